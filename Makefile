@@ -1,0 +1,41 @@
+# The two commands a newcomer needs: `make run` and `make test`. Everything else is for developers.
+PRESET ?= default
+JOBS ?= 2
+
+.PHONY: deps build run test asan test-asan bench fuzz format clean
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	./build/$(PRESET)/src/app/tessarine
+
+test: build
+	ctest --preset $(PRESET)
+
+test-asan:
+	$(MAKE) test PRESET=asan
+
+bench:
+	scripts/install-deps bench
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target tessarine-bench tessarine-cli
+	./build/release/bench/tessarine-bench
+	bench/compose-vs-tools.sh build/release/src/cli/tessarine-cli
+
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/install-deps fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run-all.sh build/fuzz/fuzz $(FUZZ_SECONDS)
+
+format:
+	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

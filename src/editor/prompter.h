@@ -1,0 +1,36 @@
+// The only way the command flows talk to the user: questions, messages and file dialogs.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessarine::editor {
+
+enum class Answer { Yes, No, Cancel }; // closing a question box counts as Cancel (or No without Cancel)
+enum class MessageIcon { None, Error, Warning };
+
+struct FileFilter {
+    std::string label; // as the dialog shows it, e.g. "PNG (*.png)"
+    std::vector<std::string> patterns; // e.g. "*.png"; matched regardless of letter case
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A modal question titled with the program's name, no icon; Yes/No, plus Cancel when withCancel.
+    virtual Answer ask(std::string_view text, bool withCancel) = 0;
+    // A modal message with a single OK button.
+    virtual void tell(std::string_view text, MessageIcon icon) = 0;
+    // Multiple selection; the full paths in the dialog's order, empty when cancelled.
+    virtual std::vector<std::string> chooseFilesToOpen(std::string_view title, std::span<const FileFilter> filters)
+        = 0;
+    // The path exactly as typed or chosen (no extension added), nullopt when cancelled.
+    virtual std::optional<std::string> chooseFileToSave(std::string_view title, std::span<const FileFilter> filters)
+        = 0;
+};
+
+} // namespace tessarine::editor

@@ -1,0 +1,17 @@
+// The one entry point for turning an image file into pixels.
+#pragma once
+
+#include "imaging/decode_result.h"
+
+#include <filesystem>
+
+namespace tessarine::imaging {
+
+// Reads the file at path, picks the format from its content (not its name) and decodes it.
+// A width or height above the limits gives DecodeError::TooLarge without decoding pixels.
+DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& limits = {});
+
+// The same for bytes already in memory.
+DecodeResult decodeImageBytes(std::span<const std::byte> data, const Limits& limits = {});
+
+} // namespace tessarine::imaging
