@@ -1,9 +1,12 @@
 // Format sniffing and dispatch to the per-format decoders.
 #include "imaging/decode_image_file.h"
 
+#include "imaging/bytes.h"
 #include "imaging/decoders.h"
 
+#include <cstdint>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace tessarine::imaging {
@@ -29,26 +32,89 @@ std::string_view describe(DecodeError error)
     return "unknown error";
 }
 
-DecodeResult decodeImageBytes(std::span<const std::byte> data, const Limits& limits)
+namespace {
+
+constexpr std::uint8_t kPngMagic[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+constexpr std::uint8_t kJpegMagic[] = { 0xff, 0xd8, 0xff };
+constexpr std::uint8_t kTiffLittleMagic[] = { 'I', 'I', 42, 0 };
+constexpr std::uint8_t kTiffBigMagic[] = { 'M', 'M', 0, 42 };
+constexpr std::uint8_t kBigTiffLittleMagic[] = { 'I', 'I', 43, 0 };
+constexpr std::uint8_t kBigTiffBigMagic[] = { 'M', 'M', 0, 43 };
+constexpr std::uint8_t kJp2Magic[] = { 0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n' };
+constexpr std::uint8_t kJ2kMagic[] = { 0xff, 0x4f, 0xff, 0x51 };
+constexpr std::uint8_t kBmpMagic[] = { 'B', 'M' };
+constexpr std::uint8_t kIcoMagic[] = { 0, 0, 1, 0 };
+constexpr std::uint8_t kCurMagic[] = { 0, 0, 2, 0 };
+
+// Files above this are refused before they are read: no image we accept needs nearly so many bytes.
+constexpr std::uintmax_t kMaxFileBytes = 256u * 1024 * 1024;
+
+} // namespace
+
+ImageFormat sniffFormat(Bytes data)
 {
-    // Filled in by the format readers.
-    (void)data;
-    (void)limits;
+    struct Signature {
+        std::span<const std::uint8_t> magic;
+        ImageFormat format;
+    };
+    const Signature signatures[] = {
+        { kPngMagic, ImageFormat::Png },
+        { kJpegMagic, ImageFormat::Jpeg },
+        { kTiffLittleMagic, ImageFormat::Tiff },
+        { kTiffBigMagic, ImageFormat::Tiff },
+        { kBigTiffLittleMagic, ImageFormat::Tiff },
+        { kBigTiffBigMagic, ImageFormat::Tiff },
+        { kJp2Magic, ImageFormat::Jpeg2000 },
+        { kJ2kMagic, ImageFormat::Jpeg2000 },
+        { kBmpMagic, ImageFormat::Bmp },
+        { kIcoMagic, ImageFormat::Ico },
+        { kCurMagic, ImageFormat::Ico },
+    };
+    for (const auto& signature : signatures) {
+        if (startsWith(data, signature.magic))
+            return signature.format;
+    }
+    // TGA has no signature, so it comes last, judged by how plausible its header is.
+    return looksLikeTga(data) ? ImageFormat::Tga : ImageFormat::Unknown;
+}
+
+DecodeResult decodeImageBytes(Bytes data, const Limits& limits)
+{
+    switch (sniffFormat(data)) {
+    case ImageFormat::Png:
+        return decodePng(data, limits);
+    case ImageFormat::Jpeg:
+        return decodeJpeg(data, limits);
+    case ImageFormat::Tiff:
+        return decodeTiff(data, limits);
+    case ImageFormat::Jpeg2000:
+        return decodeJpeg2000(data, limits);
+    case ImageFormat::Bmp:
+        return decodeBmp(data, limits);
+    case ImageFormat::Ico:
+        return decodeIco(data, limits);
+    case ImageFormat::Tga:
+        return decodeTga(data, limits);
+    case ImageFormat::Unknown:
+        break;
+    }
     return DecodeError::UnknownFormat;
 }
 
 DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& limits)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return { DecodeError::CannotOpen, path.string() };
+    const auto fileSize = std::filesystem::file_size(path, error);
+    if (error)
+        return { DecodeError::CannotOpen, path.string() };
+    if (fileSize > kMaxFileBytes)
+        return { DecodeError::TooLarge, "file of " + std::to_string(fileSize) + " bytes" };
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return { DecodeError::CannotOpen, path.string() };
-    std::vector<std::byte> bytes;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size < 0)
-        return { DecodeError::CannotOpen, path.string() };
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
+    std::vector<std::byte> bytes(static_cast<std::size_t>(fileSize));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         return { DecodeError::CannotOpen, path.string() };
     return decodeImageBytes(bytes, limits);

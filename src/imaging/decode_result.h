@@ -36,8 +36,18 @@ struct Limits {
 
 class [[nodiscard]] DecodeResult {
 public:
-    DecodeResult(Image image) : m_value(std::move(image)) { }
-    DecodeResult(DecodeError code, std::string detail = {}) : m_value(DecodeFailure { code, std::move(detail) }) { }
+    DecodeResult(Image image)
+        : m_value(std::move(image))
+    {
+    }
+    DecodeResult(DecodeError code, std::string detail = {})
+        : m_value(DecodeFailure { code, std::move(detail) })
+    {
+    }
+    DecodeResult(DecodeFailure failure)
+        : m_value(std::move(failure))
+    {
+    }
 
     bool ok() const { return std::holds_alternative<Image>(m_value); }
     explicit operator bool() const { return ok(); }

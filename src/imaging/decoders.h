@@ -5,11 +5,29 @@
 #include "imaging/decode_result.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 
 namespace tessarine::imaging {
 
 using Bytes = std::span<const std::byte>;
+
+enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Jpeg2000, Bmp, Ico, Tga };
+
+// The format the bytes are in, judged by their content alone.
+ImageFormat sniffFormat(Bytes data);
+
+// True when data starts with a plausible TGA header (TGA has no signature to sniff).
+bool looksLikeTga(Bytes data);
+
+struct ImageSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// The size in a PNG's IHDR chunk, or nullopt when data does not start with a PNG signature and an IHDR.
+std::optional<ImageSize> readPngSize(Bytes data);
 
 DecodeResult decodePng(Bytes data, const Limits& limits);
 DecodeResult decodeJpeg(Bytes data, const Limits& limits);

@@ -23,8 +23,15 @@ struct IconEntry {
 
 class [[nodiscard]] IconDirectoryResult {
 public:
-    IconDirectoryResult(std::vector<IconEntry> entries) : m_entries(std::move(entries)), m_ok(true) { }
-    IconDirectoryResult(DecodeError code, std::string detail = {}) : m_failure { code, std::move(detail) } { }
+    IconDirectoryResult(std::vector<IconEntry> entries)
+        : m_entries(std::move(entries))
+        , m_ok(true)
+    {
+    }
+    IconDirectoryResult(DecodeError code, std::string detail = {})
+        : m_failure { code, std::move(detail) }
+    {
+    }
 
     bool ok() const { return m_ok; }
     const std::vector<IconEntry>& entries() const { return m_entries; }

@@ -1,0 +1,54 @@
+// Reading little- and big-endian integers out of a byte span; callers check the bounds first.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tessarine::imaging {
+
+using Bytes = std::span<const std::byte>;
+
+inline std::uint8_t u8(Bytes data, std::size_t at)
+{
+    assert(at < data.size());
+    return static_cast<std::uint8_t>(data[at]);
+}
+
+inline std::uint16_t u16le(Bytes data, std::size_t at)
+{
+    return static_cast<std::uint16_t>(u8(data, at) | (u8(data, at + 1) << 8));
+}
+
+inline std::uint32_t u32le(Bytes data, std::size_t at)
+{
+    return static_cast<std::uint32_t>(u16le(data, at))
+        | (static_cast<std::uint32_t>(u16le(data, at + 2)) << 16);
+}
+
+inline std::int32_t s32le(Bytes data, std::size_t at)
+{
+    return static_cast<std::int32_t>(u32le(data, at));
+}
+
+inline std::uint32_t u32be(Bytes data, std::size_t at)
+{
+    return (static_cast<std::uint32_t>(u8(data, at)) << 24)
+        | (static_cast<std::uint32_t>(u8(data, at + 1)) << 16)
+        | (static_cast<std::uint32_t>(u8(data, at + 2)) << 8) | u8(data, at + 3);
+}
+
+// True when data holds the bytes of magic at offset at.
+inline bool startsWith(Bytes data, std::span<const std::uint8_t> magic, std::size_t at = 0)
+{
+    if (data.size() < at || data.size() - at < magic.size())
+        return false;
+    for (std::size_t i = 0; i < magic.size(); ++i) {
+        if (u8(data, at + i) != magic[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace tessarine::imaging
