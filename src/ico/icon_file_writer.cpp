@@ -1,19 +1,186 @@
-// The icon file layout (placeholder until the writer lands).
+// The icon file layout (ICONDIR, ICONDIRENTRY, BITMAPINFOHEADER, colour table, colour bits, mask bits).
 #include "ico/icon_file_writer.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace tessarine::ico {
 
+namespace {
+
+// ICONDIR
+constexpr std::size_t kDirType = 2;
+constexpr std::size_t kDirCount = 4;
+constexpr std::size_t kDirSize = 6;
+
+// ICONDIRENTRY, from the start of each entry
+constexpr std::size_t kEntryWidth = 0;
+constexpr std::size_t kEntryHeight = 1;
+constexpr std::size_t kEntryPlanes = 4;
+constexpr std::size_t kEntryBitCount = 6;
+constexpr std::size_t kEntryBytesInRes = 8;
+constexpr std::size_t kEntryImageOffset = 12;
+constexpr std::size_t kEntrySize = 16;
+
+// BITMAPINFOHEADER, from the start of each image; compression, resolution and colour counts stay 0
+constexpr std::size_t kInfoSize = 0;
+constexpr std::size_t kInfoWidth = 4;
+constexpr std::size_t kInfoHeight = 8;
+constexpr std::size_t kInfoPlanes = 12;
+constexpr std::size_t kInfoBitCount = 14;
+constexpr std::size_t kInfoSizeImage = 20;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+
+constexpr std::uint16_t kTypeIcon = 1;
+constexpr std::size_t kColourEntrySize = 4;
+constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kMaxImages = std::numeric_limits<std::uint16_t>::max();
+
+void putU16le(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t value)
+{
+    out[at] = static_cast<std::uint8_t>(value & 0xFF);
+    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void putU32le(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        out[at + i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+}
+
+// Bytes of one row of width pixels at bpp, padded to 32 bits.
+std::uint64_t rowBytes(std::uint64_t width, std::uint64_t bpp)
+{
+    return (width * bpp + 31) / 32 * 4;
+}
+
+// One usable image with the sizes of its parts.
+struct Measured {
+    const IconImage* image;
+    std::uint32_t tableBytes;
+    std::uint32_t bytesInRes; // header + table + colour bits + mask bits
+};
+
+std::optional<Measured> measure(const IconImage& image)
+{
+    const int bpp = image.bitsPerPixel;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+        return std::nullopt;
+    // biHeight holds twice the height in a signed 32-bit field.
+    if (image.width <= 0 || image.height <= 0 || image.height > std::numeric_limits<std::int32_t>::max() / 2)
+        return std::nullopt;
+    const auto width = static_cast<std::uint64_t>(image.width);
+    const auto height = static_cast<std::uint64_t>(image.height);
+    // Both products stay below 2^63 for any int width and height.
+    const std::uint64_t colourBytes = rowBytes(width, static_cast<std::uint64_t>(bpp)) * height;
+    const std::uint64_t maskBytes = rowBytes(width, 1) * height;
+    if (image.colourBits.size() != colourBytes || image.maskBits.size() != maskBytes)
+        return std::nullopt;
+    const std::size_t tableEntries = bpp <= 8 ? std::size_t { 1 } << bpp : 0;
+    if (image.colourTable.size() > tableEntries)
+        return std::nullopt;
+    const std::uint64_t tableBytes = tableEntries * kColourEntrySize;
+    const std::uint64_t total = kInfoHeaderSize + tableBytes + colourBytes + maskBytes;
+    if (total > kMaxFileSize)
+        return std::nullopt;
+    return Measured { &image, static_cast<std::uint32_t>(tableBytes), static_cast<std::uint32_t>(total) };
+}
+
+void putImage(std::vector<std::uint8_t>& out, std::size_t entryAt, std::size_t imageAt, const Measured& m)
+{
+    const IconImage& image = *m.image;
+    const auto bpp = static_cast<std::uint16_t>(image.bitsPerPixel);
+
+    // The directory keeps only the low 8 bits of each size: 256 and 512 become 0.
+    out[entryAt + kEntryWidth] = static_cast<std::uint8_t>(image.width & 0xFF);
+    out[entryAt + kEntryHeight] = static_cast<std::uint8_t>(image.height & 0xFF);
+    putU16le(out, entryAt + kEntryPlanes, 1);
+    putU16le(out, entryAt + kEntryBitCount, bpp);
+    putU32le(out, entryAt + kEntryBytesInRes, m.bytesInRes);
+    putU32le(out, entryAt + kEntryImageOffset, static_cast<std::uint32_t>(imageAt));
+
+    putU32le(out, imageAt + kInfoSize, kInfoHeaderSize);
+    putU32le(out, imageAt + kInfoWidth, static_cast<std::uint32_t>(image.width));
+    putU32le(out, imageAt + kInfoHeight, static_cast<std::uint32_t>(image.height) * 2);
+    putU16le(out, imageAt + kInfoPlanes, 1);
+    putU16le(out, imageAt + kInfoBitCount, bpp);
+    // Readers expect the whole image's size here, header and colour table included.
+    putU32le(out, imageAt + kInfoSizeImage, m.bytesInRes);
+
+    std::size_t at = imageAt + kInfoHeaderSize;
+    for (const auto& colour : image.colourTable) {
+        for (std::size_t i = 0; i < kColourEntrySize; ++i)
+            out[at + i] = colour[i];
+        at += kColourEntrySize;
+    }
+    at = imageAt + kInfoHeaderSize + m.tableBytes; // missing table entries stay zero
+    std::copy(
+        image.colourBits.begin(), image.colourBits.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    at += image.colourBits.size();
+    std::copy(image.maskBits.begin(), image.maskBits.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+struct Layout {
+    std::vector<std::uint8_t> bytes;
+    int imageCount = 0;
+};
+
+Layout layout(std::span<const IconSlot> images)
+{
+    std::vector<Measured> usable;
+    for (const auto& slot : images) {
+        if (slot) {
+            if (auto measured = measure(*slot))
+                usable.push_back(*measured);
+        }
+    }
+    if (usable.empty() || usable.size() > kMaxImages)
+        return {};
+
+    const std::uint64_t firstImage = kDirSize + kEntrySize * usable.size();
+    std::uint64_t fileSize = firstImage;
+    for (const auto& m : usable)
+        fileSize += m.bytesInRes;
+    // Offsets are 32-bit fields.
+    if (fileSize > kMaxFileSize)
+        return {};
+
+    Layout result;
+    result.bytes.assign(static_cast<std::size_t>(fileSize), 0);
+    result.imageCount = static_cast<int>(usable.size());
+    putU16le(result.bytes, kDirType, kTypeIcon);
+    putU16le(result.bytes, kDirCount, static_cast<std::uint16_t>(usable.size()));
+
+    std::size_t entryAt = kDirSize;
+    auto imageAt = static_cast<std::size_t>(firstImage);
+    for (const auto& m : usable) {
+        putImage(result.bytes, entryAt, imageAt, m);
+        entryAt += kEntrySize;
+        imageAt += m.bytesInRes;
+    }
+    return result;
+}
+
+} // namespace
+
 std::vector<std::uint8_t> layoutIconFile(std::span<const IconSlot> images)
 {
-    (void)images;
-    return {};
+    return layout(images).bytes;
 }
 
 int writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path)
 {
-    (void)images;
-    (void)path;
-    return 0;
+    return writeIconFile(images, path, writeToDescriptor);
+}
+
+int writeIconFile(
+    std::span<const IconSlot> images, const std::filesystem::path& path, const ChunkWriter& write)
+{
+    const Layout file = layout(images);
+    if (file.imageCount == 0)
+        return 0;
+    return replaceFileAtomically(path, file.bytes, write).ok() ? file.imageCount : 0;
 }
 
 } // namespace tessarine::ico

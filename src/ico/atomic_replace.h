@@ -1,0 +1,46 @@
+// Replaces a file only with a complete new one, so a failed write never damages what was there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tessarine::ico {
+
+enum class ReplaceError {
+    NoPath, // the path is empty
+    CannotCreate, // no temporary file could be made in the target's folder (missing, no permission)
+    WriteFailed, // the bytes could not all be written (full disk, I/O error)
+    FlushFailed, // flushing or closing the temporary file failed
+    RenameFailed, // the temporary file could not take the target's place
+};
+
+// A stable English phrase for a code.
+std::string_view describe(ReplaceError error);
+
+struct [[nodiscard]] ReplaceResult {
+    std::optional<ReplaceError> error; // none on success
+    std::string detail; // the system's words, for developers and the CLI
+
+    bool ok() const { return !error.has_value(); }
+};
+
+// Writes some of bytes to the open file descriptor fd, as write(2) does: the count written, or -1 with
+// errno set. Tests pass their own to play a full disk.
+using ChunkWriter = std::function<std::ptrdiff_t(int fd, std::span<const std::uint8_t> bytes)>;
+
+// The real thing: write(2).
+std::ptrdiff_t writeToDescriptor(int fd, std::span<const std::uint8_t> bytes);
+
+// Writes bytes to a new temporary file in path's folder, flushes it to disk and renames it over path.
+// On any failure the temporary file is removed and a file already at path is left exactly as it was.
+// A symbolic link at path is followed, so the file it names is the one replaced.
+ReplaceResult replaceFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+    const ChunkWriter& write = writeToDescriptor);
+
+} // namespace tessarine::ico

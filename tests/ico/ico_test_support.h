@@ -1,0 +1,51 @@
+// Small helpers shared by the icon tests: icon images of any size and depth, little-endian reads.
+#pragma once
+
+#include "ico/icon_image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tessarine::ico::test {
+
+inline std::uint16_t getU16(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+inline std::uint32_t getU32(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8)
+        | (static_cast<std::uint32_t>(bytes[at + 2]) << 16)
+        | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+// A consistent icon image: bit arrays of the sizes width, height and bpp need, filled with a pattern
+// that depends on seed, and a full colour table at 8 bpp or less.
+inline IconImage patternedIcon(int width, int height, int bpp, unsigned seed = 1)
+{
+    IconImage icon;
+    icon.width = width;
+    icon.height = height;
+    icon.bitsPerPixel = bpp;
+    const auto colourRow = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp) + 31) / 32 * 4;
+    const auto maskRow = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+    icon.colourBits.resize(colourRow * static_cast<std::size_t>(height));
+    icon.maskBits.resize(maskRow * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < icon.colourBits.size(); ++i)
+        icon.colourBits[i] = static_cast<std::uint8_t>(i * 7 + seed);
+    for (std::size_t i = 0; i < icon.maskBits.size(); ++i)
+        icon.maskBits[i] = static_cast<std::uint8_t>(i * 13 + seed);
+    if (bpp <= 8) {
+        icon.colourTable.resize(std::size_t { 1 } << bpp);
+        for (std::size_t i = 0; i < icon.colourTable.size(); ++i) {
+            const auto v = static_cast<std::uint8_t>(i + seed);
+            icon.colourTable[i]
+                = { v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v * 3), 0 };
+        }
+    }
+    return icon;
+}
+
+} // namespace tessarine::ico::test

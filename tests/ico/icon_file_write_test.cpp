@@ -1,0 +1,137 @@
+// Writing the icon file: complete replacement only, never a damaged or half-written file.
+#include "ico/icon_file_writer.h"
+#include "ico_test_support.h"
+#include "support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sys/stat.h>
+
+namespace tessarine::ico {
+namespace {
+
+namespace fs = std::filesystem;
+using test::patternedIcon;
+
+std::vector<std::uint8_t> readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+void writeAll(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class IconFileWrite : public ::testing::Test {
+protected:
+    support::ScratchFolder m_folder;
+    const std::vector<IconSlot> m_slots { patternedIcon(16, 16, 32), std::nullopt,
+        patternedIcon(32, 32, 32) };
+    const std::vector<std::uint8_t> m_old = std::vector<std::uint8_t>(9000, 0xAB);
+};
+
+TEST_F(IconFileWrite, WritesTheLayoutAndCountsOnlyUsableImages)
+{
+    const fs::path target = m_folder / "app.ico";
+    EXPECT_EQ(writeIconFile(m_slots, target), 2);
+    EXPECT_EQ(readAll(target), layoutIconFile(m_slots));
+    EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
+}
+
+TEST_F(IconFileWrite, ReplacesALongerExistingFileAndKeepsItsPermissions)
+{
+    const fs::path target = m_folder / "app"; // no extension is added
+    writeAll(target, m_old);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    EXPECT_EQ(writeIconFile(m_slots, target), 2);
+    EXPECT_EQ(readAll(target), layoutIconFile(m_slots));
+    struct stat st { };
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(m_folder.names(), std::set<std::string> { "app" });
+}
+
+TEST_F(IconFileWrite, ASymbolicLinkKeepsPointingAtTheReplacedFile)
+{
+    const fs::path real = m_folder / "real.ico";
+    const fs::path link = m_folder / "link.ico";
+    writeAll(real, m_old);
+    fs::create_symlink(real, link);
+    EXPECT_EQ(writeIconFile(m_slots, link), 2);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(real), layoutIconFile(m_slots));
+}
+
+TEST_F(IconFileWrite, PartialWritesAreContinuedUntilComplete)
+{
+    const fs::path target = m_folder / "app.ico";
+    const ChunkWriter trickle = [](int fd, std::span<const std::uint8_t> bytes) {
+        return writeToDescriptor(fd, bytes.first(std::min<std::size_t>(bytes.size(), 100)));
+    };
+    EXPECT_EQ(writeIconFile(m_slots, target, trickle), 2);
+    EXPECT_EQ(readAll(target), layoutIconFile(m_slots));
+}
+
+// A full disk: some bytes go out, then the system refuses (or stops making progress).
+TEST_F(IconFileWrite, AShortWriteLeavesTheOldFileUntouchedAndNoTemporaryFile)
+{
+    const ChunkWriter diskFullAfterHalf = [calls = 0](int fd, std::span<const std::uint8_t> bytes) mutable {
+        if (calls++ > 0) {
+            errno = ENOSPC;
+            return std::ptrdiff_t { -1 };
+        }
+        return writeToDescriptor(fd, bytes.first(bytes.size() / 2));
+    };
+    const ChunkWriter noProgress = [](int, std::span<const std::uint8_t>) { return std::ptrdiff_t { 0 }; };
+
+    for (const ChunkWriter& write : { diskFullAfterHalf, noProgress }) {
+        const fs::path target = m_folder / "app.ico";
+        writeAll(target, m_old);
+        EXPECT_EQ(writeIconFile(m_slots, target, write), 0);
+        EXPECT_EQ(readAll(target), m_old);
+        EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
+
+        const fs::path fresh = m_folder / "new.ico";
+        EXPECT_EQ(writeIconFile(m_slots, fresh, write), 0);
+        EXPECT_FALSE(fs::exists(fresh));
+        EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
+    }
+}
+
+TEST_F(IconFileWrite, AMissingFolderOrEmptyPathWritesNothing)
+{
+    EXPECT_EQ(writeIconFile(m_slots, m_folder / "missing" / "app.ico"), 0);
+    EXPECT_FALSE(fs::exists(m_folder / "missing"));
+    EXPECT_EQ(writeIconFile(m_slots, ""), 0);
+    EXPECT_TRUE(m_folder.names().empty());
+}
+
+TEST_F(IconFileWrite, ADirectoryInTheWayIsNotReplaced)
+{
+    fs::create_directory(m_folder / "app.ico");
+    EXPECT_EQ(writeIconFile(m_slots, m_folder / "app.ico"), 0);
+    EXPECT_TRUE(fs::is_directory(m_folder / "app.ico"));
+    EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
+}
+
+TEST_F(IconFileWrite, NothingUsableTouchesNoFile)
+{
+    const fs::path target = m_folder / "app.ico";
+    writeAll(target, m_old);
+    const std::vector<IconSlot> none { std::nullopt, std::nullopt };
+    EXPECT_EQ(writeIconFile(none, target), 0);
+    EXPECT_EQ(writeIconFile({}, target), 0);
+    EXPECT_EQ(readAll(target), m_old);
+    EXPECT_EQ(writeIconFile(none, m_folder / "new.ico"), 0);
+    EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
+}
+
+} // namespace
+} // namespace tessarine::ico
