@@ -3,19 +3,41 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
+
+#include <cmath>
 
 namespace tessarine::views {
+
+namespace {
+
+constexpr double kLabelPoints = 7.0;
+constexpr double kPointsPerInch = 72.0;
+constexpr double kDefaultDpi = 96.0;
+
+} // namespace
+
+QFont Look::makeLabelFont(double dpiY)
+{
+    // A character height in pixels fixed once, so a canvas measures the same text whatever device it
+    // paints on (widget or image).
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(std::lround(kLabelPoints * dpiY / kPointsPerInch)));
+    font.setBold(true);
+    font.setStyleStrategy(QFont::PreferQuality);
+    return font;
+}
 
 Look Look::fromApplication()
 {
     const QPalette palette = QGuiApplication::palette();
     Look look;
     look.faceColor = palette.color(QPalette::Button);
+    look.faceColor.setAlpha(255);
     look.shadowColor = palette.color(QPalette::Dark);
     look.shadowColor.setAlpha(255);
-    look.labelFont = QFont(QStringLiteral("Arial"));
-    look.labelFont.setPointSize(7);
-    look.labelFont.setBold(true);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    look.labelFont = makeLabelFont(screen != nullptr ? screen->logicalDotsPerInchY() : kDefaultDpi);
     return look;
 }
 

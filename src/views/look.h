@@ -7,12 +7,14 @@
 namespace tessarine::views {
 
 struct Look {
-    QColor faceColor; // the palette's button face
+    QColor faceColor; // the palette's button face, opaque
     QColor shadowColor; // the palette's button shadow, opaque
-    QFont labelFont; // "Arial" 7 pt bold
+    QFont labelFont; // "Arial" bold, 7 points at the screen's resolution, as a pixel size
 
     // Reads the application palette and makes the label font; call once after QApplication exists.
     static Look fromApplication();
+    // "Arial" bold with a character height of 7 points at dpiY dots per inch, rounded to whole pixels.
+    static QFont makeLabelFont(double dpiY);
 };
 
 } // namespace tessarine::views

@@ -18,11 +18,13 @@ public:
     void setZoomOffset(float offset);
 
 Q_SIGNALS:
-    // The wheel rewrote the zoom; text is the status-bar form ("150%").
+    // The wheel rewrote the zoom; text is the status-bar form ("150%"). Sent for every wheel event
+    // the canvas takes, changed or not.
     void zoomTextChanged(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     const frames::Document& m_doc;

@@ -1,0 +1,126 @@
+// Painting the frame strip.
+#include "views/frame_strip_paint.h"
+
+#include "views/canvas_drawing.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace tessarine::views {
+
+namespace {
+
+constexpr int kFirstTop = 10;
+constexpr int kRowGap = 20; // below each thumbnail, before the next
+constexpr int kLabelGap = 2; // label top below the thumbnail
+constexpr int kHighlightSide = 5; // free on both sides of a highlight
+constexpr int kHighlightRise = 2; // highlight above (and below) the thumbnail
+constexpr qreal kCornerRadius = 2.0;
+constexpr int kHitMargin = 2;
+
+struct RowLook {
+    int fillAlpha;
+    int outlineAlpha;
+};
+constexpr RowLook kSelectedLook { 100, 200 };
+constexpr RowLook kHoveredLook { 80, 150 };
+
+// Visits each row in list order with its index, frame and top edge until visit returns false.
+template <typename Visit> void forEachRow(const frames::FrameList& frames, Visit visit)
+{
+    int top = kFirstTop;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!visit(static_cast<int>(i), frames[i], top))
+            return;
+        top += frames[i].height + kRowGap;
+    }
+}
+
+void paintHighlight(QPainter& painter, int canvasWidth, int top, int height, RowLook rowLook, bool outline)
+{
+    const QRectF box(
+        kHighlightSide, top - kHighlightRise, canvasWidth - 2 * kHighlightSide, height + 2 * kHighlightRise);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (outline) {
+        // Centred on the box's edge pixels, so the line covers them exactly.
+        painter.setPen(QPen(QColor(130, 185, 215, rowLook.outlineAlpha), 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
+    } else {
+        QLinearGradient gradient(0.0, box.top(), 0.0, box.bottom());
+        gradient.setInterpolationMode(QGradient::ComponentInterpolation); // straight channels
+        gradient.setColorAt(0.0, QColor(255, 255, 255, 200));
+        gradient.setColorAt(0.7, QColor(159, 216, 225, rowLook.fillAlpha));
+        gradient.setColorAt(1.0, QColor(130, 145, 255, rowLook.fillAlpha));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(box, kCornerRadius, kCornerRadius);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+int frameStripRowAt(const frames::FrameList& frames, int canvasWidth, QPoint point)
+{
+    const int cx = canvasWidth / 2;
+    int hit = kNoRow;
+    forEachRow(frames, [&](int row, const frames::Frame& frame, int top) {
+        const int half = frame.width / 2;
+        if (cx - half - kHitMargin < point.x() && point.x() < cx + half + kHitMargin
+            && top - kHitMargin < point.y() && point.y() < top + frame.height + kHitMargin)
+            hit = row;
+        return hit == kNoRow;
+    });
+    return hit;
+}
+
+void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, const Look& look)
+{
+    const int width = size.width();
+    const int height = size.height();
+    const QRect canvas(QPoint(0, 0), size);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    QLinearGradient background(0.0, 0.0, width, height);
+    background.setColorAt(0.0, QColor(255, 255, 255));
+    background.setColorAt(1.0, look.faceColor);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(canvas, background);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    painter.setFont(look.labelFont);
+    painter.setPen(look.shadowColor);
+    const frames::FrameList* frames = state.frames;
+    if (frames == nullptr || frames->empty()) {
+        const QString empty = QStringLiteral("<no images>");
+        drawTextFromTop(painter, QPoint(width / 2 - textWidth(painter, empty) / 2, height / 2), empty);
+    } else {
+        const int cx = width / 2;
+        forEachRow(*frames, [&](int row, const frames::Frame& frame, int top) {
+            if (top - kHighlightRise >= height)
+                return false; // this row and all below lie past the bottom edge
+            const int selected = row <= state.clickedRow ? state.selectedBeforeClick : state.selectedFrame;
+            const RowLook* rowLook = row == selected ? &kSelectedLook
+                : row == state.hoverRow              ? &kHoveredLook
+                                                     : nullptr;
+            if (rowLook != nullptr)
+                paintHighlight(painter, width, top, frame.height, *rowLook, false);
+            painter.drawImage(QPoint(cx - frame.width / 2, top), wrapPicture(frame.picture));
+            if (rowLook != nullptr)
+                paintHighlight(painter, width, top, frame.height, *rowLook, true);
+            const QString label
+                = QString::number(frame.width) + QLatin1Char('x') + QString::number(frame.height);
+            drawTextFromTop(
+                painter, QPoint(cx - textWidth(painter, label) / 2, top + frame.height + kLabelGap), label);
+            return true;
+        });
+    }
+
+    outlineBox(painter, canvas, look.shadowColor);
+    painter.restore();
+}
+
+} // namespace tessarine::views

@@ -1,0 +1,41 @@
+// Painting the preview: the selected frame zoomed and centred on a checkerboard, with its sizes.
+#pragma once
+
+#include "frames/frame.h"
+#include "views/look.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class QPainter;
+
+namespace tessarine::views {
+
+struct PreviewState {
+    const frames::Frame* frame = nullptr; // the selected frame; nullptr paints the empty canvas
+    float zoomOffset = 0.0f; // percent above 100
+};
+
+// Where a width x height frame lands on a canvas at a zoom. dw and dh are the displayed size as
+// 32-bit floats; every rectangle is already rounded to pixels (halves to even).
+struct PreviewGeometry {
+    float dw = 0.0f;
+    float dh = 0.0f;
+    QRect frame; // backing and picture: (x0, y0, DW, DH)
+    QRect outline; // one pixel outside the frame all round
+    int widthLabelTop = 0; // 15 px above the frame
+    int heightLabelLeft = 0; // 15 px left of the frame
+};
+
+PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomOffset);
+
+// Paints the whole canvas (0, 0, size) from state; look gives the border colour and the label font.
+void paintPreview(QPainter& painter, QSize size, const PreviewState& state, const Look& look);
+
+// Draws picture scaled by nearest neighbour onto target, blended by its alpha, touching only what
+// lies inside clip: just the source pixels that map into clip are read, so the cost follows the
+// clipped area, never the size of target.
+void drawPictureNearest(QPainter& painter, const QImage& picture, const QRect& target, const QRect& clip);
+
+} // namespace tessarine::views

@@ -1,0 +1,323 @@
+// The preview: where the frame, its backing, outline and labels land, the checkerboard, the zoom.
+#include "views/canvas_drawing.h"
+#include "views/preview_canvas.h"
+#include "views/preview_paint.h"
+#include "views/zoom.h"
+
+#include "view_fixture.h"
+
+#include <QFontMetrics>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <random>
+
+using namespace tessarine;
+using namespace tessarine::views;
+using namespace tessarine::views::test;
+
+namespace {
+
+const QSize kCanvas(425, 285);
+const QColor kDark(41, 41, 41);
+const QColor kLight(117, 117, 117);
+const QColor kBacking(255, 255, 255, 110);
+const QColor kWhite200(255, 255, 255, 200);
+
+QColor checker(int x, int y)
+{
+    return (x / 10 + y / 10) % 2 == 0 ? kLight : kDark;
+}
+
+QImage renderPreview(const frames::Frame* frame, float zoomOffset, QSize size = kCanvas)
+{
+    return render(size, [&](QPainter& p) {
+        paintPreview(p, size, PreviewState { frame, zoomOffset }, testLook());
+    });
+}
+
+// The bounding box of pixels inside area that differ from the bare checkerboard.
+QRect inkBounds(const QImage& image, const QRect& area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (colourDistance(pixelAt(image, x, y), checker(x, y)) > 24)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+} // namespace
+
+TEST(PreviewGeometry, PlacesTheFrameByTheRoundingRules)
+{
+    const struct {
+        const char* what;
+        QSize canvas;
+        int w, h;
+        float zoom;
+        float dw;
+        QRect frame, outline;
+        int widthLabelTop, heightLabelLeft;
+    } cases[] = {
+        { "16 at 100%", kCanvas, 16, 16, 0.0f, 16.0f, { 204, 134, 16, 16 }, { 203, 133, 18, 18 }, 119, 189 },
+        // dw 22.5 gives DW 22; x0 = 212 - 11.25 = 200.75 gives 201; the outline's 24.5 gives 24.
+        { "15 at 150%", kCanvas, 15, 15, 50.0f, 22.5f, { 201, 131, 22, 22 }, { 200, 130, 24, 24 }, 116, 186 },
+        // x0 = 212 - 9.5 = 202.5 and y0 = 142 - 8.5 = 133.5: both halves go to the even neighbour.
+        { "19x17 at 100%", kCanvas, 19, 17, 0.0f, 19.0f, { 202, 134, 19, 17 }, { 202, 132, 21, 19 }, 118,
+            188 },
+        { "16 at 1000%", kCanvas, 16, 16, 900.0f, 160.0f, { 132, 62, 160, 160 }, { 131, 61, 162, 162 }, 47,
+            117 },
+        { "odd canvas halves drop the fraction", QSize(101, 51), 10, 10, 0.0f, 10.0f, { 45, 20, 10, 10 },
+            { 44, 19, 12, 12 }, 5, 30 },
+    };
+    for (const auto& c : cases) {
+        const PreviewGeometry g = previewGeometry(c.canvas, c.w, c.h, c.zoom);
+        EXPECT_EQ(g.dw, c.dw) << c.what;
+        EXPECT_EQ(g.frame, c.frame) << c.what;
+        EXPECT_EQ(g.outline, c.outline) << c.what;
+        EXPECT_EQ(g.widthLabelTop, c.widthLabelTop) << c.what;
+        EXPECT_EQ(g.heightLabelLeft, c.heightLabelLeft) << c.what;
+    }
+}
+
+TEST(PreviewPaint, WithNoFrameShowsTheCheckerboardLightCellTopLeftAndTheBorderOnly)
+{
+    const QImage image = renderPreview(nullptr, 0.0f);
+    const QColor shadow = testLook().shadowColor;
+    int wrong = 0;
+    for (int y = 0; y < kCanvas.height(); ++y)
+        for (int x = 0; x < kCanvas.width(); ++x) {
+            const bool border = x == 0 || y == 0 || x == kCanvas.width() - 1 || y == kCanvas.height() - 1;
+            wrong += pixelAt(image, x, y) != (border ? shadow : checker(x, y));
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pixelAt(image, 1, 1), kLight);
+    EXPECT_EQ(pixelAt(image, 10, 1), kDark);
+    EXPECT_EQ(pixelAt(image, 10, 10), kLight);
+    EXPECT_EQ(pixelAt(image, 9, 10), kDark);
+}
+
+TEST(PreviewPaint, SixteenAtOneHundredPercentOnTheDefaultCanvas)
+{
+    // Left half transparent, right half opaque red, its bottom-right quarter half-transparent green.
+    const frames::Frame frame = makeFrame(16, 16, [](int x, int y) {
+        if (x < 8)
+            return QColor(0, 0, 0, 0);
+        return y < 8 ? QColor(255, 0, 0) : QColor(0, 255, 0, 128);
+    });
+    const QImage image = renderPreview(&frame, 0.0f);
+    auto backing = [](int x, int y) { return over(checker(x, y), kBacking); };
+
+    EXPECT_TRUE(colourNear(pixelAt(image, 204, 134), backing(204, 134), 1));
+    EXPECT_TRUE(colourNear(pixelAt(image, 211, 149), backing(211, 149), 1));
+    EXPECT_EQ(pixelAt(image, 212, 134), QColor(255, 0, 0));
+    EXPECT_EQ(pixelAt(image, 219, 141), QColor(255, 0, 0));
+    // Straight alpha: the green blends by its own alpha over the backing.
+    EXPECT_TRUE(colourNear(pixelAt(image, 219, 149), over(backing(219, 149), QColor(0, 255, 0, 128)), 2));
+
+    for (const QPoint p : { QPoint(203, 133), QPoint(220, 133), QPoint(203, 150), QPoint(220, 150),
+             QPoint(210, 133), QPoint(203, 140), QPoint(220, 140), QPoint(210, 150) })
+        EXPECT_TRUE(colourNear(pixelAt(image, p.x(), p.y()), over(checker(p.x(), p.y()), kWhite200), 1))
+            << "outline at " << p.x() << "," << p.y();
+    for (const QPoint p : { QPoint(202, 140), QPoint(221, 140), QPoint(210, 132), QPoint(210, 151) })
+        EXPECT_EQ(pixelAt(image, p.x(), p.y()), checker(p.x(), p.y()))
+            << "outside at " << p.x() << "," << p.y();
+
+    const QColor shadow = testLook().shadowColor;
+    for (const QPoint p :
+        { QPoint(0, 0), QPoint(424, 0), QPoint(0, 284), QPoint(424, 284), QPoint(212, 0), QPoint(0, 142) })
+        EXPECT_EQ(pixelAt(image, p.x(), p.y()), shadow) << "border at " << p.x() << "," << p.y();
+}
+
+TEST(PreviewPaint, FifteenAtOneHundredFiftyPercentStartsAtColumn201AndIs22Wide)
+{
+    const frames::Frame frame = transparentFrame(15, 15);
+    const QImage image = renderPreview(&frame, 50.0f);
+    const int y = 140;
+    auto backing = [](int x, int y) { return over(checker(x, y), kBacking); };
+    auto outline = [](int x, int y) { return over(checker(x, y), kWhite200); };
+    EXPECT_EQ(pixelAt(image, 199, y), checker(199, y));
+    EXPECT_TRUE(colourNear(pixelAt(image, 200, y), outline(200, y), 1));
+    EXPECT_TRUE(colourNear(pixelAt(image, 201, y), backing(201, y), 1));
+    EXPECT_TRUE(colourNear(pixelAt(image, 222, y), backing(222, y), 1));
+    EXPECT_TRUE(colourNear(pixelAt(image, 223, y), outline(223, y), 1));
+    EXPECT_EQ(pixelAt(image, 224, y), checker(224, y));
+}
+
+TEST(PreviewPaint, SizeLabelsSitFifteenPixelsFromTheFrameAndCentredOnTheCanvas)
+{
+    const frames::Frame frame = transparentFrame(16, 16);
+    const QImage image = renderPreview(&frame, 0.0f);
+    const QFontMetrics metrics(testLook().labelFont);
+    const QString text = QStringLiteral("16 px");
+    const QRect tight = metrics.tightBoundingRect(text); // relative to the baseline and the pen start
+    const int textWidth = metrics.horizontalAdvance(text);
+
+    // Width label: its line cell's top at y = 142 - 8 - 15 = 119. The two labels nearly touch at
+    // (200, 129), so each is looked for on its own side of that row.
+    const QRect widthInk = inkBounds(image, QRect(120, 100, 185, 29));
+    ASSERT_FALSE(widthInk.isEmpty());
+    EXPECT_NEAR(widthInk.top(), 119 + metrics.ascent() + tight.top(), 1);
+    EXPECT_GE(widthInk.top(), 119);
+    EXPECT_LT(widthInk.bottom(), 119 + metrics.height());
+    EXPECT_NEAR(widthInk.left(), 212 - textWidth / 2 + tight.left(), 1);
+
+    // Height label, turned to read upward: its cell's top is the left edge, x = 204 - 15 = 189, and the
+    // text runs up from y = 142 + textWidth / 2.
+    const QRect heightInk = inkBounds(image, QRect(160, 129, 42, 100));
+    ASSERT_FALSE(heightInk.isEmpty());
+    EXPECT_NEAR(heightInk.left(), 189 + metrics.ascent() + tight.top(), 1);
+    EXPECT_GE(heightInk.left(), 189);
+    EXPECT_LT(heightInk.right(), 189 + metrics.height());
+    const int anchorY = 142 + textWidth / 2;
+    EXPECT_NEAR(heightInk.bottom(), anchorY - tight.left() - 1, 1);
+    EXPECT_GE(heightInk.top(), anchorY - textWidth - 1);
+}
+
+TEST(PreviewPaint, LabelsShowTheFramesOwnSizeAtEveryZoom)
+{
+    const frames::Frame frame = transparentFrame(16, 16);
+    const QImage image = renderPreview(&frame, 900.0f); // displayed 160 x 160
+    const QRect ink = inkBounds(image, QRect(120, 30, 185, 31));
+    const QFontMetrics metrics(testLook().labelFont);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.width(), metrics.tightBoundingRect(QStringLiteral("16 px")).width(), 1);
+}
+
+// Drawing only the visible part must give exactly what scaling the whole picture gives.
+TEST(DrawPictureNearest, MatchesScalingTheWholePicture)
+{
+    std::mt19937 random(7);
+    const frames::Frame frame = makeFrame(37, 23, [&](int, int) {
+        const auto channel = [&] { return static_cast<int>(random() % 256); };
+        const int alphas[] = { 0, 255, 128, 1, 200 };
+        return QColor(channel(), channel(), channel(), alphas[random() % 5]);
+    });
+    const QImage picture = wrapPicture(frame.picture);
+    const QSize canvas(300, 200);
+    const QRect targets[] = {
+        { -123, -77, 370, 230 }, // 1000 %, most of it off the canvas
+        { -40, -10, 130, 80 }, // 350 % rounded: blocks of uneven size
+        { 10, 10, 55, 34 }, // 150 %, wholly inside
+        { -400, -300, 1000, 700 }, { 250, 150, 370, 230 }, // only the top-left corner shows
+        { 5, 5, 37, 23 }, // unscaled
+    };
+    for (const QRect& target : targets) {
+        auto background = [&](QPainter& p) { p.fillRect(QRect(QPoint(0, 0), canvas), QColor(90, 60, 30)); };
+        const QImage visiblePart = render(canvas, [&](QPainter& p) {
+            background(p);
+            drawPictureNearest(p, picture, target, QRect(QPoint(0, 0), canvas));
+        });
+        const QImage whole = render(canvas, [&](QPainter& p) {
+            background(p);
+            p.drawImage(QRectF(target), picture);
+        });
+        EXPECT_TRUE(visiblePart == whole)
+            << target.x() << "," << target.y() << " " << target.width() << "x" << target.height();
+    }
+}
+
+TEST(DrawPictureNearest, AtTenTimesEachSourcePixelIsATenByTenBlock)
+{
+    const frames::Frame frame
+        = makeFrame(4, 3, [](int x, int y) { return QColor(60 * x, 80 * y, 255 - 60 * x, 255); });
+    const QImage image = render(QSize(30, 25), [&](QPainter& p) {
+        p.fillRect(0, 0, 30, 25, Qt::black);
+        drawPictureNearest(p, wrapPicture(frame.picture), QRect(-5, -5, 40, 30), QRect(0, 0, 30, 25));
+    });
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(pixelAt(image, x, y),
+                QColor(60 * ((x + 5) / 10), 80 * ((y + 5) / 10), 255 - 60 * ((x + 5) / 10)))
+                << x << "," << y;
+}
+
+namespace {
+
+// A preview on screen over a one-frame document, counting its paints.
+class PreviewCanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        doc.frames.push_back(transparentFrame(16, 16));
+        doc.selectedFrame = 0;
+        canvas.resize(kCanvas);
+        canvas.installEventFilter(&paints);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    }
+
+    void wheel(int angleDelta)
+    {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, angleDelta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&canvas, &event);
+    }
+
+    frames::Document doc;
+    Look look = testLook();
+    PreviewCanvas canvas { doc, look };
+    PaintCounter paints;
+};
+
+} // namespace
+
+TEST_F(PreviewCanvasTest, SettingTheZoomRepaintsAtOnce)
+{
+    QCoreApplication::processEvents();
+    const int before = paints.count;
+    canvas.setZoomOffset(900.0f);
+    QTRY_VERIFY(paints.count > before);
+    const QImage shown = canvas.grab().toImage();
+    EXPECT_TRUE(
+        colourNear(shown.pixelColor(132, 62), over(checker(132, 62), kBacking), 1)); // 160 x 160 at 1000 %
+    EXPECT_TRUE(colourNear(shown.pixelColor(291, 221), over(checker(291, 221), kBacking), 1));
+}
+
+TEST_F(PreviewCanvasTest, WheelStepsOnceWhenFocusedAndAlwaysRewritesTheZoomText)
+{
+    QSignalSpy texts(&canvas, &PreviewCanvas::zoomTextChanged);
+    canvas.clearFocus();
+    wheel(120);
+    EXPECT_EQ(canvas.zoomOffset(), 0.0f) << "no focus, no zoom";
+    EXPECT_EQ(texts.count(), 0);
+
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(50, 50)); // a click gives it the focus
+    QTRY_VERIFY(canvas.hasFocus());
+
+    const struct {
+        int delta;
+        float offset;
+        const char* text;
+    } steps[] = {
+        { 240, 50.0f, "150%" }, { 120, 100.0f, "200%" }, { 60, 100.0f, "200%" }, // less than a notch
+        { -120, 50.0f, "150%" }, { -360, 0.0f, "100%" }, { -120, 0.0f, "100%" }, // the lower limit
+    };
+    for (const auto& step : steps) {
+        QCoreApplication::processEvents();
+        const int before = paints.count;
+        wheel(step.delta);
+        EXPECT_EQ(canvas.zoomOffset(), step.offset) << step.delta;
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.takeLast().at(0).toString(), QString::fromLatin1(step.text));
+        EXPECT_TRUE(texts.isEmpty());
+        QTRY_VERIFY(paints.count > before);
+    }
+}
+
+TEST_F(PreviewCanvasTest, PointerMovesDoNotRepaint)
+{
+    QCoreApplication::processEvents();
+    const int before = paints.count;
+    for (int x = 10; x < 200; x += 7) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 100), canvas.mapToGlobal(QPointF(x, 100)),
+            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &move);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, before);
+}
