@@ -43,8 +43,6 @@ constexpr std::uint8_t kBigTiffBigMagic[] = { 'M', 'M', 0, 43 };
 constexpr std::uint8_t kJp2Magic[] = { 0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n' };
 constexpr std::uint8_t kJ2kMagic[] = { 0xff, 0x4f, 0xff, 0x51 };
 constexpr std::uint8_t kBmpMagic[] = { 'B', 'M' };
-constexpr std::uint8_t kIcoMagic[] = { 0, 0, 1, 0 };
-constexpr std::uint8_t kCurMagic[] = { 0, 0, 2, 0 };
 
 // Files above this are refused before they are read: no image we accept needs nearly so many bytes.
 constexpr std::uintmax_t kMaxFileBytes = 256u * 1024 * 1024;
@@ -67,13 +65,13 @@ ImageFormat sniffFormat(Bytes data)
         { kJp2Magic, ImageFormat::Jpeg2000 },
         { kJ2kMagic, ImageFormat::Jpeg2000 },
         { kBmpMagic, ImageFormat::Bmp },
-        { kIcoMagic, ImageFormat::Ico },
-        { kCurMagic, ImageFormat::Ico },
     };
     for (const auto& signature : signatures) {
         if (startsWith(data, signature.magic))
             return signature.format;
     }
+    if (looksLikeIcon(data))
+        return ImageFormat::Ico;
     // TGA has no signature, so it comes last, judged by how plausible its header is.
     return looksLikeTga(data) ? ImageFormat::Tga : ImageFormat::Unknown;
 }

@@ -18,6 +18,9 @@ enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Jpeg2000, Bmp, Ico, Tga };
 // The format the bytes are in, judged by their content alone.
 ImageFormat sniffFormat(Bytes data);
 
+// True when data starts with an icon or cursor directory of at least one entry.
+bool looksLikeIcon(Bytes data);
+
 // True when data starts with a plausible TGA header (TGA has no signature to sniff).
 bool looksLikeTga(Bytes data);
 

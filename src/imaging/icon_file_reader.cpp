@@ -1,11 +1,150 @@
-// ICO decoder (not written yet).
+// Windows icon and cursor files: the directory, each entry's real size, and each entry's pixels.
+#include "imaging/icon_file_reader.h"
+
 #include "imaging/decoders.h"
+#include "imaging/dib.h"
+#include "imaging/dimensions.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
 
 namespace tessarine::imaging {
+namespace {
 
-DecodeResult decodeIco(Bytes, const Limits&)
+constexpr std::size_t kDirectoryHeaderSize = 6;
+constexpr std::size_t kDirectoryEntrySize = 16;
+
+std::string entryName(std::size_t index)
 {
-    return { DecodeError::Unsupported, "ICO is not read yet" };
+    return "icon entry " + std::to_string(index) + ": ";
+}
+
+// The bytes of an entry, or an empty span when they do not lie inside the data.
+std::optional<Bytes> entryBytes(Bytes data, std::uint32_t offset, std::uint32_t size)
+{
+    if (offset > data.size() || size > data.size() - offset || size == 0)
+        return std::nullopt;
+    return data.subspan(offset, size);
+}
+
+bool isPng(Bytes image)
+{
+    constexpr std::uint8_t kPngSignature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    return startsWith(image, kPngSignature);
+}
+
+// Fills in the real size and depth of an entry from its own header.
+std::optional<DecodeFailure> readEntryHeader(Bytes image, IconEntry& entry)
+{
+    if (isPng(image)) {
+        const auto size = readPngSize(image);
+        if (!size)
+            return DecodeFailure { DecodeError::Corrupt, "PNG entry without a header" };
+        if (size->width > std::numeric_limits<int>::max() || size->height > std::numeric_limits<int>::max())
+            return DecodeFailure { DecodeError::BadDimensions, "PNG entry of an impossible size" };
+        entry.isPng = true;
+        entry.width = static_cast<int>(size->width);
+        entry.height = static_cast<int>(size->height);
+        entry.bitsPerPixel = 32;
+    } else {
+        auto parsed = readDibHeader(image);
+        if (auto* failure = std::get_if<DecodeFailure>(&parsed))
+            return *failure;
+        const auto& header = std::get<DibHeader>(parsed);
+        // The stored height covers the colour rows and the AND mask rows.
+        entry.width = static_cast<int>(header.width);
+        entry.height = static_cast<int>((header.height < 0 ? -header.height : header.height) / 2);
+        entry.bitsPerPixel = header.bitsPerPixel;
+    }
+    if (entry.width <= 0 || entry.height <= 0)
+        return DecodeFailure { DecodeError::BadDimensions,
+            std::to_string(entry.width) + "x" + std::to_string(entry.height) };
+    return std::nullopt;
+}
+
+} // namespace
+
+bool looksLikeIcon(Bytes data)
+{
+    constexpr std::uint8_t kIcon[] = { 0, 0, 1, 0 };
+    constexpr std::uint8_t kCursor[] = { 0, 0, 2, 0 };
+    // A count of 0 is no icon; it also keeps the common TGA header 00 00 02 00 00 00 out.
+    return (startsWith(data, kIcon) || startsWith(data, kCursor)) && data.size() >= kDirectoryHeaderSize
+        && u16le(data, 4) != 0;
+}
+
+IconDirectoryResult readIconDirectory(std::span<const std::byte> data)
+{
+    if (!looksLikeIcon(data))
+        return { DecodeError::UnknownFormat, "not an icon or cursor directory" };
+    const std::size_t count = u16le(data, 4);
+    if (data.size() < kDirectoryHeaderSize + count * kDirectoryEntrySize)
+        return { DecodeError::Truncated, "icon directory cut short" };
+    std::vector<IconEntry> entries;
+    entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto at = kDirectoryHeaderSize + i * kDirectoryEntrySize;
+        IconEntry entry;
+        entry.index = static_cast<int>(i);
+        entry.bytes = u32le(data, at + 8);
+        entry.offset = u32le(data, at + 12);
+        const auto image = entryBytes(data, entry.offset, entry.bytes);
+        if (!image)
+            return { DecodeError::Corrupt, entryName(i) + "its data lies outside the file" };
+        if (auto failure = readEntryHeader(*image, entry))
+            return { failure->code, entryName(i) + failure->detail };
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& entry, const Limits& limits)
+{
+    const auto image = entryBytes(data, entry.offset, entry.bytes);
+    if (!image)
+        return { DecodeError::Corrupt, entryName(entry.index) + "its data lies outside the file" };
+    if (isPng(*image))
+        return decodePng(*image, limits);
+
+    auto parsed = readDibHeader(*image);
+    if (auto* failure = std::get_if<DecodeFailure>(&parsed))
+        return { failure->code, entryName(entry.index) + failure->detail };
+    const auto& header = std::get<DibHeader>(parsed);
+    if (header.compression != DibCompression::Rgb && header.compression != DibCompression::BitFields)
+        return { DecodeError::Unsupported, entryName(entry.index) + "compressed bitmap" };
+    const auto storedHeight = header.height < 0 ? -header.height : header.height;
+    if (auto failure = checkDimensions(header.width, storedHeight / 2, limits))
+        return *std::move(failure);
+
+    DibLayout layout;
+    layout.width = static_cast<int>(header.width);
+    layout.height = static_cast<int>(storedHeight / 2);
+    layout.topDown = header.height < 0;
+    // The colour table, then the colour rows, then the AND mask, one after the other.
+    const auto tableBytes = checkedMul(header.colourTableEntries(), header.colourTableEntrySize);
+    const auto bitsStart = tableBytes ? checkedAdd(header.colourTableOffset, *tableBytes) : std::nullopt;
+    if (!bitsStart || *bitsStart > image->size())
+        return { DecodeError::Truncated, entryName(entry.index) + "colour table cut short" };
+    layout.colourTable = image->subspan(header.colourTableOffset, *tableBytes);
+    layout.bits = image->subspan(*bitsStart);
+    return decodeDibPixels(header, layout, DibAlpha::IconMask);
+}
+
+DecodeResult decodeIco(Bytes data, const Limits& limits)
+{
+    const auto directory = readIconDirectory(data);
+    if (!directory.ok())
+        return { directory.error(), directory.detail() };
+    // The largest area wins; between equal areas the deeper colour; then the first.
+    const auto& entries = directory.entries();
+    const auto best
+        = std::max_element(entries.begin(), entries.end(), [](const IconEntry& a, const IconEntry& b) {
+              const auto areaA = std::int64_t { a.width } * a.height;
+              const auto areaB = std::int64_t { b.width } * b.height;
+              return areaA != areaB ? areaA < areaB : a.bitsPerPixel < b.bitsPerPixel;
+          });
+    return decodeIconEntry(data, *best, limits);
 }
 
 } // namespace tessarine::imaging

@@ -167,6 +167,243 @@ Image noiseImage(int width, int height, std::uint32_t seed, bool alpha)
     return image;
 }
 
+void putU16le(ByteVector& out, std::uint32_t value)
+{
+    out.push_back(static_cast<std::byte>(value & 0xff));
+    out.push_back(static_cast<std::byte>((value >> 8) & 0xff));
+}
+
+void putU32le(ByteVector& out, std::uint32_t value)
+{
+    putU16le(out, value & 0xffff);
+    putU16le(out, value >> 16);
+}
+
+void setU32le(ByteVector& out, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.at(at + static_cast<std::size_t>(i)) = static_cast<std::byte>((value >> (8 * i)) & 0xff);
+}
+
+namespace {
+
+// Pads out to a multiple of four bytes, as DIB rows are.
+void padRow(ByteVector& out, std::size_t rowStart)
+{
+    while ((out.size() - rowStart) % 4 != 0)
+        out.push_back(std::byte { 0 });
+}
+
+void putPixelRow(ByteVector& out, const DibSpec& spec, std::span<const std::uint32_t> row)
+{
+    const auto start = out.size();
+    if (spec.bitsPerPixel <= 8) {
+        unsigned byte = 0;
+        int used = 0;
+        for (const auto value : row) {
+            byte = (byte << spec.bitsPerPixel) | value;
+            used += spec.bitsPerPixel;
+            if (used == 8) {
+                out.push_back(static_cast<std::byte>(byte));
+                byte = 0;
+                used = 0;
+            }
+        }
+        if (used > 0)
+            out.push_back(static_cast<std::byte>(byte << (8 - used)));
+    } else {
+        for (const auto value : row) {
+            for (int i = 0; i < spec.bitsPerPixel / 8; ++i)
+                out.push_back(static_cast<std::byte>((value >> (8 * i)) & 0xff));
+        }
+    }
+    padRow(out, start);
+}
+
+} // namespace
+
+ByteVector encodeDib(const DibSpec& spec, std::span<const std::uint32_t> values,
+    std::span<const std::uint8_t> mask, std::span<const std::uint8_t> rleBits)
+{
+    ByteVector out;
+    const auto height = static_cast<std::uint32_t>(mask.empty() ? spec.height : spec.height * 2);
+    const bool bitFields = spec.compression == 3 || spec.compression == 6;
+    putU32le(out, spec.headerSize);
+    if (spec.headerSize == 12) {
+        putU16le(out, static_cast<std::uint32_t>(spec.width));
+        putU16le(out, height);
+        putU16le(out, 1);
+        putU16le(out, static_cast<std::uint32_t>(spec.bitsPerPixel));
+    } else {
+        putU32le(out, static_cast<std::uint32_t>(spec.width));
+        putU32le(out, spec.topDown ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)) : height);
+        putU16le(out, 1);
+        putU16le(out, static_cast<std::uint32_t>(spec.bitsPerPixel));
+        putU32le(out, spec.compression);
+        putU32le(out, static_cast<std::uint32_t>(rleBits.size())); // image size; 0 is allowed for BI_RGB
+        putU32le(out, 2835);
+        putU32le(out, 2835);
+        putU32le(out, static_cast<std::uint32_t>(spec.palette.size()));
+        putU32le(out, 0);
+        // Masks: inside the larger headers, after the 40-byte one.
+        const std::size_t maskCount = spec.headerSize >= 56 || spec.compression == 6 ? 4 : 3;
+        if (spec.headerSize > 40 || bitFields) {
+            for (std::size_t i = 0; i < maskCount; ++i)
+                putU32le(out, bitFields ? spec.masks[i] : 0);
+        }
+        while (out.size() < spec.headerSize + (spec.headerSize == 40 && bitFields ? maskCount * 4 : 0))
+            out.push_back(std::byte { 0 });
+    }
+    for (const auto& entry : spec.palette) {
+        out.push_back(static_cast<std::byte>(entry[2]));
+        out.push_back(static_cast<std::byte>(entry[1]));
+        out.push_back(static_cast<std::byte>(entry[0]));
+        if (spec.headerSize != 12)
+            out.push_back(std::byte { 0 });
+    }
+    if (!rleBits.empty()) {
+        for (const auto byte : rleBits)
+            out.push_back(static_cast<std::byte>(byte));
+        return out;
+    }
+    const auto width = static_cast<std::size_t>(spec.width);
+    for (int i = 0; i < spec.height; ++i) {
+        const auto y = static_cast<std::size_t>(spec.topDown ? i : spec.height - 1 - i);
+        putPixelRow(out, spec, values.subspan(y * width, width));
+    }
+    if (!mask.empty()) {
+        DibSpec maskSpec = spec;
+        maskSpec.bitsPerPixel = 1;
+        std::vector<std::uint32_t> row(width);
+        for (int i = 0; i < spec.height; ++i) {
+            const auto y = static_cast<std::size_t>(spec.topDown ? i : spec.height - 1 - i);
+            for (std::size_t x = 0; x < width; ++x)
+                row[x] = mask[y * width + x];
+            putPixelRow(out, maskSpec, row);
+        }
+    }
+    return out;
+}
+
+ByteVector encodeBmp(
+    const DibSpec& spec, std::span<const std::uint32_t> values, std::span<const std::uint8_t> rleBits)
+{
+    const auto dib = encodeDib(spec, values, {}, rleBits);
+    const std::size_t tableEnd = spec.headerSize + (spec.headerSize == 40 && (spec.compression == 3) ? 12 : 0)
+        + (spec.headerSize == 40 && spec.compression == 6 ? 16 : 0)
+        + spec.palette.size() * (spec.headerSize == 12 ? 3 : 4);
+    ByteVector out { std::byte { 'B' }, std::byte { 'M' } };
+    putU32le(out, static_cast<std::uint32_t>(14 + dib.size()));
+    putU32le(out, 0);
+    putU32le(out, static_cast<std::uint32_t>(14 + tableEnd));
+    out.insert(out.end(), dib.begin(), dib.end());
+    return out;
+}
+
+ByteVector encodeIconFile(std::span<const IconFileEntry> entries, int type)
+{
+    ByteVector out;
+    putU16le(out, 0);
+    putU16le(out, static_cast<std::uint32_t>(type));
+    putU16le(out, static_cast<std::uint32_t>(entries.size()));
+    auto offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+    for (const auto& entry : entries) {
+        out.push_back(static_cast<std::byte>(entry.width >= 256 ? 0 : entry.width));
+        out.push_back(static_cast<std::byte>(entry.height >= 256 ? 0 : entry.height));
+        out.push_back(std::byte { 0 }); // colour count
+        out.push_back(std::byte { 0 });
+        putU16le(out, type == 1 ? 1 : 0); // planes, or the cursor's hot spot
+        putU16le(out, type == 1 ? static_cast<std::uint32_t>(entry.bitsPerPixel) : 0);
+        putU32le(out, static_cast<std::uint32_t>(entry.image.size()));
+        putU32le(out, offset);
+        offset += static_cast<std::uint32_t>(entry.image.size());
+    }
+    for (const auto& entry : entries)
+        out.insert(out.end(), entry.image.begin(), entry.image.end());
+    return out;
+}
+
+std::vector<std::uint32_t> noiseValues(DibSpec& spec, std::uint32_t seed)
+{
+    Noise noise(seed);
+    if (spec.bitsPerPixel <= 8 && spec.palette.empty()) {
+        for (int i = 0; i < (1 << spec.bitsPerPixel); ++i)
+            spec.palette.push_back({ static_cast<std::uint8_t>(noise.below(255)),
+                static_cast<std::uint8_t>(noise.below(255)), static_cast<std::uint8_t>(noise.below(255)) });
+    }
+    std::vector<std::uint32_t> values(
+        static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height));
+    for (auto& value : values) {
+        switch (spec.bitsPerPixel) {
+        case 16:
+            value = noise.below(0xffff);
+            break;
+        case 24:
+            value = noise.below(0xffffff);
+            break;
+        case 32:
+            value = noise.next();
+            break;
+        default:
+            value = noise.below(static_cast<std::uint32_t>(spec.palette.size() - 1));
+        }
+    }
+    return values;
+}
+
+namespace {
+
+std::uint8_t channel(std::uint32_t value, std::uint32_t mask)
+{
+    if (mask == 0)
+        return 0;
+    std::uint64_t max = mask;
+    std::uint64_t v = value & mask;
+    while ((max & 1) == 0) {
+        max >>= 1;
+        v >>= 1;
+    }
+    return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
+}
+
+} // namespace
+
+Image expectedDib(
+    const DibSpec& spec, std::span<const std::uint32_t> values, std::span<const std::uint8_t> mask)
+{
+    Image image(spec.width, spec.height);
+    const bool bitFields = spec.compression == 3 || spec.compression == 6;
+    const auto masks = bitFields  ? spec.masks
+        : spec.bitsPerPixel == 16 ? std::array<std::uint32_t, 4> { 0x7c00, 0x03e0, 0x001f, 0 }
+        : spec.bitsPerPixel == 32 ? std::array<std::uint32_t, 4> { 0xff0000, 0xff00, 0xff, 0xff000000u }
+                                  : std::array<std::uint32_t, 4> { 0xff0000, 0xff00, 0xff, 0 };
+    bool anyAlpha = false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto* p = image.pixels().data() + i * 4;
+        if (spec.bitsPerPixel <= 8) {
+            const auto& entry = spec.palette.at(values[i]);
+            p[0] = entry[2];
+            p[1] = entry[1];
+            p[2] = entry[0];
+            p[3] = 255;
+            continue;
+        }
+        p[0] = channel(values[i], masks[2]);
+        p[1] = channel(values[i], masks[1]);
+        p[2] = channel(values[i], masks[0]);
+        p[3] = masks[3] ? channel(values[i], masks[3]) : 255;
+        anyAlpha = anyAlpha || (masks[3] && p[3] != 0);
+    }
+    const bool hasAlpha = masks[3] != 0 && spec.bitsPerPixel > 8;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto& alpha = image.pixels()[i * 4 + 3];
+        if (hasAlpha && anyAlpha)
+            continue;
+        alpha = !mask.empty() && mask[i] ? 0 : 255;
+    }
+    return image;
+}
+
 ByteVector readFixture(const std::filesystem::path& relative)
 {
     const auto path = std::filesystem::path(TESSARINE_TEST_DATA) / relative;

@@ -57,6 +57,52 @@ ByteVector encodePngFromImage(const Image& image);
 // An image of the given size filled with noise; opaque when alpha is false.
 Image noiseImage(int width, int height, std::uint32_t seed, bool alpha = true);
 
+// A device-independent bitmap as BMP files and icon entries store it.
+struct DibSpec {
+    int width = 7;
+    int height = 5;
+    int bitsPerPixel = 24;
+    std::uint32_t headerSize = 40; // 12, 40, 52, 56, 108 or 124
+    std::uint32_t compression = 0; // BI_RGB; 3 = BI_BITFIELDS, 6 = BI_ALPHABITFIELDS
+    bool topDown = false;
+    std::array<std::uint32_t, 4> masks {}; // R, G, B, A: written for the bit-field compressions
+    std::vector<std::array<std::uint8_t, 3>> palette; // R, G, B
+};
+
+// Header, masks, colour table and rows. values holds one stored value per pixel, top row first: an
+// index at 8 bpp or less, the 16-bit word, 0xRRGGBB at 24 bpp, the 32-bit word at 32 bpp. With a mask
+// (1 = transparent, top row first) the DIB is an icon entry: twice the height, mask rows after the colour.
+// rleBits replaces the rows when given (compression must then be 1 or 2).
+ByteVector encodeDib(const DibSpec& spec, std::span<const std::uint32_t> values,
+    std::span<const std::uint8_t> mask = {}, std::span<const std::uint8_t> rleBits = {});
+
+// Random stored values for the spec; gives an indexed spec without a palette a random full one.
+std::vector<std::uint32_t> noiseValues(DibSpec& spec, std::uint32_t seed);
+
+// What a DIB of these values must decode to, worked out from the values (not by our decoder): palette
+// entries, channels scaled from their masks, alpha from the alpha mask or the fourth byte unless all are 0.
+// With a mask (icon entries), alpha comes from the mask unless a 32-bit entry has alpha of its own.
+Image expectedDib(
+    const DibSpec& spec, std::span<const std::uint32_t> values, std::span<const std::uint8_t> mask = {});
+
+// A BMP file: the 14-byte file header and the DIB.
+ByteVector encodeBmp(
+    const DibSpec& spec, std::span<const std::uint32_t> values, std::span<const std::uint8_t> rleBits = {});
+
+// An icon (type 1) or cursor (type 2) file of the given entry images (DIBs with masks, or PNG files).
+// The directory's 8-bit size fields are 0 for 256 and above, as Windows writes them.
+struct IconFileEntry {
+    ByteVector image;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 32;
+};
+ByteVector encodeIconFile(std::span<const IconFileEntry> entries, int type = 1);
+
+void putU16le(ByteVector& out, std::uint32_t value);
+void putU32le(ByteVector& out, std::uint32_t value);
+void setU32le(ByteVector& out, std::size_t at, std::uint32_t value);
+
 // Reads a committed fixture from tests/data.
 ByteVector readFixture(const std::filesystem::path& relative);
 
