@@ -87,10 +87,13 @@ std::optional<Measured> measure(const IconImage& image)
     return Measured { &image, static_cast<std::uint32_t>(tableBytes), static_cast<std::uint32_t>(total) };
 }
 
-void putImage(std::vector<std::uint8_t>& out, std::size_t entryAt, std::size_t imageAt, const Measured& m)
+// Fills the image's directory entry and appends the image at the end of out, which is where its
+// offset points. Only the header and colour table are zero-filled first; the bit arrays are appended.
+void appendImage(std::vector<std::uint8_t>& out, std::size_t entryAt, const Measured& m)
 {
     const IconImage& image = *m.image;
     const auto bpp = static_cast<std::uint16_t>(image.bitsPerPixel);
+    const std::size_t imageAt = out.size();
 
     // The directory keeps only the low 8 bits of each size: 256 and 512 become 0.
     out[entryAt + kEntryWidth] = static_cast<std::uint8_t>(image.width & 0xFF);
@@ -100,6 +103,7 @@ void putImage(std::vector<std::uint8_t>& out, std::size_t entryAt, std::size_t i
     putU32le(out, entryAt + kEntryBytesInRes, m.bytesInRes);
     putU32le(out, entryAt + kEntryImageOffset, static_cast<std::uint32_t>(imageAt));
 
+    out.resize(imageAt + kInfoHeaderSize + m.tableBytes, 0); // missing table entries stay zero
     putU32le(out, imageAt + kInfoSize, kInfoHeaderSize);
     putU32le(out, imageAt + kInfoWidth, static_cast<std::uint32_t>(image.width));
     putU32le(out, imageAt + kInfoHeight, static_cast<std::uint32_t>(image.height) * 2);
@@ -114,11 +118,8 @@ void putImage(std::vector<std::uint8_t>& out, std::size_t entryAt, std::size_t i
             out[at + i] = colour[i];
         at += kColourEntrySize;
     }
-    at = imageAt + kInfoHeaderSize + m.tableBytes; // missing table entries stay zero
-    std::copy(
-        image.colourBits.begin(), image.colourBits.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
-    at += image.colourBits.size();
-    std::copy(image.maskBits.begin(), image.maskBits.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    out.insert(out.end(), image.colourBits.begin(), image.colourBits.end());
+    out.insert(out.end(), image.maskBits.begin(), image.maskBits.end());
 }
 
 struct Layout {
@@ -147,17 +148,16 @@ Layout layout(std::span<const IconSlot> images)
         return {};
 
     Layout result;
-    result.bytes.assign(static_cast<std::size_t>(fileSize), 0);
+    result.bytes.reserve(static_cast<std::size_t>(fileSize));
+    result.bytes.resize(static_cast<std::size_t>(firstImage), 0);
     result.imageCount = static_cast<int>(usable.size());
     putU16le(result.bytes, kDirType, kTypeIcon);
     putU16le(result.bytes, kDirCount, static_cast<std::uint16_t>(usable.size()));
 
     std::size_t entryAt = kDirSize;
-    auto imageAt = static_cast<std::size_t>(firstImage);
     for (const auto& m : usable) {
-        putImage(result.bytes, entryAt, imageAt, m);
+        appendImage(result.bytes, entryAt, m);
         entryAt += kEntrySize;
-        imageAt += m.bytesInRes;
     }
     return result;
 }

@@ -1,8 +1,6 @@
 // Frames into icon images: 32 bpp colour bits and a 1-bit mask, both bottom-up.
 #include "ico/icon_image.h"
 
-#include <algorithm>
-
 namespace tessarine::ico {
 
 IconSlot makeIcon(const imaging::Image& image)
@@ -19,14 +17,13 @@ IconSlot makeIcon(const imaging::Image& image)
     const auto height = static_cast<std::size_t>(icon.height);
     const std::size_t colourRow = image.stride();
     const std::size_t maskRow = (width + 31) / 32 * 4;
-    icon.colourBits.resize(colourRow * height);
+    icon.colourBits.reserve(colourRow * height);
     icon.maskBits.resize(maskRow * height, 0);
 
     // The file stores the bottom row first; the image keeps rows top-down.
     for (std::size_t fileRow = 0; fileRow < height; ++fileRow) {
         const std::uint8_t* src = image.row(icon.height - 1 - static_cast<int>(fileRow));
-        std::copy(
-            src, src + colourRow, icon.colourBits.begin() + static_cast<std::ptrdiff_t>(fileRow * colourRow));
+        icon.colourBits.insert(icon.colourBits.end(), src, src + colourRow);
         std::uint8_t* mask = icon.maskBits.data() + fileRow * maskRow;
         for (std::size_t x = 0; x < width; ++x) {
             if (src[x * imaging::Image::kBytesPerPixel + 3] == 0)
