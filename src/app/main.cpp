@@ -1,13 +1,31 @@
-// Tessarine: start-up.
+// Tessarine: start-up. Reads the look once, builds the main window and runs until End.
+#include "app/app_info.h"
+#include "app/images.h"
+#include "app/launcher.h"
+#include "app/main_window.h"
+#include "app/qt_prompter.h"
+#include "editor/editor.h"
+#include "views/look.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tessarine"));
-    window.resize(573, 370);
+    QApplication::setApplicationName(QString::fromLatin1(tessarine::app::kAppName));
+    QApplication::setApplicationVersion(QString::fromLatin1(tessarine::app::kAppVersion));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessarine"));
+    QApplication::setWindowIcon(tessarine::app::images::appIcon());
+    // Only End ends the program, never the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const tessarine::views::Look look = tessarine::views::Look::fromApplication();
+    tessarine::app::QtPrompter prompter;
+    tessarine::editor::Editor editor(prompter);
+    tessarine::app::DesktopLauncher launcher;
+    tessarine::app::MainWindow window(editor, look, launcher);
+    QObject::connect(
+        &window, &tessarine::app::MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
     window.show();
     return QApplication::exec();
 }

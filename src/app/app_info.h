@@ -1,0 +1,16 @@
+// The program's name, version and the maker's website.
+#pragma once
+
+#include <QString>
+
+namespace tessarine::app {
+
+inline constexpr char kAppName[] = "Tessarine";
+inline constexpr char kAppVersion[] = "1.0a";
+
+// The full address with its scheme, as the links open it.
+QString websiteAddress();
+// The host alone, as the About window shows it.
+QString websiteShortForm();
+
+} // namespace tessarine::app

@@ -1,0 +1,49 @@
+// Desktop launching; documents are looked up in the working directory first, then beside the program.
+#include "app/launcher.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace tessarine::app {
+
+namespace {
+
+// "https://...", "mailto:..."; a one-letter scheme would be a Windows drive.
+bool isWebAddress(const QString& name)
+{
+    const QUrl url(name);
+    return url.isValid() && url.scheme().size() > 1;
+}
+
+} // namespace
+
+QString locateDocument(const QString& name, const QDir& workingDir, const QStringList& installedDirs)
+{
+    const QString local = workingDir.absoluteFilePath(name);
+    if (QFileInfo::exists(local))
+        return local;
+    for (const QString& dir : installedDirs) {
+        const QString installed = QDir(dir).absoluteFilePath(name);
+        if (QFileInfo::exists(installed))
+            return QDir::cleanPath(installed);
+    }
+    return local;
+}
+
+QStringList installedDocumentDirs()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    return { programDir + QLatin1Char('/') + QStringLiteral(TESSARINE_DOC_RELDIR), programDir };
+}
+
+void DesktopLauncher::launchExternal(const QString& name)
+{
+    const QUrl url = isWebAddress(name)
+        ? QUrl(name)
+        : QUrl::fromLocalFile(locateDocument(name, QDir::current(), installedDocumentDirs()));
+    (void)QDesktopServices::openUrl(url);
+}
+
+} // namespace tessarine::app

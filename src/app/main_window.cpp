@@ -1,0 +1,418 @@
+// Main window construction, the pane rule and the command dispatch.
+#include "app/main_window.h"
+
+#include "app/about_window.h"
+#include "app/app_info.h"
+#include "app/hyper_link.h"
+#include "app/images.h"
+#include "app/launcher.h"
+#include "app/toolbar_slot.h"
+#include "editor/editor.h"
+#include "views/frame_strip.h"
+#include "views/look.h"
+#include "views/pane_splitter.h"
+#include "views/preview_canvas.h"
+#include "views/zoom.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace tessarine::app {
+
+namespace {
+
+constexpr int kSeparator = -1;
+
+struct MenuSpec {
+    const char* title;
+    std::vector<int> items; // command numbers, kSeparator for a line
+};
+
+const MenuSpec kMenus[] = {
+    { "File", { 0, 1, 2, kSeparator, 3, 4, kSeparator, 5 } },
+    { "Edit", { 6, kSeparator, 7, 8 } },
+    { "Transform", { 12, 13 } },
+    { "Help", { 9, kSeparator, 10, 11 } },
+};
+
+enum class ToolItem { Button, Separator, ZoomSlot, LinkSlot };
+
+struct ToolSpec {
+    ToolItem item;
+    Command command = Command::New; // buttons only
+};
+
+const ToolSpec kToolbar[] = {
+    { ToolItem::Button, Command::New },
+    { ToolItem::Button, Command::Open },
+    { ToolItem::Button, Command::AddFromFile },
+    { ToolItem::Separator },
+    { ToolItem::Button, Command::Save },
+    { ToolItem::Button, Command::SaveAs },
+    { ToolItem::Separator },
+    { ToolItem::Button, Command::Delete },
+    { ToolItem::ZoomSlot },
+    { ToolItem::Separator },
+    { ToolItem::Button, Command::Readme },
+    { ToolItem::Button, Command::About },
+    { ToolItem::Separator },
+    { ToolItem::LinkSlot },
+};
+
+constexpr QSize kToolbarHostSize { 570, 30 };
+constexpr QPoint kSplitterPos { 5, 30 };
+constexpr int kStatusWidths[] = { 100, 80, 80 };
+
+// A status bar field: its width while there is room, cut off when the window is narrower.
+class StatusField : public QLabel {
+public:
+    StatusField(int width, QWidget* parent)
+        : QLabel(parent)
+        , m_width(width)
+    {
+        setTextFormat(Qt::PlainText);
+        setMaximumWidth(width);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return { m_width, QLabel::sizeHint().height() }; }
+    QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
+
+private:
+    int m_width;
+};
+
+} // namespace
+
+// The one place that maps command numbers to their texts, images, keys and handlers.
+const std::array<MainWindow::CommandEntry, kCommandCount> MainWindow::kCommandTable { {
+    { Command::New, "New                      \tCtrl+N", images::kNew, "New", "Ctrl+N", true,
+        &MainWindow::newDocument },
+    { Command::Open, "Open\tCtrl+O", images::kOpen, "Open", "Ctrl+O", true, &MainWindow::open },
+    { Command::AddFromFile, "Add from File...\tCtrl+Q", images::kAdd, "Add from File...", "Ctrl+Q", true,
+        &MainWindow::addFromFile },
+    { Command::Save, "Save\tCtrl+S", images::kSave, "Save", "Ctrl+S", true, &MainWindow::save },
+    { Command::SaveAs, "Save As...\tCtrl+Shift+S", images::kSaveAs, "Save As...", "Ctrl+Shift+S", true,
+        &MainWindow::saveAs },
+    { Command::End, "End\tAlt+F4", nullptr, nullptr, "Alt+F4", true, &MainWindow::endProgram },
+    { Command::Delete, "Delete", images::kDelete, "Delete", nullptr, true, &MainWindow::deleteFrame },
+    // Shows Ctrl+P, but no such shortcut exists.
+    { Command::PasteFromFile, "Paste from File...\tCtrl+P", nullptr, nullptr, nullptr, false, nullptr },
+    { Command::SetAlphaFromColor, "Set Alpha from Color", nullptr, nullptr, nullptr, false, nullptr },
+    { Command::Readme, "Readme\tF1", images::kReadme, "Help", "F1", true, &MainWindow::readme },
+    { Command::Website, "Website", nullptr, nullptr, nullptr, true, nullptr }, // the links reach the website
+    { Command::About, "About", images::kAbout, "About", nullptr, true, &MainWindow::openAboutWindow },
+    { Command::Shift, "Shift               ", nullptr, nullptr, nullptr, false, nullptr },
+    { Command::Scale, "Scale", nullptr, nullptr, nullptr, false, nullptr },
+} };
+
+MainWindow::MainWindow(editor::Editor& editor, const views::Look& look, Launcher& launcher, QWidget* parent)
+    : QMainWindow(parent)
+    , m_editor(editor)
+    , m_look(look)
+    , m_launcher(launcher)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QString::fromLatin1(kAppName));
+    setAcceptDrops(true);
+
+    buildActions();
+    buildMenus();
+    buildStatusBar();
+
+    // No layout: the children keep the positions and sizes given here, and the window can shrink past them.
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    buildToolbar(client);
+
+    m_strip = new views::FrameStrip(m_editor.document(), m_look);
+    m_strip->setObjectName(QStringLiteral("FrameStrip"));
+    m_strip->setContextMenu(&m_frameContextMenu);
+    m_preview = new views::PreviewCanvas(m_editor.document(), m_look);
+    m_preview->setObjectName(QStringLiteral("PreviewCanvas"));
+    m_splitter = new views::PaneSplitter(m_preview, m_strip, client);
+    m_splitter->setObjectName(QStringLiteral("PaneSplitter"));
+    m_splitter->move(kSplitterPos);
+
+    connect(m_strip, &views::FrameStrip::selectionChanged, m_preview, qOverload<>(&QWidget::update));
+    connect(m_preview, &views::PreviewCanvas::zoomTextChanged, this,
+        [this](const QString& text) { setStatusText(2, text); });
+
+    // Outer size clamped to the screen, centred on it.
+    QSize size = kStartSize;
+    QRect area(QPoint(0, 0), size);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+        size = size.boundedTo(area.size());
+    }
+    resize(size);
+    move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    fitPanes();
+}
+
+MainWindow::~MainWindow() = default;
+
+AboutWindow* MainWindow::aboutWindow() const
+{
+    return m_about && m_about->isVisible() ? m_about.get() : nullptr;
+}
+
+void MainWindow::buildActions()
+{
+    for (const CommandEntry& entry : kCommandTable) {
+        auto* action = new QAction(QString::fromLatin1(entry.text), this);
+        if (entry.image)
+            action->setIcon(QIcon(QString::fromLatin1(entry.image)));
+        if (entry.toolTip)
+            action->setToolTip(QString::fromLatin1(entry.toolTip));
+        // The text already carries the shortcut text after its tab, so the menu adds none of its own.
+        if (entry.shortcut)
+            action->setShortcut(
+                QKeySequence(QString::fromLatin1(entry.shortcut), QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setEnabled(entry.enabled);
+        if (const Handler handler = entry.handler)
+            connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        addAction(action); // the shortcuts live as long as the window, active while it is
+        m_actions[static_cast<std::size_t>(entry.command)] = action;
+    }
+    m_frameContextMenu.addAction(action(Command::Delete));
+}
+
+void MainWindow::buildMenus()
+{
+    for (const MenuSpec& spec : kMenus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(spec.title));
+        for (const int item : spec.items) {
+            if (item == kSeparator)
+                menu->addSeparator();
+            else
+                menu->addAction(m_actions[static_cast<std::size_t>(item)]);
+        }
+    }
+}
+
+void MainWindow::buildToolbar(QWidget* client)
+{
+    // A fixed host, not a toolbar area of the window: it stays 570 x 30 and a narrow window cuts it off.
+    auto* host = new QWidget(client);
+    host->setObjectName(QStringLiteral("ToolbarHost"));
+    host->setGeometry(QRect(QPoint(0, 0), kToolbarHostSize));
+    m_toolBar = new QToolBar(host);
+    m_toolBar->setObjectName(QStringLiteral("Toolbar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->setGeometry(host->rect());
+
+    for (const ToolSpec& spec : kToolbar) {
+        switch (spec.item) {
+        case ToolItem::Button:
+            m_toolBar->addAction(action(spec.command));
+            break;
+        case ToolItem::Separator:
+            m_toolBar->addSeparator();
+            break;
+        case ToolItem::ZoomSlot: {
+            m_zoomBox = new QComboBox;
+            m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
+            m_zoomBox->setEditable(false);
+            for (const views::ZoomItem& item : views::kZoomItems)
+                m_zoomBox->addItem(QString::fromLatin1(item.text));
+            m_zoomBox->setCurrentIndex(views::kDefaultZoomItem);
+            m_zoomBox->resize(60, m_zoomBox->sizeHint().height());
+            // Only the user's choice counts: activated is not sent when the program sets the item.
+            connect(m_zoomBox, &QComboBox::activated, this, &MainWindow::applyZoomChoice);
+            m_toolBar->addWidget(new ToolbarSlot(m_zoomBox, 0, 60));
+            break;
+        }
+        case ToolItem::LinkSlot:
+            m_makerLink = new HyperLink(QStringLiteral("Orvalen"), m_look.shadowColor, QColor(0, 0, 255));
+            m_makerLink->setObjectName(QStringLiteral("MakerLink"));
+            m_makerLink->resize(70, 15);
+            connect(m_makerLink, &HyperLink::clicked, this, &MainWindow::openWebsite);
+            m_toolBar->addWidget(new ToolbarSlot(m_makerLink, 0, 70));
+            break;
+        }
+    }
+}
+
+void MainWindow::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    for (std::size_t i = 0; i < m_statusFields.size(); ++i) {
+        auto* field = new StatusField(kStatusWidths[i], bar);
+        field->setObjectName(QStringLiteral("StatusField%1").arg(i));
+        bar->addWidget(field);
+        m_statusFields[i] = field;
+    }
+    setStatusText(1, QStringLiteral("Frames: 0"));
+    setStatusText(2, views::zoomText(0.0f));
+}
+
+void MainWindow::setStatusText(int field, const QString& text)
+{
+    m_statusFields[static_cast<std::size_t>(field)]->setText(text);
+}
+
+void MainWindow::fitPanes()
+{
+    // H counts from the top of the menu bar, as the window's height here does.
+    const int w = width();
+    const int h = height();
+    m_splitter->setFirstMinimum(w - m_editor.document().stripWidth);
+    m_splitter->resize(std::max(w - 10, 0), std::max(h - 85, 0));
+    m_splitter->setSeparatorPosition(w - m_editor.document().stripWidth - 10);
+}
+
+void MainWindow::applyStripWidth()
+{
+    const int w = width();
+    m_splitter->setFirstMinimum(w - m_editor.document().stripWidth);
+    m_splitter->setSeparatorPosition(w - m_editor.document().stripWidth - 10);
+}
+
+void MainWindow::applyZoomChoice(int index)
+{
+    if (index < 0 || index >= static_cast<int>(views::kZoomItems.size()))
+        return;
+    const float offset = views::kZoomItems[static_cast<std::size_t>(index)].offset;
+    m_preview->setZoomOffset(offset);
+    setStatusText(2, views::zoomText(offset));
+}
+
+void MainWindow::applyChanges(const editor::Changes& changes)
+{
+    if (changes.importRefresh) {
+        applyStripWidth();
+        {
+            const QSignalBlocker quiet(m_zoomBox);
+            m_zoomBox->setCurrentIndex(views::kDefaultZoomItem);
+        }
+        m_preview->setZoomOffset(0.0f);
+        setStatusText(1, QStringLiteral("Frames: %1").arg(m_editor.document().frames.size()));
+        setStatusText(2, views::zoomText(0.0f));
+    }
+    if (changes.savedFileName)
+        setStatusText(0, QFile::decodeName(QByteArray::fromStdString(*changes.savedFileName)));
+    if (changes.repaint || changes.importRefresh) {
+        m_preview->update();
+        m_strip->update();
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitPanes();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The window never closes by itself: End decides whether the program ends.
+    event->ignore();
+    endProgram();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> paths;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    if (paths.empty())
+        return;
+    event->acceptProposedAction();
+    applyChanges(m_editor.addFiles(paths));
+}
+
+void MainWindow::newDocument()
+{
+    applyChanges(m_editor.newDocument());
+}
+
+void MainWindow::open()
+{
+    applyChanges(m_editor.importImages(false));
+}
+
+void MainWindow::addFromFile()
+{
+    applyChanges(m_editor.importImages(true));
+}
+
+void MainWindow::save()
+{
+    applyChanges(m_editor.saveIcon(false));
+}
+
+void MainWindow::saveAs()
+{
+    applyChanges(m_editor.saveIcon(true));
+}
+
+void MainWindow::deleteFrame()
+{
+    applyChanges(m_editor.deleteSelected());
+}
+
+void MainWindow::endProgram()
+{
+    editor::Changes changes;
+    const editor::EndDecision decision = m_editor.endProgram(changes);
+    applyChanges(changes);
+    if (decision == editor::EndDecision::Quit)
+        Q_EMIT programEnded();
+}
+
+void MainWindow::readme()
+{
+    m_launcher.launchExternal(QStringLiteral("Readme.txt"));
+}
+
+void MainWindow::openWebsite()
+{
+    m_launcher.launchExternal(websiteAddress());
+}
+
+void MainWindow::openAboutWindow()
+{
+    // Centred over the window active now; the old About window goes first, so there is never two.
+    QPoint position(360, 238);
+    if (const QWidget* active = QApplication::activeWindow()) {
+        const QRect frame = active->frameGeometry();
+        const QSize decoration = frame.size() - active->size(); // the About window's frame is alike
+        const QSize outer = AboutWindow::kInnerSize + decoration;
+        position = QPoint(std::max(frame.x() + (frame.width() - outer.width()) / 2, 0),
+            std::max(frame.y() + (frame.height() - outer.height()) / 2, 0));
+    }
+    m_about.reset();
+    m_about = std::make_unique<AboutWindow>(m_look.faceColor, m_launcher);
+    m_about->move(position);
+    m_about->show();
+}
+
+} // namespace tessarine::app

@@ -1,0 +1,117 @@
+// The main window: menus, toolbar, status bar, the two panes and the dispatch of every command.
+#pragma once
+
+#include "app/command.h"
+
+#include <QMainWindow>
+#include <QMenu>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QToolBar;
+
+namespace tessarine::editor {
+class Editor;
+struct Changes;
+} // namespace tessarine::editor
+
+namespace tessarine::views {
+struct Look;
+class FrameStrip;
+class PaneSplitter;
+class PreviewCanvas;
+} // namespace tessarine::views
+
+namespace tessarine::app {
+
+class AboutWindow;
+class HyperLink;
+class Launcher;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The window sized 573 x 370 (menu bar included) and centred on the screen, not yet shown.
+    MainWindow(
+        editor::Editor& editor, const views::Look& look, Launcher& launcher, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    static constexpr QSize kStartSize { 573, 370 };
+
+    // The one action of a command, shared by its menu item, toolbar button, shortcut and context menu.
+    QAction* action(Command command) const { return m_actions[static_cast<std::size_t>(command)]; }
+    // The strip's right-click menu: the Delete command.
+    QMenu* frameContextMenu() { return &m_frameContextMenu; }
+    // The open About window, or nullptr.
+    AboutWindow* aboutWindow() const;
+
+    // Fits the splitter and its panes to the window: the preview W - StripWidth wide, the strip the rest.
+    void fitPanes();
+    // Shows what a command changed.
+    void applyChanges(const editor::Changes& changes);
+
+Q_SIGNALS:
+    // End was confirmed; the program ends with exit code 0.
+    void programEnded();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    using Handler = void (MainWindow::*)();
+    struct CommandEntry {
+        Command command;
+        const char* text; // label, then after a tab the shortcut text the menu shows
+        const char* image; // resource path, or nullptr
+        const char* toolTip; // the toolbar button's, or nullptr when it has none
+        const char* shortcut; // portable key text, or nullptr
+        bool enabled;
+        Handler handler; // nullptr: the command does nothing
+    };
+    static const std::array<CommandEntry, kCommandCount> kCommandTable;
+
+    void buildActions();
+    void buildMenus();
+    void buildToolbar(QWidget* client);
+    void buildStatusBar();
+
+    // Part of fitPanes that an import also applies: the first pane's minimum and the separator.
+    void applyStripWidth();
+    void applyZoomChoice(int index);
+    void setStatusText(int field, const QString& text);
+
+    void newDocument();
+    void open();
+    void addFromFile();
+    void save();
+    void saveAs();
+    void endProgram();
+    void deleteFrame();
+    void readme();
+    void openAboutWindow();
+    void openWebsite();
+
+    editor::Editor& m_editor;
+    const views::Look& m_look;
+    Launcher& m_launcher;
+
+    std::array<QAction*, kCommandCount> m_actions {};
+    QMenu m_frameContextMenu;
+    QToolBar* m_toolBar = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    HyperLink* m_makerLink = nullptr;
+    std::array<QLabel*, 3> m_statusFields {};
+    views::PreviewCanvas* m_preview = nullptr;
+    views::FrameStrip* m_strip = nullptr;
+    views::PaneSplitter* m_splitter = nullptr;
+    std::unique_ptr<AboutWindow> m_about;
+};
+
+} // namespace tessarine::app

@@ -1,0 +1,108 @@
+// Message boxes and file dialogs. Qt's own file dialog is used everywhere so that the filters match
+// regardless of letter case and the save dialog neither asks before replacing nor adds an extension.
+#include "app/qt_prompter.h"
+
+#include "app/app_info.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tessarine::app {
+
+namespace {
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QStringList nameFilters(std::span<const editor::FileFilter> filters)
+{
+    QStringList list;
+    for (const editor::FileFilter& filter : filters)
+        list << qtNameFilter(filter);
+    return list;
+}
+
+QFileDialog::Options dialogOptions()
+{
+    return QFileDialog::DontUseNativeDialog;
+}
+
+} // namespace
+
+QString qtNameFilter(const editor::FileFilter& filter)
+{
+    QStringList patterns;
+    for (const std::string& pattern : filter.patterns)
+        patterns << QString::fromStdString(pattern);
+    const QString label = QString::fromStdString(filter.label);
+    const QString suffix = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return label.endsWith(suffix) ? label : label + QLatin1Char(' ') + suffix;
+}
+
+editor::Answer QtPrompter::ask(std::string_view text, bool withCancel)
+{
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel)
+        buttons |= QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kAppName), toQString(text), buttons,
+        QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.exec();
+    // Closing the box presses its escape button: Cancel, or No when there is no Cancel.
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes:
+        return editor::Answer::Yes;
+    case QMessageBox::No:
+        return editor::Answer::No;
+    default:
+        return editor::Answer::Cancel;
+    }
+}
+
+void QtPrompter::tell(std::string_view text, editor::MessageIcon icon)
+{
+    const QMessageBox::Icon boxIcon = icon == editor::MessageIcon::Error ? QMessageBox::Critical
+        : icon == editor::MessageIcon::Warning                           ? QMessageBox::Warning
+                                                                         : QMessageBox::NoIcon;
+    QMessageBox box(boxIcon, QString::fromLatin1(kAppName), toQString(text), QMessageBox::Ok,
+        QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+std::vector<std::string> QtPrompter::chooseFilesToOpen(
+    std::string_view title, std::span<const editor::FileFilter> filters)
+{
+    QFileDialog dialog(QApplication::activeWindow(), toQString(title));
+    dialog.setOptions(dialogOptions());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(nameFilters(filters));
+    std::vector<std::string> paths;
+    if (dialog.exec() == QDialog::Accepted) {
+        const QStringList files = dialog.selectedFiles();
+        for (const QString& file : files)
+            paths.push_back(QFile::encodeName(file).toStdString());
+    }
+    return paths;
+}
+
+std::optional<std::string> QtPrompter::chooseFileToSave(
+    std::string_view title, std::span<const editor::FileFilter> filters)
+{
+    QFileDialog dialog(QApplication::activeWindow(), toQString(title));
+    dialog.setOptions(dialogOptions() | QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(nameFilters(filters));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+} // namespace tessarine::app

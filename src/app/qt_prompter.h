@@ -1,0 +1,25 @@
+// The Prompter on the desktop: message boxes titled with the program's name and Qt's file dialogs.
+#pragma once
+
+#include "editor/prompter.h"
+
+#include <QString>
+
+namespace tessarine::app {
+
+// "All supported Formats (*.png *.bmp)": the label, then its patterns in parentheses unless the label
+// already ends with them ("PNG (*.png)").
+QString qtNameFilter(const editor::FileFilter& filter);
+
+// Each box and dialog is modal over the window that is active when it opens.
+class QtPrompter final : public editor::Prompter {
+public:
+    editor::Answer ask(std::string_view text, bool withCancel) override;
+    void tell(std::string_view text, editor::MessageIcon icon) override;
+    std::vector<std::string> chooseFilesToOpen(
+        std::string_view title, std::span<const editor::FileFilter> filters) override;
+    std::optional<std::string> chooseFileToSave(
+        std::string_view title, std::span<const editor::FileFilter> filters) override;
+};
+
+} // namespace tessarine::app

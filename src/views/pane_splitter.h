@@ -1,0 +1,48 @@
+// Two panes side by side with a 4-pixel bar between them, where the first pane's minimum width wins.
+#pragma once
+
+#include <QWidget>
+
+namespace tessarine::views {
+
+// Unlike QSplitter it gives its parent no minimum size, so the window around it can shrink freely;
+// the panes are simply cut off.
+class PaneSplitter : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBarWidth = 4;
+
+    // Takes both panes as its children.
+    PaneSplitter(QWidget* first, QWidget* second, QWidget* parent = nullptr);
+
+    int firstMinimum() const { return m_firstMinimum; }
+    // Moves nothing until the next resize or setSeparatorPosition.
+    void setFirstMinimum(int width) { m_firstMinimum = width; }
+
+    // The first pane's width P.
+    int separatorPosition() const { return m_position; }
+    // Asks for P; the second pane keeps at least 0 pixels, then the first pane's minimum wins.
+    void setSeparatorPosition(int position);
+
+Q_SIGNALS:
+    // A resize or a drag step moved the panes.
+    void panesMoved();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int limited(int position) const;
+    void layoutPanes();
+
+    QWidget* m_first;
+    QWidget* m_second;
+    int m_firstMinimum = 0;
+    int m_position = 0;
+    int m_dragOffset = -1; // pointer x minus P while the bar is dragged, -1 otherwise
+};
+
+} // namespace tessarine::views

@@ -1,0 +1,60 @@
+// Shared set-up of the shell tests: a shown main window over an editor with scripted answers.
+#pragma once
+
+#include "app/launcher.h"
+#include "app/main_window.h"
+#include "editor/editor.h"
+#include "frames/frame.h"
+#include "support/scripted_prompter.h"
+#include "views/look.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tessarine::app {
+
+// Records what would have been opened.
+class RecordingLauncher final : public Launcher {
+public:
+    QStringList launched;
+    void launchExternal(const QString& name) override { launched << name; }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // Frames of the given widths (square) put straight into the document, sorted, unsaved.
+    void putFrames(std::initializer_list<int> sizes)
+    {
+        frames::Document& doc = editor.document();
+        for (const int size : sizes)
+            doc.frames.push_back(frames::Frame::fromImage(imaging::Image(size, size), "frame.png"));
+        frames::sortFramesByArea(doc.frames);
+        doc.savedFlag = false;
+        doc.selectedFrame = 0;
+    }
+
+    template <typename T> T* child(const char* name) const
+    {
+        T* widget = window.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    views::Look look = views::Look::fromApplication();
+    support::ScriptedPrompter prompter;
+    editor::Editor editor { prompter };
+    RecordingLauncher launcher;
+    MainWindow window { editor, look, launcher };
+};
+
+} // namespace tessarine::app

@@ -1,0 +1,543 @@
+// The main window as a user meets it: menus, toolbar, status bar, shortcuts and End.
+#include "app_fixture.h"
+
+#include "app/app_info.h"
+#include "app/command.h"
+#include "app/hyper_link.h"
+#include "app/toolbar_slot.h"
+#include "views/pane_splitter.h"
+#include "views/preview_canvas.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace tessarine::app {
+namespace {
+
+struct MenuItem {
+    const char* text; // "-" for a separator
+    bool enabled = true;
+    bool image = false;
+};
+
+struct MenuSpec {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
+{
+    const std::vector<MenuSpec> expected = {
+        { "File",
+            {
+                { "New                      \tCtrl+N", true, true },
+                { "Open\tCtrl+O", true, true },
+                { "Add from File...\tCtrl+Q", true, true },
+                { "-" },
+                { "Save\tCtrl+S", true, true },
+                { "Save As...\tCtrl+Shift+S", true, true },
+                { "-" },
+                { "End\tAlt+F4", true, false },
+            } },
+        { "Edit",
+            {
+                { "Delete", true, true },
+                { "-" },
+                { "Paste from File...\tCtrl+P", false, false },
+                { "Set Alpha from Color", false, false },
+            } },
+        { "Transform",
+            {
+                { "Shift               ", false, false },
+                { "Scale", false, false },
+            } },
+        { "Help",
+            {
+                { "Readme\tF1", true, true },
+                { "-" },
+                { "Website", true, false },
+                { "About", true, true },
+            } },
+    };
+
+    const QList<QAction*> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t m = 0; m < expected.size(); ++m) {
+        SCOPED_TRACE(expected[m].title);
+        EXPECT_EQ(menus[m]->text(), QLatin1String(expected[m].title));
+        const QList<QAction*> items = menus[m]->menu()->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(expected[m].items.size()));
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const MenuItem& want = expected[m].items[static_cast<std::size_t>(i)];
+            if (QLatin1String(want.text) == QLatin1String("-")) {
+                EXPECT_TRUE(items[i]->isSeparator()) << i;
+                continue;
+            }
+            EXPECT_EQ(items[i]->text(), QLatin1String(want.text));
+            EXPECT_EQ(items[i]->isEnabled(), want.enabled) << want.text;
+            EXPECT_EQ(!items[i]->icon().isNull(), want.image) << want.text;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, MenuShortcutTextMatchesTheKeysAndThereIsNoOther)
+{
+    struct Row {
+        Command command;
+        const char* keys; // empty: no shortcut
+    };
+    const Row rows[] = {
+        { Command::New, "Ctrl+N" },
+        { Command::Open, "Ctrl+O" },
+        { Command::AddFromFile, "Ctrl+Q" },
+        { Command::Save, "Ctrl+S" },
+        { Command::SaveAs, "Ctrl+Shift+S" },
+        { Command::End, "Alt+F4" },
+        { Command::Delete, "" },
+        { Command::PasteFromFile, "" }, // shows Ctrl+P, has no such key
+        { Command::SetAlphaFromColor, "" },
+        { Command::Readme, "F1" },
+        { Command::Website, "" },
+        { Command::About, "" },
+        { Command::Shift, "" },
+        { Command::Scale, "" },
+    };
+    for (const Row& row : rows) {
+        const QAction* action = window.action(row.command);
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_EQ(action->shortcut(), QKeySequence(QLatin1String(row.keys)));
+        EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut);
+        // The menu shows the text after the tab and adds nothing when there is one.
+        if (!action->shortcut().isEmpty()) {
+            EXPECT_EQ(action->text().section(QLatin1Char('\t'), 1),
+                action->shortcut().toString(QKeySequence::NativeText));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, SaveSaveAsAndDeleteStayEnabledWithNoFrames)
+{
+    ASSERT_TRUE(editor.document().frames.empty());
+    for (const Command command : { Command::Save, Command::SaveAs, Command::Delete })
+        EXPECT_TRUE(window.action(command)->isEnabled());
+}
+
+TEST_F(MainWindowTest, ToolbarHoldsItsItemsInOrderWithTheirOwnTooltips)
+{
+    // Buttons by tooltip, "|" for separators, slots by their control's name.
+    const QStringList expected = { "New", "Open", "Add from File...", "|", "Save", "Save As...", "|",
+        "Delete", "[ZoomBox]", "|", "Help", "About", "|", "[MakerLink]" };
+    const auto* toolBar = child<QToolBar>("Toolbar");
+    QStringList seen;
+    for (QAction* action : toolBar->actions()) {
+        QWidget* widget = toolBar->widgetForAction(action);
+        if (action->isSeparator())
+            seen << QStringLiteral("|");
+        else if (auto* slot = qobject_cast<ToolbarSlot*>(widget))
+            seen << QLatin1Char('[') + slot->findChildren<QWidget*>().constFirst()->objectName()
+                    + QLatin1Char(']');
+        else if (auto* button = qobject_cast<QToolButton*>(widget))
+            seen << button->toolTip();
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsDeliverTheSameCommandsAsTheMenu)
+{
+    const auto* toolBar = child<QToolBar>("Toolbar");
+    for (const Command command : { Command::New, Command::Open, Command::AddFromFile, Command::Save,
+             Command::SaveAs, Command::Delete, Command::Readme, Command::About }) {
+        const auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(window.action(command)));
+        ASSERT_NE(button, nullptr) << static_cast<int>(command);
+        EXPECT_EQ(button->defaultAction(), window.action(command));
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    EXPECT_EQ(window.frameContextMenu()->actions(), QList<QAction*> { window.action(Command::Delete) });
+}
+
+TEST_F(MainWindowTest, ToolbarHostStaysFixedAndNarrowWindowsCutItOff)
+{
+    const auto* host = child<QWidget>("ToolbarHost");
+    for (const int width : { 573, 300, 900 }) {
+        window.resize(width, 370);
+        EXPECT_EQ(host->geometry(), QRect(0, 0, 570, 30)) << width;
+    }
+    EXPECT_EQ(window.width(), 900);
+}
+
+TEST_F(MainWindowTest, ToolbarSlotsHaveTheirWidthsAndCentreTheirControls)
+{
+    struct Row {
+        const char* control;
+        int width;
+    };
+    for (const Row& row : { Row { "ZoomBox", 60 }, Row { "MakerLink", 70 } }) {
+        SCOPED_TRACE(row.control);
+        const auto* control = child<QWidget>(row.control);
+        const auto* slot = qobject_cast<ToolbarSlot*>(control->parentWidget());
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->width(), row.width);
+        EXPECT_EQ(control->width(), row.width);
+        EXPECT_EQ(control->x(), 0);
+        EXPECT_EQ(control->y(), (slot->height() - control->height()) / 2);
+    }
+    EXPECT_EQ(child<QWidget>("MakerLink")->height(), 15);
+}
+
+TEST_F(MainWindowTest, ZoomBoxListsTheZoomsWithOneHundredPercentChosenAndCannotBeTypedInto)
+{
+    auto* zoomBox = child<QComboBox>("ZoomBox");
+    QStringList items;
+    for (int i = 0; i < zoomBox->count(); ++i)
+        items << zoomBox->itemText(i);
+    EXPECT_EQ(items, (QStringList { "1000%", "500%", "200%", "150%", "100%" }));
+    EXPECT_EQ(zoomBox->currentIndex(), 4);
+    EXPECT_FALSE(zoomBox->isEditable());
+}
+
+TEST_F(MainWindowTest, ChoosingAZoomZoomsThePreviewAndImportSetsItBackQuietly)
+{
+    auto* zoomBox = child<QComboBox>("ZoomBox");
+    auto* preview = child<views::PreviewCanvas>("PreviewCanvas");
+    auto* zoomField = child<QLabel>("StatusField2");
+    QSignalSpy activated(zoomBox, &QComboBox::activated);
+
+    zoomBox->setFocus();
+    QTest::keyClick(zoomBox, Qt::Key_Up); // "150%"
+    EXPECT_EQ(activated.size(), 1);
+    EXPECT_EQ(preview->zoomOffset(), 50.0f);
+    EXPECT_EQ(zoomField->text(), QStringLiteral("150%"));
+
+    putFrames({ 16, 32 });
+    editor::Changes refresh;
+    refresh.importRefresh = true;
+    window.applyChanges(refresh);
+    EXPECT_EQ(zoomBox->currentIndex(), 4);
+    EXPECT_EQ(activated.size(), 1); // setting it from the program is not a choice
+    EXPECT_EQ(preview->zoomOffset(), 0.0f);
+    EXPECT_EQ(zoomField->text(), QStringLiteral("100%"));
+    EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 2"));
+}
+
+TEST_F(MainWindowTest, StatusBarHasThreeFieldsOfFixedWidthLeftToRight)
+{
+    const char* names[] = { "StatusField0", "StatusField1", "StatusField2" };
+    const int widths[] = { 100, 80, 80 };
+    const QString texts[] = { QString(), QStringLiteral("Frames: 0"), QStringLiteral("100%") };
+    int previousRight = -1;
+    for (int i = 0; i < 3; ++i) {
+        const auto* field = child<QLabel>(names[i]);
+        EXPECT_EQ(field->parentWidget(), window.statusBar());
+        EXPECT_EQ(field->width(), widths[i]) << i;
+        EXPECT_EQ(field->text(), texts[i]) << i;
+        EXPECT_GT(field->x(), previousRight) << i;
+        previousRight = field->geometry().right();
+    }
+}
+
+TEST_F(MainWindowTest, SavedFileNameShowsInStatusFieldZero)
+{
+    editor::Changes saved;
+    saved.savedFileName = "app.ico";
+    window.applyChanges(saved);
+    EXPECT_EQ(child<QLabel>("StatusField0")->text(), QStringLiteral("app.ico"));
+}
+
+// --- the panes ---------------------------------------------------------------------------------------
+
+struct PaneCase {
+    QSize window;
+    int stripWidth;
+    QRect splitter;
+    int previewWidth;
+    int stripPaneWidth;
+};
+
+void PrintTo(const PaneCase& c, std::ostream* os)
+{
+    *os << c.window.width() << "x" << c.window.height() << " strip " << c.stripWidth;
+}
+
+class FitPanesTest : public MainWindowTest, public ::testing::WithParamInterface<PaneCase> { };
+
+TEST_P(FitPanesTest, PreviewTakesWidthMinusStripWidthAndTheStripTheRest)
+{
+    const PaneCase& c = GetParam();
+    editor.document().stripWidth = c.stripWidth;
+    window.resize(c.window + QSize(1, 1)); // a size event whatever the size before
+    window.resize(c.window);
+    ASSERT_EQ(window.size(), c.window); // the window shrinks as far as asked
+    const auto* splitter = child<views::PaneSplitter>("PaneSplitter");
+    const auto* preview = child<QWidget>("PreviewCanvas");
+    const auto* strip = child<QWidget>("FrameStrip");
+    EXPECT_EQ(splitter->geometry(), c.splitter);
+    EXPECT_EQ(preview->geometry(), QRect(0, 0, c.previewWidth, c.splitter.height()));
+    EXPECT_EQ(strip->geometry(),
+        QRect(c.previewWidth + views::PaneSplitter::kBarWidth, 0, c.stripPaneWidth, c.splitter.height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FitPanesTest,
+    ::testing::Values(PaneCase { { 573, 370 }, 155, { 5, 30, 563, 285 }, 418, 141 }, // the start size
+        PaneCase { { 900, 600 }, 155, { 5, 30, 890, 515 }, 745, 141 }, // widening widens the preview only
+        PaneCase { { 400, 300 }, 155, { 5, 30, 390, 215 }, 245, 141 },
+        PaneCase { { 573, 370 }, 296, { 5, 30, 563, 285 }, 277, 282 }, // after a 256-wide import
+        PaneCase { { 120, 100 }, 155, { 5, 30, 110, 15 }, 0, 106 })); // narrower than the strip
+
+TEST_F(MainWindowTest, WindowStartsAtItsSizeAndCanShrinkBelowIt)
+{
+    EXPECT_EQ(window.size(), MainWindow::kStartSize);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessarine"));
+    EXPECT_LT(window.minimumSizeHint().width(), 150);
+}
+
+TEST_F(MainWindowTest, ImportAppliesStripWidthWithoutResizingTheSplitter)
+{
+    const auto* splitter = child<views::PaneSplitter>("PaneSplitter");
+    const QRect before = splitter->geometry();
+    putFrames({ 64, 100 });
+    editor.document().stripWidth = 140;
+    editor::Changes refresh;
+    refresh.importRefresh = true;
+    window.applyChanges(refresh);
+    EXPECT_EQ(splitter->geometry(), before);
+    EXPECT_EQ(child<QWidget>("PreviewCanvas")->width(), 573 - 140);
+    EXPECT_EQ(child<QWidget>("FrameStrip")->width(), 140 - 14);
+}
+
+TEST_F(MainWindowTest, SeparatorDragsOnlyToTheRightAndTheNextResizePutsItBack)
+{
+    auto* splitter = child<views::PaneSplitter>("PaneSplitter");
+    const auto* preview = child<QWidget>("PreviewCanvas");
+    const auto* strip = child<QWidget>("FrameStrip");
+    const int y = splitter->height() / 2;
+    const int bar = 418 + 1;
+
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(bar, y));
+    QMouseEvent right(QEvent::MouseMove, QPointF(bar + 60, y), splitter->mapToGlobal(QPointF(bar + 60, y)),
+        Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(splitter, &right);
+    EXPECT_EQ(preview->width(), 478);
+    EXPECT_EQ(strip->width(), 81);
+    QMouseEvent far(QEvent::MouseMove, QPointF(bar + 500, y), splitter->mapToGlobal(QPointF(bar + 500, y)),
+        Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(splitter, &far);
+    EXPECT_EQ(strip->width(), 0);
+    QMouseEvent left(QEvent::MouseMove, QPointF(bar - 100, y), splitter->mapToGlobal(QPointF(bar - 100, y)),
+        Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(splitter, &left);
+    EXPECT_EQ(preview->width(), 418);
+    QMouseEvent back(QEvent::MouseMove, QPointF(bar + 30, y), splitter->mapToGlobal(QPointF(bar + 30, y)),
+        Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(splitter, &back);
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(bar + 30, y));
+    EXPECT_EQ(preview->width(), 448);
+
+    window.resize(600, 370);
+    EXPECT_EQ(preview->width(), 600 - 155);
+    EXPECT_EQ(strip->width(), 141);
+}
+
+// --- shortcuts -----------------------------------------------------------------------------------------
+
+class ActionSpies {
+public:
+    explicit ActionSpies(const MainWindow& window)
+    {
+        for (int i = 0; i < kCommandCount; ++i)
+            m_spies.push_back(std::make_unique<QSignalSpy>(window.action(Command(i)), &QAction::triggered));
+    }
+    // The commands triggered since the last call.
+    std::vector<int> take()
+    {
+        std::vector<int> fired;
+        for (int i = 0; i < kCommandCount; ++i) {
+            for (qsizetype n = m_spies[i]->size(); n > 0; --n)
+                fired.push_back(i);
+            m_spies[i]->clear();
+        }
+        return fired;
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
+};
+
+TEST_F(MainWindowTest, ShortcutsDeliverTheirCommands)
+{
+    struct Row {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int command;
+    };
+    const Row rows[] = {
+        { Qt::Key_N, Qt::ControlModifier, 0 },
+        { Qt::Key_O, Qt::ControlModifier, 1 },
+        { Qt::Key_Q, Qt::ControlModifier, 2 },
+        { Qt::Key_S, Qt::ControlModifier, 3 },
+        { Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, 4 },
+        { Qt::Key_F4, Qt::AltModifier, 5 },
+        { Qt::Key_F1, Qt::NoModifier, 9 },
+    };
+    // Whatever the commands ask, the answer is Cancel.
+    prompter.filesToOpen.assign(2, {});
+    prompter.filesToSave.assign(2, std::nullopt);
+    QSignalSpy ended(&window, &MainWindow::programEnded);
+    ActionSpies spies(window);
+    for (const Row& row : rows) {
+        QTest::keyClick(&window, row.key, row.modifiers);
+        EXPECT_EQ(spies.take(), std::vector<int> { row.command }) << row.command;
+    }
+    EXPECT_EQ(ended.size(), 1); // Alt+F4 is End: no frames, so it ends at once
+    EXPECT_EQ(launcher.launched, QStringList { "Readme.txt" });
+}
+
+TEST_F(MainWindowTest, CtrlPDoesNothing)
+{
+    ActionSpies spies(window);
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(spies.take().empty());
+    EXPECT_TRUE(prompter.log.empty());
+}
+
+// --- End -----------------------------------------------------------------------------------------------
+
+struct EndCase {
+    const char* name;
+    bool frames;
+    bool saved;
+    std::optional<editor::Answer> answer; // nullopt: no question expected
+    bool ends;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EndTest : public MainWindowTest, public ::testing::WithParamInterface<EndCase> { };
+
+TEST_P(EndTest, EndAsksOnlyAboutUnsavedFrames)
+{
+    const EndCase& c = GetParam();
+    if (c.frames)
+        putFrames({ 16, 32 });
+    editor.document().savedFlag = c.saved;
+    if (c.answer)
+        prompter.answers.push_back(*c.answer);
+    if (c.answer == editor::Answer::Yes)
+        prompter.filesToSave.push_back(std::nullopt); // Save As, cancelled
+
+    // The menu's End and the window's close box do the same.
+    for (const bool closeBox : { false, true }) {
+        SCOPED_TRACE(closeBox ? "close box" : "End");
+        if (c.answer && closeBox) {
+            prompter.answers.push_back(*c.answer);
+            if (c.answer == editor::Answer::Yes)
+                prompter.filesToSave.push_back(std::nullopt);
+        }
+        prompter.log.clear();
+        QSignalSpy ended(&window, &MainWindow::programEnded);
+        if (closeBox)
+            window.close();
+        else
+            window.action(Command::End)->trigger();
+        EXPECT_EQ(ended.size(), c.ends ? 1 : 0);
+        EXPECT_TRUE(window.isVisible()); // the window goes only when the program ends
+        const std::vector<std::string> question = { "ask: Do you want to save changes?" };
+        if (c.answer) {
+            ASSERT_FALSE(prompter.log.empty());
+            EXPECT_EQ(prompter.transcript().front(), question.front());
+            EXPECT_TRUE(prompter.log.front().withCancel);
+        } else {
+            EXPECT_TRUE(prompter.log.empty());
+        }
+        EXPECT_EQ(editor.document().frames.size(), c.frames ? 2u : 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndTest,
+    ::testing::Values(EndCase { "NoFramesEndsEvenUnsaved", false, false, std::nullopt, true },
+        EndCase { "SavedFramesEnd", true, true, std::nullopt, true },
+        EndCase { "UnsavedAnsweredNoEnds", true, false, editor::Answer::No, true },
+        EndCase { "UnsavedAnsweredCancelStays", true, false, editor::Answer::Cancel, false },
+        EndCase { "UnsavedAnsweredYesSavesAndStays", true, false, editor::Answer::Yes, false }),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// --- help ----------------------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ReadmeOpensReadmeTxtAndWebsiteDoesNothing)
+{
+    window.action(Command::Readme)->trigger();
+    window.action(Command::Website)->trigger();
+    EXPECT_EQ(launcher.launched, QStringList { "Readme.txt" });
+}
+
+TEST_F(MainWindowTest, MakerLinkOpensTheWebsiteOnLeftRelease)
+{
+    auto* link = child<HyperLink>("MakerLink");
+    EXPECT_EQ(link->text(), QStringLiteral("Orvalen"));
+    EXPECT_EQ(link->palette().color(link->foregroundRole()), look.shadowColor);
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(link->font().underline());
+
+    QTest::mouseClick(link, Qt::RightButton);
+    EXPECT_TRUE(launcher.launched.isEmpty());
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(launcher.launched, QStringList { websiteAddress() });
+}
+
+TEST_F(MainWindowTest, MakerLinkTurnsBlueUnderThePointer)
+{
+    auto* link = child<HyperLink>("MakerLink");
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(link, &enter);
+    EXPECT_EQ(link->palette().color(link->foregroundRole()), QColor(0, 0, 255));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    EXPECT_EQ(link->palette().color(link->foregroundRole()), look.shadowColor);
+}
+
+// --- drag and drop -------------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, DroppedImageFilesBecomeFramesInDropOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<QUrl> urls;
+    for (const int size : { 32, 16 }) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        const QString path = dir.filePath(QStringLiteral("drop%1.png").arg(size));
+        ASSERT_TRUE(image.save(path));
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint centre = window.rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &drop);
+
+    const frames::Document& doc = editor.document();
+    ASSERT_EQ(doc.frames.size(), 2u);
+    EXPECT_EQ(doc.frames[0].width, 16);
+    EXPECT_EQ(doc.frames[1].width, 32);
+    EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 2"));
+}
+
+} // namespace
+} // namespace tessarine::app

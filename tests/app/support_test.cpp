@@ -1,0 +1,241 @@
+// The shell's helpers: where documents are found, the file dialog filters, the message boxes, the images.
+#include "app/images.h"
+#include "app/launcher.h"
+#include "app/qt_prompter.h"
+#include "views/look.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tessarine::app {
+namespace {
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+TEST(LocateDocument, WorkingDirectoryFirstThenBesideTheProgram)
+{
+    QTemporaryDir work;
+    QTemporaryDir installed;
+    ASSERT_TRUE(work.isValid() && installed.isValid());
+    const QDir workDir(work.path());
+    const QStringList installedDirs { installed.path() + QStringLiteral("/missing"), installed.path() };
+
+    // Neither has it: the working directory's name all the same (the desktop reports, not us).
+    EXPECT_EQ(
+        locateDocument(QStringLiteral("Readme.txt"), workDir, installedDirs), work.filePath("Readme.txt"));
+    touch(installed.filePath(QStringLiteral("Readme.txt")));
+    EXPECT_EQ(locateDocument(QStringLiteral("Readme.txt"), workDir, installedDirs),
+        installed.filePath("Readme.txt"));
+    touch(work.filePath(QStringLiteral("Readme.txt")));
+    EXPECT_EQ(
+        locateDocument(QStringLiteral("Readme.txt"), workDir, installedDirs), work.filePath("Readme.txt"));
+}
+
+TEST(QtNameFilter, LabelFollowedByItsPatternsOnce)
+{
+    struct Row {
+        editor::FileFilter filter;
+        const char* expected;
+    };
+    const Row rows[] = {
+        { { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif" } },
+            "All supported Formats (*.png *.bmp *.jpg *.jpeg *.tif)" },
+        { { "PNG (*.png)", { "*.png" } }, "PNG (*.png)" },
+        { { "JPEG (*.jpg)", { "*.jpg" } }, "JPEG (*.jpg)" },
+        { { "Icon (*.ico)", { "*.ico" } }, "Icon (*.ico)" },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(qtNameFilter(row.filter), QLatin1String(row.expected));
+}
+
+// Runs inspect on the next modal dialog once the prompter has opened it.
+void onNextModal(std::function<void(QWidget*)> inspect)
+{
+    QTimer::singleShot(0, qApp, [inspect = std::move(inspect)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        inspect(modal);
+    });
+}
+
+TEST(QtPrompter, QuestionIsTitledWithTheProgramNameAndHasNoIcon)
+{
+    struct Row {
+        bool withCancel;
+        QMessageBox::StandardButton press; // NoButton: close the box
+        editor::Answer expected;
+    };
+    const Row rows[] = {
+        { true, QMessageBox::Yes, editor::Answer::Yes },
+        { true, QMessageBox::No, editor::Answer::No },
+        { true, QMessageBox::Cancel, editor::Answer::Cancel },
+        { true, QMessageBox::NoButton, editor::Answer::Cancel },
+        { false, QMessageBox::NoButton, editor::Answer::No },
+    };
+    QtPrompter prompter;
+    for (const Row& row : rows) {
+        QMessageBox::StandardButtons buttons;
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::Information;
+        onNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            buttons = box->standardButtons();
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            if (row.press == QMessageBox::NoButton)
+                box->close();
+            else
+                box->button(row.press)->click();
+        });
+        EXPECT_EQ(prompter.ask("Do you want to save changes?", row.withCancel), row.expected);
+        EXPECT_EQ(title, QStringLiteral("Tessarine"));
+        EXPECT_EQ(text, QStringLiteral("Do you want to save changes?"));
+        EXPECT_EQ(icon, QMessageBox::NoIcon);
+        QMessageBox::StandardButtons want = QMessageBox::Yes | QMessageBox::No;
+        if (row.withCancel)
+            want |= QMessageBox::Cancel;
+        EXPECT_EQ(buttons, want);
+    }
+}
+
+TEST(QtPrompter, MessagesShowTheirIconAndOneOkButton)
+{
+    QtPrompter prompter;
+    for (const auto& [icon, expected] : { std::pair { editor::MessageIcon::Error, QMessageBox::Critical },
+             std::pair { editor::MessageIcon::Warning, QMessageBox::Warning } }) {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        onNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = box->icon();
+            buttons = box->standardButtons();
+            box->button(QMessageBox::Ok)->click();
+        });
+        prompter.tell("Failed To save file.", icon);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(buttons, QMessageBox::Ok);
+    }
+}
+
+TEST(QtPrompter, OpenDialogTakesSeveralFilesWithTheFilters)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    touch(dir.filePath(QStringLiteral("b.png")));
+    touch(dir.filePath(QStringLiteral("a.PNG")));
+    const editor::FileFilter filters[]
+        = { { "All supported Formats", { "*.png", "*.bmp" } }, { "PNG (*.png)", { "*.png" } } };
+    QtPrompter prompter;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QStringList nameFilters;
+    QString title;
+    onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        mode = dialog->fileMode();
+        nameFilters = dialog->nameFilters();
+        title = dialog->windowTitle();
+        EXPECT_EQ(dialog->selectedNameFilter(), nameFilters.value(0));
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(QStringLiteral("\"b.png\" \"a.PNG\""));
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own accept checks the name
+    });
+    const std::vector<std::string> chosen = prompter.chooseFilesToOpen("Open Images...", filters);
+    EXPECT_EQ(title, QStringLiteral("Open Images..."));
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(nameFilters, (QStringList { "All supported Formats (*.png *.bmp)", "PNG (*.png)" }));
+    const std::vector<std::string> expected = { QFile::encodeName(dir.filePath("b.png")).toStdString(),
+        QFile::encodeName(dir.filePath("a.PNG")).toStdString() };
+    EXPECT_EQ(chosen, expected);
+}
+
+TEST(QtPrompter, SaveDialogUsesThePathAsTypedWithoutAskingToReplace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    touch(dir.filePath(QStringLiteral("existing")));
+    const editor::FileFilter filters[] = { { "Icon (*.ico)", { "*.ico" } } };
+    QtPrompter prompter;
+    QFileDialog::Options options;
+    QString suffix = QStringLiteral("unset");
+    onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        options = dialog->options();
+        suffix = dialog->defaultSuffix();
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(dir.filePath(QStringLiteral("existing")));
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own accept checks the name
+    });
+    EXPECT_EQ(prompter.chooseFileToSave("Save Icon...", filters),
+        QFile::encodeName(dir.filePath(QStringLiteral("existing"))).toStdString());
+    EXPECT_TRUE(options & QFileDialog::DontConfirmOverwrite);
+    EXPECT_TRUE(suffix.isEmpty());
+
+    onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(prompter.chooseFileToSave("Save Icon...", filters), std::nullopt);
+}
+
+TEST(EmbeddedImages, AllNineAreThereAtTheirSizesWithAlpha)
+{
+    struct Row {
+        const char* path;
+        QSize size;
+    };
+    const Row rows[] = {
+        { images::kNew, { 16, 16 } },
+        { images::kOpen, { 16, 16 } },
+        { images::kAdd, { 16, 16 } },
+        { images::kSave, { 16, 16 } },
+        { images::kSaveAs, { 16, 16 } },
+        { images::kDelete, { 16, 16 } },
+        { images::kAbout, { 16, 16 } },
+        { images::kReadme, { 16, 15 } },
+        { images::kLogo, { 128, 128 } },
+    };
+    for (const Row& row : rows) {
+        const QImage image(QString::fromLatin1(row.path));
+        ASSERT_FALSE(image.isNull()) << row.path;
+        EXPECT_EQ(image.size(), row.size) << row.path;
+        EXPECT_TRUE(image.hasAlphaChannel()) << row.path;
+    }
+}
+
+TEST(EmbeddedImages, AppIconHasEverySize)
+{
+    const QIcon icon = images::appIcon();
+    QList<QSize> expected;
+    for (const int size : images::kAppIconSizes)
+        expected << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), expected);
+    for (const QSize& size : expected)
+        EXPECT_EQ(icon.pixmap(size).size(), size);
+}
+
+TEST(LabelFont, ArialOrItsMetricTwinIsFound)
+{
+    const QString family = QFontInfo(views::Look::fromApplication().labelFont).family();
+    EXPECT_TRUE(family == QStringLiteral("Arial") || family == QStringLiteral("Liberation Sans"))
+        << family.toStdString();
+}
+
+} // namespace
+} // namespace tessarine::app
