@@ -45,8 +45,20 @@ bool deleteFrame(Document& doc, int position)
 
 void sortFramesByArea(FrameList& frames)
 {
-    std::stable_sort(frames.begin(), frames.end(),
-        [](const Frame& a, const Frame& b) { return a.area < b.area; });
+    std::stable_sort(
+        frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.area < b.area; });
+}
+
+bool finishImport(Document& doc)
+{
+    if (doc.frames.empty())
+        return false;
+    sortFramesByArea(doc.frames);
+    // The last frame has the largest area, not necessarily the largest width.
+    doc.stripWidth = doc.frames.back().picture.width() + kStripMargin;
+    doc.savedFlag = false;
+    doc.selectedFrame = 0;
+    return true;
 }
 
 } // namespace tessarine::frames

@@ -47,4 +47,8 @@ bool deleteFrame(Document& doc, int position);
 // Stable, ascending by area: equal areas keep the order in which they were added.
 void sortFramesByArea(FrameList& frames);
 
+// The end of an import that leaves frames in the list: sorted, StripWidth from the last (largest) frame,
+// unsaved, frame 0 selected. Returns false and changes nothing when the list is empty.
+bool finishImport(Document& doc);
+
 } // namespace tessarine::frames

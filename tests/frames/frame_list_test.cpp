@@ -82,5 +82,28 @@ TEST(ClearFrames, EmptiesAndMarksSavedButKeepsStripWidth)
     EXPECT_EQ(doc.selected(), nullptr);
 }
 
+TEST(FinishImport, StripWidthComesFromTheLargestAreaNotTheWidestFrame)
+{
+    Document doc;
+    doc.frames.push_back(frameOf(30, 30));
+    doc.frames.push_back(frameOf(60, 10));
+    doc.selectedFrame = 1;
+    ASSERT_TRUE(finishImport(doc));
+    const std::vector<std::pair<int, int>> expected { { 60, 10 }, { 30, 30 } };
+    EXPECT_EQ(sizes(doc.frames), expected);
+    EXPECT_EQ(doc.stripWidth, 70);
+    EXPECT_FALSE(doc.savedFlag);
+    EXPECT_EQ(doc.selectedFrame, 0);
+}
+
+TEST(FinishImport, LeavesAnEmptyDocumentAlone)
+{
+    Document doc;
+    doc.stripWidth = 90;
+    EXPECT_FALSE(finishImport(doc));
+    EXPECT_EQ(doc.stripWidth, 90);
+    EXPECT_TRUE(doc.savedFlag);
+}
+
 } // namespace
 } // namespace tessarine::frames
