@@ -1,10 +1,66 @@
-// Command flows. Placeholder bodies until the import and save flows land.
+// The command flows and every word they show the user.
 #include "editor/editor.h"
+
+#include "ico/icon_file_writer.h"
+#include "ico/icon_image.h"
+#include "imaging/decode_image_file.h"
+
+#include <utility>
 
 namespace tessarine::editor {
 
-Editor::Editor(Prompter& prompter)
+const std::array<FileFilter, 5> kOpenFilters { {
+    { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif" } },
+    { "PNG (*.png)", { "*.png" } },
+    { "BMP (*.bmp)", { "*.bmp" } },
+    { "JPEG (*.jpg)", { "*.jpg" } },
+    { "TIFF (*.tif)", { "*.tif" } },
+} };
+
+const std::array<FileFilter, 1> kSaveFilters { {
+    { "Icon (*.ico)", { "*.ico" } },
+} };
+
+namespace {
+
+constexpr int kMaxSide = 512;
+
+// Paths travel as UTF-8 text; the file system wants its own encoding on Windows.
+std::filesystem::path toPath(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+imaging::DecodeResult decodeWithSizeLimit(const std::filesystem::path& path)
+{
+    return imaging::decodeImageFile(path, imaging::Limits { kMaxSide, kMaxSide });
+}
+
+std::string duplicateQuestion(int width, int height, const std::string& path)
+{
+    return "Size " + std::to_string(width) + "x" + std::to_string(height)
+        + " already exists. Load file?\n\n\"" + path + "\"";
+}
+
+std::string withFileName(std::string_view text, const std::string& path)
+{
+    std::string out(text);
+    out += fileNamePart(path);
+    out += ")";
+    return out;
+}
+
+} // namespace
+
+std::string_view fileNamePart(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+Editor::Editor(Prompter& prompter, DecodeFunction decode)
     : m_prompter(prompter)
+    , m_decode(decode ? std::move(decode) : DecodeFunction(decodeWithSizeLimit))
 {
 }
 
@@ -12,6 +68,7 @@ Changes Editor::newDocument()
 {
     Changes changes;
     if (!m_doc.frames.empty()) {
+        // Asked whatever SavedFlag says, and Yes keeps the frames whatever the save did.
         const Answer answer = m_prompter.ask("Save changes?", true);
         if (answer == Answer::Yes)
             return saveIcon(true);
@@ -25,14 +82,81 @@ Changes Editor::newDocument()
 
 Changes Editor::importImages(bool append)
 {
-    (void)append;
-    return {};
+    Changes changes;
+    if (!append && !m_doc.savedFlag && !m_doc.frames.empty()) {
+        switch (m_prompter.ask("Do you want to save changes?", true)) {
+        case Answer::Yes:
+            changes = saveIcon(true);
+            // Clearing unsaved frames after a cancelled or failed save would lose them.
+            if (!changes.saved())
+                return changes;
+            break;
+        case Answer::No:
+            break;
+        case Answer::Cancel:
+            return changes;
+        }
+    }
+    if (!append) {
+        frames::clearFrames(m_doc);
+        changes.repaint = true;
+    }
+    loadFiles(m_prompter.chooseFilesToOpen("Open Images...", kOpenFilters), changes);
+    return changes;
 }
 
 Changes Editor::addFiles(const std::vector<std::string>& paths)
 {
-    (void)paths;
-    return {};
+    Changes changes;
+    loadFiles(paths, changes);
+    return changes;
+}
+
+void Editor::loadFiles(const std::vector<std::string>& paths, Changes& changes)
+{
+    for (const std::string& path : paths) {
+        // Decoded once: this exact image becomes the frame.
+        imaging::DecodeResult decoded = m_decode(toPath(path));
+        const Verdict verdict = judge(path, decoded);
+        if (verdict == Verdict::Stop)
+            break;
+        if (verdict == Verdict::Accept)
+            m_doc.frames.push_back(frames::Frame::fromImage(std::move(decoded).image(), path));
+    }
+    // Also after a cancelled dialog or refused files, as long as there are frames.
+    if (frames::finishImport(m_doc)) {
+        changes.importRefresh = true;
+        changes.repaint = true;
+    }
+}
+
+Editor::Verdict Editor::judge(const std::string& path, const imaging::DecodeResult& decoded)
+{
+    const auto refuseSize = [&] {
+        m_prompter.tell(withFileName("Image size larger than 512x512. (", path), MessageIcon::Warning);
+        return Verdict::Stop;
+    };
+    if (!decoded.ok() || decoded.image().isNull()) {
+        if (!decoded.ok() && decoded.error() == imaging::DecodeError::TooLarge)
+            return refuseSize();
+        m_prompter.tell(withFileName("Invalid file. (", path), MessageIcon::Error);
+        return Verdict::Stop;
+    }
+
+    const int width = decoded.image().width();
+    const int height = decoded.image().height();
+    bool skip = false;
+    // Every frame of the same size asks, frames added by this import included.
+    for (const frames::Frame& frame : m_doc.frames) {
+        if (frame.width == width && frame.height == height
+            && m_prompter.ask(duplicateQuestion(width, height, path), false) != Answer::Yes)
+            skip = true;
+    }
+    if (skip)
+        return Verdict::Skip;
+    if (width > kMaxSide || height > kMaxSide)
+        return refuseSize();
+    return Verdict::Accept;
 }
 
 Changes Editor::deleteSelected()
@@ -44,8 +168,29 @@ Changes Editor::deleteSelected()
 
 Changes Editor::saveIcon(bool saveAs)
 {
-    (void)saveAs;
-    return {};
+    Changes changes;
+    if (saveAs || m_savePath.empty()) {
+        const std::optional<std::string> chosen = m_prompter.chooseFileToSave("Save Icon...", kSaveFilters);
+        // A cancelled dialog is not a failed save: nothing changes and nothing is shown.
+        if (!chosen || chosen->empty())
+            return changes;
+        m_savePath = *chosen;
+    }
+
+    std::vector<ico::IconSlot> icons;
+    icons.reserve(m_doc.frames.size());
+    for (const frames::Frame& frame : m_doc.frames)
+        icons.push_back(ico::makeIcon(frame.picture));
+
+    // An empty list writes nothing, so an existing file at the path stays as it is.
+    if (!icons.empty() && ico::writeIconFile(icons, toPath(m_savePath)) > 0) {
+        m_doc.savedFlag = true;
+        changes.savedFileName = std::string(fileNamePart(m_savePath));
+        return changes;
+    }
+    m_savePath.clear();
+    m_prompter.tell("Failed To save file.", MessageIcon::Error);
+    return changes;
 }
 
 EndDecision Editor::endProgram(Changes& changes)
@@ -54,6 +199,7 @@ EndDecision Editor::endProgram(Changes& changes)
         return EndDecision::Quit;
     switch (m_prompter.ask("Do you want to save changes?", true)) {
     case Answer::Yes:
+        // Ending after the save takes another End.
         changes = saveIcon(true);
         return EndDecision::Stay;
     case Answer::No:

@@ -26,10 +26,12 @@ public:
     // A modal message with a single OK button.
     virtual void tell(std::string_view text, MessageIcon icon) = 0;
     // Multiple selection; the full paths in the dialog's order, empty when cancelled.
-    virtual std::vector<std::string> chooseFilesToOpen(std::string_view title, std::span<const FileFilter> filters)
+    virtual std::vector<std::string> chooseFilesToOpen(
+        std::string_view title, std::span<const FileFilter> filters)
         = 0;
     // The path exactly as typed or chosen (no extension added), nullopt when cancelled.
-    virtual std::optional<std::string> chooseFileToSave(std::string_view title, std::span<const FileFilter> filters)
+    virtual std::optional<std::string> chooseFileToSave(
+        std::string_view title, std::span<const FileFilter> filters)
         = 0;
 };
 

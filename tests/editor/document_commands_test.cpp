@@ -1,0 +1,129 @@
+// New, Delete and End: their questions and what each answer leaves behind.
+#include "editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tessarine::editor {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class NewCommand : public EditorTest { };
+
+TEST_F(NewCommand, OnAnEmptyDocumentClearsWithoutAsking)
+{
+    loadFrames({ { 16, 16 } });
+    (void)editor.deleteSelected(); // empty, but unsaved
+    ASSERT_FALSE(doc().savedFlag);
+    const Changes changes = editor.newDocument();
+    EXPECT_TRUE(prompter.log.empty());
+    EXPECT_TRUE(doc().savedFlag);
+    EXPECT_TRUE(changes.repaint);
+    EXPECT_FALSE(changes.importRefresh); // the frame count in the status bar stays
+}
+
+struct NewAnswer {
+    Answer answer;
+    std::size_t framesAfter;
+    bool savedAfter;
+    Lines transcript;
+};
+
+class NewQuestion : public NewCommand, public ::testing::WithParamInterface<NewAnswer> { };
+
+TEST_P(NewQuestion, AsksEvenWhenSavedAndYesKeepsTheFrames)
+{
+    const NewAnswer c = GetParam();
+    loadFrames({ { 16, 16 }, { 32, 32 } });
+    editor.document().savedFlag = true; // not consulted
+    prompter.answers = { c.answer };
+    prompter.filesToSave.push_back(std::nullopt);
+    (void)editor.newDocument();
+    EXPECT_EQ(prompter.transcript(), c.transcript);
+    EXPECT_TRUE(prompter.log[0].withCancel);
+    EXPECT_EQ(doc().frames.size(), c.framesAfter);
+    EXPECT_EQ(doc().savedFlag, c.savedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NewQuestion,
+    ::testing::Values(NewAnswer { Answer::No, 0, true, { "ask: Save changes?" } },
+        NewAnswer { Answer::Cancel, 2, true, { "ask: Save changes?" } },
+        NewAnswer { Answer::Yes, 2, true, { "ask: Save changes?", "save: Save Icon..." } }));
+
+class DeleteCommand : public EditorTest { };
+
+TEST_F(DeleteCommand, DeletesTheSelectedFrameAndSelectsTheOneBefore)
+{
+    loadFrames({ { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } });
+    editor.document().selectedFrame = 2;
+    const Changes changes = editor.deleteSelected();
+    EXPECT_TRUE(changes.repaint);
+    EXPECT_FALSE(changes.importRefresh); // the frame count in the status bar stays
+    EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 1, 1 }, { 2, 2 }, { 4, 4 } }));
+    EXPECT_EQ(doc().selectedFrame, 1);
+    EXPECT_FALSE(doc().savedFlag);
+}
+
+TEST_F(DeleteCommand, AfterDeletingTheFirstNothingIsSelectedAndDeleteDoesNothing)
+{
+    loadFrames({ { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } });
+    (void)editor.deleteSelected(); // frame 0 is selected after an import
+    EXPECT_EQ(doc().selectedFrame, frames::kNoSelection);
+    EXPECT_EQ(doc().selected(), nullptr);
+    const Changes again = editor.deleteSelected();
+    EXPECT_FALSE(again.repaint);
+    EXPECT_EQ(doc().frames.size(), 3u);
+}
+
+struct EndCase {
+    const char* name;
+    std::vector<Size> frames;
+    bool saved;
+    std::vector<Answer> answers;
+    EndDecision decision;
+    Lines transcript;
+};
+
+class EndProgram : public EditorTest, public ::testing::WithParamInterface<EndCase> { };
+
+TEST_P(EndProgram, AsksOnlyAboutUnsavedFramesAndQuitsOnlyOnNo)
+{
+    const EndCase c = GetParam();
+    loadFrames(c.frames);
+    editor.document().savedFlag = c.saved;
+    prompter.answers.assign(c.answers.begin(), c.answers.end());
+    prompter.filesToSave.push_back(std::nullopt);
+    Changes changes;
+    EXPECT_EQ(editor.endProgram(changes), c.decision);
+    EXPECT_EQ(prompter.transcript(), c.transcript);
+    EXPECT_EQ(doc().frames.size(), c.frames.size());
+}
+
+const char* const kAsk = "ask: Do you want to save changes?";
+
+INSTANTIATE_TEST_SUITE_P(Table, EndProgram,
+    ::testing::Values(EndCase { "EmptyButUnsaved", {}, false, {}, EndDecision::Quit, {} },
+        EndCase { "Saved", { { 8, 8 } }, true, {}, EndDecision::Quit, {} },
+        EndCase { "No", { { 8, 8 } }, false, { Answer::No }, EndDecision::Quit, { kAsk } },
+        EndCase { "Cancel", { { 8, 8 } }, false, { Answer::Cancel }, EndDecision::Stay, { kAsk } },
+        EndCase { "YesThenCancelledSave", { { 8, 8 } }, false, { Answer::Yes }, EndDecision::Stay,
+            { kAsk, "save: Save Icon..." } }),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+class EndCommand : public EditorTest { };
+
+TEST_F(EndCommand, AfterYesAndASuccessfulSaveTheNextEndQuitsWithoutAsking)
+{
+    TempDir dir;
+    loadFrames({ { 8, 8 } });
+    prompter.answers = { Answer::Yes };
+    prompter.filesToSave.push_back(dir.file("end.ico"));
+    Changes changes;
+    EXPECT_EQ(editor.endProgram(changes), EndDecision::Stay);
+    EXPECT_EQ(changes.savedFileName, "end.ico");
+    EXPECT_EQ(editor.endProgram(changes), EndDecision::Quit);
+    EXPECT_EQ(prompter.transcript(), (Lines { kAsk, "save: Save Icon..." }));
+}
+
+} // namespace
+} // namespace tessarine::editor

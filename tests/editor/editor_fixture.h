@@ -1,0 +1,128 @@
+// Shared set-up of the editor tests: an Editor over a scripted prompter and files that exist only in memory.
+#pragma once
+
+#include "editor/editor.h"
+#include "support/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tessarine::editor {
+
+// Image files by path, each either its pixels or the error the decoder gives; decodes are counted.
+class FakeFiles {
+public:
+    // Registers "/pics/<name>" with a width x height image whose first byte tells files apart.
+    std::string image(const std::string& name, int width, int height)
+    {
+        imaging::Image picture(width, height);
+        picture.pixels()[0] = static_cast<std::uint8_t>(m_files.size() + 1);
+        return add(name, std::move(picture));
+    }
+    std::string failing(const std::string& name, imaging::DecodeError error)
+    {
+        const std::string path = "/pics/" + name;
+        m_files[path] = error;
+        return path;
+    }
+    std::string add(const std::string& name, imaging::Image picture)
+    {
+        const std::string path = "/pics/" + name;
+        m_files[path] = std::move(picture);
+        return path;
+    }
+
+    int decodes = 0;
+    std::vector<std::string> decoded; // paths in the order they were read
+
+    DecodeFunction decoder()
+    {
+        return [this](const std::filesystem::path& path) -> imaging::DecodeResult {
+            ++decodes;
+            decoded.push_back(path.string());
+            const auto it = m_files.find(path.string());
+            if (it == m_files.end())
+                return imaging::DecodeError::CannotOpen;
+            if (const auto* error = std::get_if<imaging::DecodeError>(&it->second))
+                return *error;
+            return std::get<imaging::Image>(it->second);
+        };
+    }
+
+private:
+    std::map<std::string, std::variant<imaging::Image, imaging::DecodeError>> m_files;
+};
+
+using Size = std::pair<int, int>;
+
+inline std::vector<Size> frameSizes(const frames::Document& doc)
+{
+    std::vector<Size> sizes;
+    for (const frames::Frame& frame : doc.frames)
+        sizes.emplace_back(frame.width, frame.height);
+    return sizes;
+}
+
+inline std::vector<std::string> framePaths(const frames::Document& doc)
+{
+    std::vector<std::string> paths;
+    for (const frames::Frame& frame : doc.frames)
+        paths.push_back(frame.sourcePath);
+    return paths;
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    // Frames of the given sizes through Add from File, answering Yes to any duplicate question; then
+    // the record of prompts starts afresh.
+    void loadFrames(const std::vector<Size>& sizes)
+    {
+        std::vector<std::string> paths;
+        for (const auto& [w, h] : sizes)
+            paths.push_back(files.image("pre" + std::to_string(paths.size()) + ".png", w, h));
+        prompter.answers.assign(paths.size() * paths.size(), Answer::Yes);
+        (void)editor.addFiles(paths);
+        prompter.answers.clear();
+        prompter.log.clear();
+        files.decodes = 0;
+        files.decoded.clear();
+    }
+
+    const frames::Document& doc() const { return editor.document(); }
+
+    support::ScriptedPrompter prompter;
+    FakeFiles files;
+    Editor editor { prompter, files.decoder() };
+};
+
+// A fresh folder per test under the system's temporary folder, removed afterwards.
+class TempDir {
+public:
+    TempDir()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("tessarine-editor-") + info->test_suite_name() + "-" + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        m_path = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempDir() { std::filesystem::remove_all(m_path); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace tessarine::editor

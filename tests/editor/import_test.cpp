@@ -1,0 +1,372 @@
+// Open and Add from File: the questions, the refusals, the order of frames and the refresh.
+#include "editor_fixture.h"
+
+#include "imaging/decode_image_file.h"
+#include "support/png_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tessarine::editor {
+namespace {
+
+using imaging::DecodeError;
+using Lines = std::vector<std::string>;
+
+class Import : public EditorTest { };
+
+TEST_F(Import, OpenDialogOffersTheFiveFiltersAllSupportedFirst)
+{
+    prompter.filesToOpen.push_back({});
+    (void)editor.importImages(false);
+    ASSERT_EQ(prompter.log.size(), 1u);
+    const support::Prompt& dialog = prompter.log[0];
+    EXPECT_EQ(dialog.kind, support::Prompt::Kind::OpenDialog);
+    EXPECT_EQ(dialog.text, "Open Images...");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected {
+        { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif" } },
+        { "PNG (*.png)", { "*.png" } },
+        { "BMP (*.bmp)", { "*.bmp" } },
+        { "JPEG (*.jpg)", { "*.jpg" } },
+        { "TIFF (*.tif)", { "*.tif" } },
+    };
+    ASSERT_EQ(dialog.filters.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(dialog.filters[i].label, expected[i].first);
+        EXPECT_EQ(dialog.filters[i].patterns, expected[i].second);
+    }
+}
+
+TEST_F(Import, FramesEndUpByAreaWithEqualAreasInTheOrderAdded)
+{
+    loadFrames({ { 32, 16 } }); // already there: stays ahead of the equal-area frame added now
+    const std::string wide = doc().frames[0].sourcePath;
+    const std::string tall = files.image("tall.png", 16, 32);
+    const std::string big = files.image("big.png", 24, 24);
+    const std::string small = files.image("small.png", 20, 20);
+    prompter.filesToOpen.push_back({ big, tall, small });
+    const Changes changes = editor.importImages(true);
+
+    EXPECT_EQ(framePaths(doc()), (Lines { small, wide, tall, big }));
+    EXPECT_TRUE(changes.importRefresh);
+    EXPECT_TRUE(changes.repaint);
+    EXPECT_EQ(doc().selectedFrame, 0);
+    EXPECT_FALSE(doc().savedFlag);
+    EXPECT_EQ(doc().stripWidth, 24 + 40);
+}
+
+TEST_F(Import, StripWidthComesFromTheLargestAreaNotTheWidestFrame)
+{
+    prompter.filesToOpen.push_back({ files.image("a.png", 60, 10), files.image("b.png", 30, 30) });
+    (void)editor.importImages(false);
+    EXPECT_EQ(doc().stripWidth, 70);
+}
+
+TEST_F(Import, TheFileAfterAnInvalidOneIsNeverRead)
+{
+    const std::string first = files.image("first.png", 16, 16);
+    const std::string bad = files.failing("bad.png", DecodeError::Corrupt);
+    const std::string third = files.image("third.png", 32, 32);
+    prompter.filesToOpen.push_back({ first, bad, third });
+    const Changes changes = editor.importImages(false);
+
+    EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images...", "error: Invalid file. (bad.png)" }));
+    EXPECT_EQ(files.decoded, (Lines { first, bad }));
+    EXPECT_EQ(framePaths(doc()), (Lines { first }));
+    EXPECT_TRUE(changes.importRefresh);
+    EXPECT_FALSE(doc().savedFlag);
+}
+
+struct Refusal {
+    const char* name;
+    int width;
+    int height;
+    bool decoderChecksSize; // false: a decoder that hands over any size
+    const char* message; // empty when accepted
+};
+
+class ImportSizeLimit : public Import, public ::testing::WithParamInterface<Refusal> { };
+
+TEST_P(ImportSizeLimit, RefusesFilesOver512EitherWayAndKeepsEarlierFrames)
+{
+    const Refusal c = GetParam();
+    loadFrames({ { 8, 8 } });
+    const std::string path = c.decoderChecksSize && (c.width > 512 || c.height > 512)
+        ? files.failing(c.name, DecodeError::TooLarge)
+        : files.image(c.name, c.width, c.height);
+    const std::string after = files.image("after.png", 4, 4);
+    prompter.filesToOpen.push_back({ path, after });
+    (void)editor.importImages(true);
+
+    if (*c.message == '\0') {
+        EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images..." }));
+        EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 4, 4 }, { 8, 8 }, { c.width, c.height } }));
+    } else {
+        EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images...", c.message }));
+        EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 8, 8 } }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ImportSizeLimit,
+    ::testing::Values(
+        Refusal { "wide.png", 513, 16, true, "warning: Image size larger than 512x512. (wide.png)" },
+        Refusal { "tall.png", 16, 513, true, "warning: Image size larger than 512x512. (tall.png)" },
+        Refusal { "lax.png", 513, 16, false, "warning: Image size larger than 512x512. (lax.png)" },
+        Refusal { "max.png", 512, 512, true, "" }));
+
+TEST(FileNamePart, IsTheTextAfterTheLastSlashOrBackslash)
+{
+    EXPECT_EQ(fileNamePart("C:\\icons\\app icon.png"), "app icon.png");
+    EXPECT_EQ(fileNamePart("/home/me/win\\dir/x.ico"), "x.ico");
+    EXPECT_EQ(fileNamePart("/home/me\\x.ico"), "x.ico");
+    EXPECT_EQ(fileNamePart("plain.png"), "plain.png");
+}
+
+TEST_F(Import, DuplicateQuestionNamesTheSizeAndTheFullPath)
+{
+    loadFrames({ { 32, 32 } });
+    prompter.answers = { Answer::Yes };
+    const std::string second = files.image("second.png", 32, 32);
+    prompter.filesToOpen.push_back({ second });
+    (void)editor.importImages(true);
+
+    ASSERT_EQ(prompter.log.size(), 2u);
+    EXPECT_EQ(prompter.log[1].text, "Size 32x32 already exists. Load file?\n\n\"/pics/second.png\"");
+    EXPECT_FALSE(prompter.log[1].withCancel);
+    EXPECT_EQ(framePaths(doc()).back(), second); // Yes keeps both, the new one after
+}
+
+struct Duplicate {
+    std::vector<Size> existing;
+    Size incoming;
+    std::vector<Answer> answers; // one per question
+    bool loaded;
+};
+
+class ImportDuplicate : public Import, public ::testing::WithParamInterface<Duplicate> { };
+
+TEST_P(ImportDuplicate, EveryFrameOfTheSameSizeAsksAndAnyNoSkips)
+{
+    const Duplicate c = GetParam();
+    loadFrames(c.existing);
+    prompter.answers.assign(c.answers.begin(), c.answers.end());
+    const std::string path = files.image("in.png", c.incoming.first, c.incoming.second);
+    const std::string next = files.image("next.png", 1, 1);
+    prompter.filesToOpen.push_back({ path, next });
+    (void)editor.importImages(true);
+
+    EXPECT_TRUE(prompter.drained());
+    EXPECT_EQ(prompter.log.size(), c.answers.size() + 1);
+    const Lines paths = framePaths(doc());
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), path), c.loaded ? 1 : 0);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), next), 1); // a skip does not stop the loop
+    EXPECT_EQ(files.decodes, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ImportDuplicate,
+    ::testing::Values(Duplicate { { { 32, 32 } }, { 32, 32 }, { Answer::Yes }, true },
+        Duplicate { { { 32, 32 } }, { 32, 32 }, { Answer::No }, false },
+        Duplicate { { { 32, 32 }, { 16, 16 }, { 32, 32 } }, { 32, 32 }, { Answer::No, Answer::Yes }, false },
+        Duplicate { { { 32, 32 }, { 32, 32 } }, { 32, 32 }, { Answer::Yes, Answer::No }, false },
+        Duplicate { { { 32, 32 }, { 32, 32 } }, { 32, 32 }, { Answer::Yes, Answer::Yes }, true },
+        Duplicate { { { 32, 16 } }, { 32, 32 }, {}, true }, // same width only
+        Duplicate { { { 16, 32 } }, { 32, 16 }, {}, true })); // same area only
+
+TEST_F(Import, TwoEqualFilesInOneImportAskAboutTheSecond)
+{
+    const std::string a = files.image("a.png", 32, 32);
+    const std::string b = files.image("b.png", 32, 32);
+    prompter.answers = { Answer::Yes };
+    prompter.filesToOpen.push_back({ a, b });
+    (void)editor.importImages(false);
+    EXPECT_EQ(prompter.transcript(),
+        (Lines { "open: Open Images...", "ask: Size 32x32 already exists. Load file?\n\n\"/pics/b.png\"" }));
+    EXPECT_EQ(framePaths(doc()), (Lines { a, b }));
+}
+
+TEST_F(Import, AnUnreadableFileNeverRaisesTheDuplicateQuestion)
+{
+    loadFrames({ { 32, 32 } });
+    prompter.filesToOpen.push_back({ "/pics/missing.png" });
+    (void)editor.importImages(true);
+    EXPECT_EQ(
+        prompter.transcript(), (Lines { "open: Open Images...", "error: Invalid file. (missing.png)" }));
+}
+
+// The question before Open: when it is asked, and what each answer does.
+enum class SaveReply { NoDialog, Cancel, MissingFolder, Writable };
+
+struct OpenQuestion {
+    bool saved;
+    bool append;
+    std::vector<Answer> answers;
+    SaveReply saveReply;
+    Lines transcript;
+    std::size_t framesAfter; // 1: the file offered replaced them; 2: the two frames from before stay
+};
+
+class ImportSaveQuestion : public Import, public ::testing::WithParamInterface<OpenQuestion> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(ImportSaveQuestion, GoesOnOnlyWhenTheUnsavedFramesAreSafe)
+{
+    const OpenQuestion c = GetParam();
+    loadFrames({ { 16, 16 }, { 32, 32 } });
+    if (c.saved) {
+        prompter.filesToSave.push_back(dir.file("saved.ico"));
+        ASSERT_TRUE(editor.saveIcon(true).saved()) << "needs the icon writer";
+        prompter.log.clear();
+    }
+    prompter.answers.assign(c.answers.begin(), c.answers.end());
+    switch (c.saveReply) {
+    case SaveReply::NoDialog:
+        break;
+    case SaveReply::Cancel:
+        prompter.filesToSave.push_back(std::nullopt);
+        break;
+    case SaveReply::MissingFolder:
+        prompter.filesToSave.push_back(dir.file("no/such/x.ico"));
+        break;
+    case SaveReply::Writable:
+        prompter.filesToSave.push_back(dir.file("kept.ico"));
+        break;
+    }
+    if (std::find(c.transcript.begin(), c.transcript.end(), "open: Open Images...") != c.transcript.end())
+        prompter.filesToOpen.push_back({ files.image("new.png", 48, 48) });
+    (void)editor.importImages(c.append);
+
+    EXPECT_EQ(prompter.transcript(), c.transcript);
+    EXPECT_TRUE(prompter.drained());
+    EXPECT_EQ(doc().frames.size(), c.framesAfter);
+}
+
+const char* const kAsk = "ask: Do you want to save changes?";
+const char* const kOpen = "open: Open Images...";
+const char* const kSave = "save: Save Icon...";
+
+INSTANTIATE_TEST_SUITE_P(Table, ImportSaveQuestion,
+    ::testing::Values(OpenQuestion { false, false, { Answer::Cancel }, SaveReply::NoDialog, { kAsk }, 2 },
+        OpenQuestion { false, false, { Answer::No }, SaveReply::NoDialog, { kAsk, kOpen }, 1 },
+        // The frames stay when the save did not happen: cancelled, or failed.
+        OpenQuestion { false, false, { Answer::Yes }, SaveReply::Cancel, { kAsk, kSave }, 2 },
+        OpenQuestion { false, false, { Answer::Yes }, SaveReply::MissingFolder,
+            { kAsk, kSave, "error: Failed To save file." }, 2 },
+        OpenQuestion { false, false, { Answer::Yes }, SaveReply::Writable, { kAsk, kSave, kOpen }, 1 },
+        OpenQuestion { true, false, {}, SaveReply::NoDialog, { kOpen }, 1 }, // saved: no question
+        OpenQuestion { false, true, {}, SaveReply::NoDialog, { kOpen }, 3 })); // Add from File never asks
+
+TEST_F(Import, OpenCancelledLeavesAnEmptySavedDocumentWithoutRefresh)
+{
+    loadFrames({ { 16, 16 } });
+    prompter.answers = { Answer::No };
+    prompter.filesToOpen.push_back({});
+    const Changes changes = editor.importImages(false);
+    EXPECT_TRUE(doc().frames.empty());
+    EXPECT_TRUE(doc().savedFlag);
+    EXPECT_TRUE(changes.repaint);
+    EXPECT_FALSE(changes.importRefresh); // the status bar keeps the old count and zoom
+    EXPECT_EQ(doc().stripWidth, 16 + 40); // and the panes their width
+}
+
+TEST_F(Import, AddFromFileCancelledStillRefreshesAndMarksUnsaved)
+{
+    loadFrames({ { 32, 32 }, { 16, 16 } });
+    editor.document().savedFlag = true;
+    editor.document().selectedFrame = 1;
+    prompter.filesToOpen.push_back({});
+    const Changes changes = editor.importImages(true);
+    EXPECT_TRUE(changes.importRefresh);
+    EXPECT_FALSE(doc().savedFlag);
+    EXPECT_EQ(doc().selectedFrame, 0);
+    EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 32, 32 } }));
+}
+
+TEST_F(Import, AddFromFileCancelledOnAnEmptyDocumentChangesNothing)
+{
+    prompter.filesToOpen.push_back({});
+    const Changes changes = editor.importImages(true);
+    EXPECT_FALSE(changes.importRefresh);
+    EXPECT_FALSE(changes.repaint);
+    EXPECT_TRUE(doc().savedFlag);
+    EXPECT_EQ(doc().stripWidth, frames::kInitialStripWidth);
+}
+
+TEST_F(Import, DroppedFilesAreAddedWithoutDialogOrQuestion)
+{
+    loadFrames({ { 16, 16 } }); // unsaved
+    const std::string a = files.image("a.png", 48, 48);
+    const std::string b = files.image("b.png", 24, 24);
+    const Changes changes = editor.addFiles({ a, b });
+    EXPECT_TRUE(prompter.log.empty());
+    EXPECT_TRUE(changes.importRefresh);
+    EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 24, 24 }, { 48, 48 } }));
+}
+
+TEST_F(Import, EachFileIsReadOnceAndEarlierFramesAreNotReadAgain)
+{
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 5; ++i)
+        paths.push_back(files.image(std::to_string(i) + ".png", i, i));
+    prompter.filesToOpen.push_back(paths);
+    (void)editor.importImages(false);
+    EXPECT_EQ(files.decodes, 5);
+    prompter.filesToOpen.push_back({ files.image("6.png", 6, 6), files.image("7.png", 7, 7) });
+    (void)editor.importImages(true);
+    EXPECT_EQ(files.decodes, 7);
+}
+
+// Real PNG files through the real decoder: the frame holds exactly the file's pixels, alpha included.
+TEST(ImportFiles, APartlyTransparentPngKeepsItsExactPixelsAmongOthers)
+{
+    TempDir dir;
+    const imaging::Image translucent = support::patternImage(40, 30);
+    const std::vector<std::pair<std::string, imaging::Image>> fixtures {
+        { dir.file("translucent.png"), translucent },
+        { dir.file("b.png"), support::patternImage(16, 16) },
+        { dir.file("c.png"), support::patternImage(64, 64) },
+    };
+    std::vector<std::string> paths;
+    for (const auto& [path, image] : fixtures) {
+        ASSERT_TRUE(support::writePngFile(path, image));
+        paths.push_back(path);
+    }
+
+    support::ScriptedPrompter prompter;
+    int decodes = 0;
+    Editor editor(prompter, [&decodes](const std::filesystem::path& path) {
+        ++decodes;
+        return imaging::decodeImageFile(path);
+    });
+    prompter.filesToOpen.push_back(paths);
+    (void)editor.importImages(false);
+
+    EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images..." }));
+    EXPECT_EQ(decodes, 3);
+    ASSERT_EQ(editor.document().frames.size(), 3u);
+    for (const frames::Frame& frame : editor.document().frames) {
+        const auto it = std::find_if(fixtures.begin(), fixtures.end(),
+            [&](const auto& fixture) { return fixture.first == frame.sourcePath; });
+        ASSERT_NE(it, fixtures.end());
+        EXPECT_TRUE(frame.picture == it->second) << frame.sourcePath;
+    }
+}
+
+// The default decoder refuses oversized files by their header; 512 x 512 gets through.
+TEST(ImportFiles, TheDefaultDecoderHoldsTheSizeLimit)
+{
+    TempDir dir;
+    const Lines paths { dir.file("max.png"), dir.file("wide.png") };
+    ASSERT_TRUE(support::writePngFile(paths[0], imaging::Image(512, 512)));
+    ASSERT_TRUE(support::writePngFile(paths[1], imaging::Image(513, 16)));
+    support::ScriptedPrompter prompter;
+    Editor editor(prompter);
+    prompter.filesToOpen.push_back(paths);
+    (void)editor.importImages(false);
+    EXPECT_EQ(prompter.transcript(),
+        (Lines { "open: Open Images...", "warning: Image size larger than 512x512. (wide.png)" }));
+    EXPECT_EQ(frameSizes(editor.document()), (std::vector<Size> { { 512, 512 } }));
+}
+
+} // namespace
+} // namespace tessarine::editor

@@ -1,0 +1,175 @@
+// Save and Save As: when the dialog shows, what gets written, and what a cancel or a failure leaves.
+#include "editor_fixture.h"
+
+#include "ico/icon_file_writer.h"
+#include "ico/icon_image.h"
+#include "support/png_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace tessarine::editor {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// What the icon file of these frames, in this order, holds.
+Bytes expectedIcon(const frames::FrameList& frames)
+{
+    std::vector<ico::IconSlot> slots;
+    for (const frames::Frame& frame : frames)
+        slots.push_back(ico::makeIcon(frame.picture));
+    return ico::layoutIconFile(slots);
+}
+
+class Save : public EditorTest {
+protected:
+    // Frames with distinct pixels, so files of different frames differ.
+    void loadPatternFrames(const std::vector<Size>& sizes)
+    {
+        std::vector<std::string> paths;
+        for (const auto& [w, h] : sizes)
+            paths.push_back(
+                files.add("p" + std::to_string(paths.size()) + ".png", support::patternImage(w, h)));
+        (void)editor.addFiles(paths);
+        prompter.log.clear();
+    }
+
+    // One frame saved to app.ico; the record of prompts starts afresh. Returns the path.
+    std::string saveOneFrame()
+    {
+        loadPatternFrames({ { 16, 16 } });
+        const std::string path = dir.file("app.ico");
+        prompter.filesToSave.push_back(path);
+        EXPECT_TRUE(editor.saveIcon(true).saved());
+        prompter.log.clear();
+        return path;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(Save, AsksForAPathWhenItHasNoneAndWritesTheFramesInListOrder)
+{
+    loadPatternFrames({ { 48, 48 }, { 16, 16 }, { 32, 32 } });
+    const std::string path = dir.file("app.ico");
+    prompter.filesToSave.push_back(path);
+    const Changes changes = editor.saveIcon(false);
+
+    ASSERT_EQ(prompter.log.size(), 1u);
+    EXPECT_EQ(prompter.log[0].kind, support::Prompt::Kind::SaveDialog);
+    EXPECT_EQ(prompter.log[0].text, "Save Icon...");
+    ASSERT_EQ(prompter.log[0].filters.size(), 1u);
+    EXPECT_EQ(prompter.log[0].filters[0].label, "Icon (*.ico)");
+    EXPECT_EQ(prompter.log[0].filters[0].patterns, Lines { "*.ico" });
+
+    EXPECT_TRUE(changes.saved());
+    EXPECT_EQ(changes.savedFileName, "app.ico"); // status field 0: the name without its folder
+    EXPECT_TRUE(doc().savedFlag);
+    EXPECT_EQ(editor.savePath(), path);
+    EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 32, 32 }, { 48, 48 } }));
+    EXPECT_EQ(readFile(path), expectedIcon(doc().frames));
+}
+
+TEST_F(Save, ATypedNameWithoutExtensionIsUsedAsTyped)
+{
+    loadPatternFrames({ { 16, 16 } });
+    prompter.filesToSave.push_back(dir.file("noext"));
+    EXPECT_EQ(editor.saveIcon(true).savedFileName, "noext");
+    EXPECT_FALSE(readFile(dir.file("noext")).empty());
+}
+
+TEST_F(Save, SaveWithAPathReplacesTheFileWithoutAsking)
+{
+    const std::string path = saveOneFrame();
+    loadPatternFrames({ { 24, 24 } });
+    ASSERT_FALSE(doc().savedFlag);
+
+    EXPECT_TRUE(editor.saveIcon(false).saved());
+    EXPECT_EQ(prompter.log.size(), 0u);
+    EXPECT_EQ(readFile(path), expectedIcon(doc().frames));
+}
+
+TEST_F(Save, SaveAsCancelledChangesNothingAndShowsNothing)
+{
+    const std::string path = saveOneFrame();
+    const Bytes before = readFile(path);
+    (void)editor.deleteSelected();
+    loadPatternFrames({ { 24, 24 } });
+
+    prompter.filesToSave.push_back(std::nullopt);
+    const Changes changes = editor.saveIcon(true);
+    EXPECT_FALSE(changes.saved());
+    EXPECT_EQ(prompter.transcript(), Lines { "save: Save Icon..." });
+    EXPECT_EQ(editor.savePath(), path);
+    EXPECT_FALSE(doc().savedFlag);
+    EXPECT_EQ(readFile(path), before);
+
+    // The path survived, so Save writes there without asking.
+    prompter.log.clear();
+    EXPECT_TRUE(editor.saveIcon(false).saved());
+    EXPECT_TRUE(prompter.log.empty());
+}
+
+TEST_F(Save, AFailedWriteForgetsThePathAndTellsTheUser)
+{
+    loadPatternFrames({ { 16, 16 } });
+    prompter.filesToSave.push_back(dir.file("missing/app.ico"));
+    const Changes changes = editor.saveIcon(false);
+    EXPECT_FALSE(changes.saved());
+    EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", "error: Failed To save file." }));
+    EXPECT_TRUE(editor.savePath().empty());
+    EXPECT_FALSE(doc().savedFlag);
+
+    // So the next Save asks again.
+    prompter.filesToSave.push_back(std::nullopt);
+    (void)editor.saveIcon(false);
+    EXPECT_EQ(prompter.log.back().kind, support::Prompt::Kind::SaveDialog);
+}
+
+TEST_F(Save, AnEmptyListFailsAndLeavesAnExistingFileAlone)
+{
+    const std::string path = saveOneFrame();
+    const Bytes before = readFile(path);
+    (void)editor.deleteSelected();
+
+    EXPECT_FALSE(editor.saveIcon(false).saved());
+    EXPECT_EQ(prompter.transcript(), Lines { "error: Failed To save file." });
+    EXPECT_TRUE(editor.savePath().empty());
+    EXPECT_EQ(readFile(path), before);
+}
+
+TEST_F(Save, AnEmptyListAsksForAPathThenFailsWithoutCreatingAFile)
+{
+    prompter.filesToSave.push_back(dir.file("empty.ico"));
+    EXPECT_FALSE(editor.saveIcon(false).saved());
+    EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", "error: Failed To save file." }));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("empty.ico")));
+}
+
+TEST_F(Save, AfterNewAndOpenSaveWritesTheNewFramesToTheSameFile)
+{
+    const std::string path = saveOneFrame();
+    prompter.answers = { Answer::No }; // "Save changes?"
+    (void)editor.newDocument();
+    prompter.filesToOpen.push_back({ files.add("other.png", support::patternImage(40, 20)) });
+    (void)editor.importImages(false);
+    prompter.log.clear();
+
+    EXPECT_EQ(editor.saveIcon(false).savedFileName, "app.ico");
+    EXPECT_TRUE(prompter.log.empty());
+    EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 40, 20 } }));
+    EXPECT_EQ(readFile(path), expectedIcon(doc().frames));
+}
+
+} // namespace
+} // namespace tessarine::editor

@@ -1,0 +1,115 @@
+// A Prompter for tests: queued answers and dialog results, and a record of everything it was asked.
+#pragma once
+
+#include "editor/prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace tessarine::support {
+
+struct Prompt {
+    enum class Kind { Question, Message, OpenDialog, SaveDialog };
+
+    Kind kind = Kind::Question;
+    std::string text; // the question or message, or the dialog's title
+    editor::MessageIcon icon = editor::MessageIcon::None; // messages only
+    bool withCancel = false; // questions only
+    std::vector<editor::FileFilter> filters; // dialogs only
+};
+
+// Running out of scripted replies fails the test and answers Cancel / cancels the dialog.
+class ScriptedPrompter : public editor::Prompter {
+public:
+    std::deque<editor::Answer> answers;
+    std::deque<std::vector<std::string>> filesToOpen;
+    std::deque<std::optional<std::string>> filesToSave;
+    std::vector<Prompt> log;
+
+    editor::Answer ask(std::string_view text, bool withCancel) override
+    {
+        log.push_back(
+            { Prompt::Kind::Question, std::string(text), editor::MessageIcon::None, withCancel, {} });
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return editor::Answer::Cancel;
+        }
+        const editor::Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    void tell(std::string_view text, editor::MessageIcon icon) override
+    {
+        log.push_back({ Prompt::Kind::Message, std::string(text), icon, false, {} });
+    }
+
+    std::vector<std::string> chooseFilesToOpen(
+        std::string_view title, std::span<const editor::FileFilter> filters) override
+    {
+        log.push_back({ Prompt::Kind::OpenDialog, std::string(title), editor::MessageIcon::None, false,
+            { filters.begin(), filters.end() } });
+        return take(filesToOpen, {}, "open dialog", title);
+    }
+
+    std::optional<std::string> chooseFileToSave(
+        std::string_view title, std::span<const editor::FileFilter> filters) override
+    {
+        log.push_back({ Prompt::Kind::SaveDialog, std::string(title), editor::MessageIcon::None, false,
+            { filters.begin(), filters.end() } });
+        return take(filesToSave, std::nullopt, "save dialog", title);
+    }
+
+    // One line per prompt, in order: "ask: <text>", "error: <text>", "warning: <text>", "tell: <text>",
+    // "open: <title>", "save: <title>". Compact enough to compare a whole flow at once.
+    std::vector<std::string> transcript() const
+    {
+        std::vector<std::string> lines;
+        for (const Prompt& p : log) {
+            switch (p.kind) {
+            case Prompt::Kind::Question:
+                lines.push_back("ask: " + p.text);
+                break;
+            case Prompt::Kind::Message:
+                lines.push_back(std::string(p.icon == editor::MessageIcon::Error ? "error: "
+                                        : p.icon == editor::MessageIcon::Warning ? "warning: "
+                                                                                 : "tell: ")
+                    + p.text);
+                break;
+            case Prompt::Kind::OpenDialog:
+                lines.push_back("open: " + p.text);
+                break;
+            case Prompt::Kind::SaveDialog:
+                lines.push_back("save: " + p.text);
+                break;
+            }
+        }
+        return lines;
+    }
+
+    // Every scripted reply was used.
+    bool drained() const { return answers.empty() && filesToOpen.empty() && filesToSave.empty(); }
+
+private:
+    template <typename T>
+    static T take(
+        std::deque<T>& queue, std::type_identity_t<T> whenEmpty, std::string_view what, std::string_view text)
+    {
+        if (queue.empty()) {
+            ADD_FAILURE() << "unexpected " << what << ": " << text;
+            return whenEmpty;
+        }
+        T value = std::move(queue.front());
+        queue.pop_front();
+        return value;
+    }
+};
+
+} // namespace tessarine::support
