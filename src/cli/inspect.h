@@ -1,0 +1,17 @@
+// tessarine-cli --list and --extract: what an icon file holds.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+
+namespace tessarine::cli {
+
+// One line per entry on out: index, real size, bits per pixel, bytes, offset. An exit code.
+int listIcon(const std::filesystem::path& icon, std::ostream& out, std::ostream& err);
+
+// Every entry as folder/<index>-<width>x<height>.png with its exact pixels; the folder is created when
+// missing. Prints each file written on out. An exit code: 1 when any entry could not be extracted.
+int extractIcon(const std::filesystem::path& icon, const std::filesystem::path& folder, std::ostream& out,
+    std::ostream& err);
+
+} // namespace tessarine::cli

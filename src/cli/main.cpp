@@ -1,0 +1,95 @@
+// tessarine-cli: composes, lists and extracts icons from build scripts, without Qt.
+#include "cli/compose.h"
+#include "cli/inspect.h"
+#include "cli/reporting.h"
+
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace tessarine::cli;
+
+constexpr std::string_view kVersion = "1.0a";
+
+constexpr std::string_view kUsage = "usage: tessarine-cli -o OUT.ico IMAGE...\n"
+                                    "       tessarine-cli --list ICON.ico\n"
+                                    "       tessarine-cli --extract ICON.ico DIR\n"
+                                    "       tessarine-cli --help | --version\n";
+
+constexpr std::string_view kHelp
+    = "Composes Windows icon files from images, lists and extracts their entries.\n"
+      "\n"
+      "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000), at most\n"
+      "                            512x512 each, ordered smallest area first; OUT.ico is replaced only by a\n"
+      "                            complete file. Images of a size already given are kept, with a warning.\n"
+      "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, offset\n"
+      "  --extract ICON.ico DIR    each entry as DIR/<index>-<width>x<height>.png\n"
+      "  -h, --help                this text\n"
+      "  --version                 the version\n"
+      "\n"
+      "Exit status: 0 on success, 1 when a file is refused or cannot be read or written, 2 for wrong\n"
+      "arguments.\n";
+
+int usageError(std::string_view problem)
+{
+    std::cerr << "tessarine-cli: " << problem << '\n' << kUsage;
+    return kExitUsage;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return usageError("nothing to do");
+    const std::string& command = args[0];
+    if (command == "-h" || command == "--help") {
+        if (args.size() != 1)
+            return usageError("--help takes no arguments");
+        std::cout << kUsage << '\n' << kHelp;
+        return kExitOk;
+    }
+    if (command == "--version") {
+        if (args.size() != 1)
+            return usageError("--version takes no arguments");
+        std::cout << "tessarine-cli " << kVersion << '\n';
+        return kExitOk;
+    }
+    if (command == "--list") {
+        if (args.size() != 2)
+            return usageError("--list takes one icon file");
+        return listIcon(args[1], std::cout, std::cerr);
+    }
+    if (command == "--extract") {
+        if (args.size() != 3)
+            return usageError("--extract takes an icon file and a folder");
+        return extractIcon(args[1], args[2], std::cout, std::cerr);
+    }
+    if (command == "-o") {
+        if (args.size() < 2 || args[1].empty())
+            return usageError("-o needs an output file");
+        std::size_t first = 2;
+        if (first < args.size() && args[first] == "--")
+            ++first; // images whose names begin with '-'
+        else {
+            for (std::size_t i = first; i < args.size(); ++i) {
+                if (args[i].size() > 1 && args[i][0] == '-')
+                    return usageError("unknown option " + args[i]);
+            }
+        }
+        if (first >= args.size())
+            return usageError("-o needs at least one image");
+        const std::vector<std::string> images(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
+        return composeIcon(args[1], images, std::cerr);
+    }
+    return usageError("unknown option " + command);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return run(args);
+}

@@ -1,0 +1,222 @@
+// tessarine-cli run as a build script runs it: exit codes, messages, the file it writes.
+#include "ico/atomic_replace.h"
+#include "ico/png_writer.h"
+#include "imaging/decode_image_file.h"
+#include "imaging/image.h"
+#include "support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace tessarine::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+void writeBytes(const fs::path& path, std::span<const std::uint8_t> bytes)
+{
+    ASSERT_TRUE(ico::replaceFileAtomically(path, bytes).ok()) << path;
+}
+
+// An image whose every pixel differs, with transparent and half-transparent ones.
+imaging::Image patterned(int width, int height, unsigned seed)
+{
+    imaging::Image image(width, height);
+    auto pixels = image.pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 31 + seed + i / 4);
+    for (std::size_t i = 3; i < pixels.size(); i += 12)
+        pixels[i] = 0;
+    return image;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    fs::path png(const std::string& name, int width, int height, unsigned seed = 1)
+    {
+        const fs::path path = m_dir / name;
+        writeBytes(path, ico::encodePng(patterned(width, height, seed)));
+        return path;
+    }
+
+    // Runs the program with args, no shell in between; stdout and stderr captured apart.
+    CliRun run(const std::vector<std::string>& args)
+    {
+        const fs::path outPath = m_dir / ".stdout";
+        const fs::path errPath = m_dir / ".stderr";
+        std::vector<std::string> argv { TESSARINE_CLI_PATH };
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cArgs;
+        for (auto& arg : argv)
+            cArgs.push_back(arg.data());
+        cArgs.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        CliRun result;
+        if (posix_spawn(&pid, TESSARINE_CLI_PATH, &actions, nullptr, cArgs.data(), environ) == 0) {
+            int status = 0;
+            if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+                result.exitCode = WEXITSTATUS(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = readText(outPath);
+        result.err = readText(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return result;
+    }
+
+    support::ScratchFolder m_dir;
+};
+
+constexpr std::string_view kUsageLine = "usage: tessarine-cli -o OUT.ico IMAGE...\n";
+
+struct Case {
+    std::string name;
+    std::vector<std::string> args; // "@name" stands for m_dir / name
+    int exitCode;
+    std::string err; // the whole of stderr, or, when it starts with '~', a part of it
+    std::string out = "~";
+    bool outputWritten = false; // out.ico replaced (it exists beforehand with old bytes)
+};
+
+TEST_F(Cli, ExitCodesAndMessages)
+{
+    png("a16.png", 16, 16);
+    png("b32.png", 32, 32, 2);
+    png("c32.png", 32, 32, 3);
+    png("wide.png", 513, 16);
+    png("tall.png", 16, 513);
+    png("max.png", 512, 512);
+    writeBytes(m_dir / "notes.txt", std::vector<std::uint8_t>(100, 'x'));
+    const std::vector<std::uint8_t> oldBytes(777, 0x5A);
+
+    const std::vector<Case> cases {
+        { "no arguments", {}, 2, "~usage: tessarine-cli" },
+        { "unknown option", { "--bogus" }, 2, "~unknown option --bogus" },
+        { "-o without file", { "-o" }, 2, "~-o needs an output file" },
+        { "-o without images", { "-o", "@out.ico" }, 2, "~-o needs at least one image" },
+        { "option among images", { "-o", "@out.ico", "@a16.png", "-x" }, 2, "~unknown option -x" },
+        { "--list without file", { "--list" }, 2, "~" + std::string(kUsageLine) },
+        { "--extract without folder", { "--extract", "@out.ico" }, 2, "~" + std::string(kUsageLine) },
+        { "--help", { "--help" }, 0, "", "~" + std::string(kUsageLine) },
+        { "-h", { "-h" }, 0, "", "~--extract ICON.ico DIR" },
+        { "--version", { "--version" }, 0, "", "tessarine-cli 1.0a\n" },
+        { "undecodable file stops everything", { "-o", "@out.ico", "@a16.png", "@notes.txt", "@b32.png" }, 1,
+            "Invalid file. (notes.txt)\n" },
+        { "missing file", { "-o", "@out.ico", "@gone.png" }, 1, "Invalid file. (gone.png)\n" },
+        { "too wide", { "-o", "@out.ico", "@a16.png", "@wide.png" }, 1,
+            "Image size larger than 512x512. (wide.png)\n" },
+        { "too tall", { "-o", "@out.ico", "@tall.png" }, 1, "Image size larger than 512x512. (tall.png)\n" },
+        { "512 x 512 is accepted", { "-o", "@out.ico", "@max.png" }, 0, "", "", true },
+        { "duplicate size kept with a warning", { "-o", "@out.ico", "@b32.png", "@a16.png", "@c32.png" }, 0,
+            "Size 32x32 already exists.\n", "", true },
+        { "images named like options after --", { "-o", "@out.ico", "--", "@a16.png" }, 0, "", "", true },
+        { "missing output folder", { "-o", "@nowhere/out.ico", "@a16.png" }, 1, "~Failed To save file.\n" },
+        { "--list of a non-icon", { "--list", "@notes.txt" }, 1, "Invalid file. (notes.txt)\n" },
+        { "--list of a missing file", { "--list", "@gone.ico" }, 1, "~cannot read" },
+        { "--extract of a non-icon", { "--extract", "@notes.txt", "@x" }, 1, "Invalid file. (notes.txt)\n" },
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path output = m_dir / "out.ico";
+        writeBytes(output, oldBytes);
+        std::vector<std::string> args;
+        for (const auto& arg : c.args)
+            args.push_back(arg.starts_with('@') ? (m_dir / arg.substr(1)).string() : arg);
+
+        const CliRun r = run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        if (c.err.starts_with('~'))
+            EXPECT_NE(r.err.find(c.err.substr(1)), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err, c.err);
+        if (c.out.starts_with('~'))
+            EXPECT_NE(r.out.find(c.out.substr(1)), std::string::npos) << r.out;
+        else
+            EXPECT_EQ(r.out, c.out);
+        const std::string written = readText(output);
+        if (c.outputWritten)
+            EXPECT_NE(written, std::string(oldBytes.begin(), oldBytes.end()));
+        else
+            EXPECT_EQ(written, std::string(oldBytes.begin(), oldBytes.end()));
+    }
+    EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
+}
+
+// Frames go smallest area first; equal areas keep the order they were given in.
+TEST_F(Cli, ComposedIconListsItsFramesInAreaOrder)
+{
+    const std::vector<std::string> images { png("a48.png", 48, 48).string(),
+        png("b60x10.png", 60, 10).string(), png("c16.png", 16, 16).string(),
+        png("d30x20.png", 30, 20).string(), png("e1.png", 1, 1).string() };
+    std::vector<std::string> args { "-o", (m_dir / "app.ico").string() };
+    args.insert(args.end(), images.begin(), images.end());
+    ASSERT_EQ(run(args).exitCode, 0);
+
+    const CliRun listed = run({ "--list", (m_dir / "app.ico").string() });
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(listed.out,
+        "0: 1x1, 32 bpp, 48 bytes at offset 86\n"
+        "1: 16x16, 32 bpp, 1128 bytes at offset 134\n"
+        "2: 60x10, 32 bpp, 2520 bytes at offset 1262\n"
+        "3: 30x20, 32 bpp, 2520 bytes at offset 3782\n"
+        "4: 48x48, 32 bpp, 9640 bytes at offset 6302\n");
+}
+
+TEST_F(Cli, ExtractGivesBackEveryFrameWithItsExactPixels)
+{
+    const std::vector<std::pair<int, int>> sizes { { 32, 32 }, { 16, 16 }, { 7, 3 }, { 256, 256 } };
+    std::vector<std::string> args { "-o", (m_dir / "app.ico").string() };
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        args.push_back(
+            png("in" + std::to_string(i) + ".png", sizes[i].first, sizes[i].second, static_cast<unsigned>(i))
+                .string());
+    ASSERT_EQ(run(args).exitCode, 0);
+
+    const fs::path out = m_dir / "frames" / "nested"; // made when missing
+    const CliRun extracted = run({ "--extract", (m_dir / "app.ico").string(), out.string() });
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.err;
+    EXPECT_EQ(extracted.err, "");
+    // Area order in the icon: 7x3, 16, 32, 256.
+    const std::vector<std::pair<std::string, std::size_t>> expected { { "0-7x3.png", 2 },
+        { "1-16x16.png", 1 }, { "2-32x32.png", 0 }, { "3-256x256.png", 3 } };
+    std::string listing;
+    for (const auto& [name, input] : expected) {
+        SCOPED_TRACE(name);
+        listing += (out / name).string() + "\n";
+        const auto original = imaging::decodeImageFile(m_dir / ("in" + std::to_string(input) + ".png"));
+        const auto back = imaging::decodeImageFile(out / name);
+        ASSERT_TRUE(original.ok() && back.ok());
+        EXPECT_TRUE(back.image() == original.image());
+    }
+    EXPECT_EQ(extracted.out, listing);
+}
+
+} // namespace
+} // namespace tessarine::cli
