@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace tessarine::app {
 
 namespace {
@@ -46,14 +48,14 @@ AboutWindow::AboutWindow(const QColor& faceColor, Launcher& launcher)
     logo->setGeometry(15, 20, 128, 128);
 
     addText(this, "AboutTitle", QString::fromLatin1(kAppName), { 155, 20, 205, 30 });
-    addText(this, "AboutText",
-        QStringLiteral("Composes Windows icon files from PNG, BMP, JPEG and TIFF images."),
+    addText(this, "AboutText", QStringLiteral("Composes Windows icon files from your images."),
         { 155, 52, 205, 45 })
         ->setWordWrap(true);
 
     auto* link = new HyperLink(websiteShortForm(), QColor(0, 0, 255), QColor(114, 128, 226), this);
     link->setObjectName(QStringLiteral("AboutLink"));
-    link->setGeometry(155, 100, 90, 15);
+    // 90 pixels hold the host in a small font; a larger default font widens the link rather than cut it.
+    link->setGeometry(155, 100, std::max(90, link->sizeHint().width()), 15);
     connect(link, &HyperLink::clicked, this, [&launcher] { launcher.launchExternal(websiteAddress()); });
 
     addText(this, "AboutVersion", QStringLiteral("Version ") + QString::fromLatin1(kAppVersion),

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace tessarine::app {
 namespace {
 
@@ -55,7 +57,6 @@ TEST_F(AboutWindowTest, ShowsItsGadgetsAtTheirPositions)
     const Row rows[] = {
         { "AboutLogo", { 15, 20, 128, 128 }, {} },
         { "AboutTitle", { 155, 20, 205, 30 }, QStringLiteral("Tessarine") },
-        { "AboutLink", { 155, 100, 90, 15 }, websiteShortForm() },
         { "AboutVersion", { 155, 130, 205, 15 }, QStringLiteral("Version 1.0a") },
         { "AboutFooter", { -5, 180, 380, 50 }, {} },
     };
@@ -67,6 +68,13 @@ TEST_F(AboutWindowTest, ShowsItsGadgetsAtTheirPositions)
             EXPECT_EQ(label->text(), row.text) << row.name;
         }
     }
+    // The link is 90 wide unless the default font needs more to show the whole host.
+    const auto* link = about->findChild<QLabel*>(QStringLiteral("AboutLink"));
+    EXPECT_EQ(link->geometry().topLeft(), QPoint(155, 100));
+    EXPECT_EQ(link->height(), 15);
+    EXPECT_EQ(link->width(), std::max(90, link->sizeHint().width()));
+    EXPECT_EQ(link->text(), websiteShortForm());
+
     const auto* logo = about->findChild<QLabel*>(QStringLiteral("AboutLogo"));
     EXPECT_EQ(logo->pixmap().size(), QSize(128, 128));
 

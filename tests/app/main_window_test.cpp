@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -298,6 +299,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FitPanesTest,
 TEST_F(MainWindowTest, WindowStartsAtItsSizeAndCanShrinkBelowIt)
 {
     EXPECT_EQ(window.size(), MainWindow::kStartSize);
+    const QRect screen = window.screen()->availableGeometry();
+    // Centred by its inner size: the frame's thickness is known only once a window manager shows it.
+    const QSize margin = screen.size() - MainWindow::kStartSize;
+    EXPECT_EQ(window.pos(), screen.topLeft() + QPoint(margin.width() / 2, margin.height() / 2));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessarine"));
     EXPECT_LT(window.minimumSizeHint().width(), 150);
 }
