@@ -45,15 +45,25 @@ cmd_cli="$cli -o cli.ico $pngs"
 cmd_icotool="icotool -c -o icotool.ico $pngs"
 cmd_magick="$convert $pngs magick.ico"
 
+# Children's user + system seconds so far, from the shell's `times` (run in this shell, not a subshell).
+children_cpu() {
+    times >cpu.txt
+    awk 'NR == 2 {
+        split($1, u, "m"); split($2, s, "m")
+        sub("s", "", u[2]); sub("s", "", s[2])
+        printf "%.6f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' cpu.txt
+}
+
+# One line per command: mean wall seconds, mean CPU (user + system) seconds.
 if command -v hyperfine >/dev/null; then
     hyperfine -N --warmup 3 --runs "$runs" --style basic --export-csv times.csv \
         -n tessarine-cli "$cmd_cli" -n icotool "$cmd_icotool" -n imagemagick "$cmd_magick" >&2
-    # mean seconds per command, in the order given
-    means=$(awk -F, 'NR > 1 { print $2 }' times.csv)
+    means=$(awk -F, 'NR > 1 { print $2, $5 + $6 }' times.csv)
 else
     means=""
     for cmd in "$cmd_cli" "$cmd_icotool" "$cmd_magick"; do
         $cmd >/dev/null
+        children_cpu >cpu-start.txt
         start=$(date +%s%N)
         i=0
         while [ "$i" -lt "$runs" ]; do
@@ -61,14 +71,20 @@ else
             i=$((i + 1))
         done
         end=$(date +%s%N)
-        means="$means $(echo "$start $end $runs" | awk '{ printf "%.6f", ($2 - $1) / 1e9 / $3 }')"
+        children_cpu >cpu-end.txt
+        means="$means
+$(echo "$start $end $(cat cpu-start.txt) $(cat cpu-end.txt) $runs" | awk '{ printf "%.6f %.6f", ($2 - $1) / 1e9 / $5, ($4 - $3) / $5 }')"
     done
 fi
 
-echo "$means" | awk -v runs="$runs" -v dir="$BENCH_DIR" 'NF { t[++n] = $1 }
+# On a busy machine the wall times include waiting for a core; the CPU times do not.
+echo "$means" | awk -v runs="$runs" -v dir="$BENCH_DIR" 'NF { wall[++n] = $1; cpu[n] = $2 }
 END {
     printf "compose 7 sizes (16..256) from PNG, mean of %d runs in %s:\n", runs, dir
-    printf "  tessarine-cli %8.2f ms\n", t[1] * 1000
-    printf "  icotool -c    %8.2f ms   tessarine-cli is %.1fx faster (target >= 2x)\n", t[2] * 1000, t[2] / t[1]
-    printf "  convert       %8.2f ms   tessarine-cli is %.1fx faster (target >= 10x)\n", t[3] * 1000, t[3] / t[1]
+    printf "                 wall ms   cpu ms   tessarine-cli faster by (wall, cpu)\n"
+    printf "  tessarine-cli %8.2f %8.2f\n", wall[1] * 1000, cpu[1] * 1000
+    printf "  icotool -c    %8.2f %8.2f   %.1fx, %.1fx (target >= 2x)\n", wall[2] * 1000, cpu[2] * 1000,
+        wall[2] / wall[1], cpu[2] / cpu[1]
+    printf "  convert       %8.2f %8.2f   %.1fx, %.1fx (target >= 10x)\n", wall[3] * 1000, cpu[3] * 1000,
+        wall[3] / wall[1], cpu[3] / cpu[1]
 }'
