@@ -1,36 +1,129 @@
 // Painting the preview.
+//
+// The checkerboard, the backing and a zoomed picture are composed row by row: each canvas row is one
+// opaque strip built from the few source pixels it shows, so a repaint costs what the canvas costs
+// whatever the zoom, and no image of the whole displayed frame is ever made.
 #include "views/preview_paint.h"
 
 #include "views/canvas_drawing.h"
 
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace tessarine::views {
 
 namespace {
 
-const QColor kGround(41, 41, 41);
-const QColor kLightSquare(117, 117, 117);
+constexpr QRgb kLightSquare = 0xff757575; // RGB(117,117,117)
+constexpr QRgb kDarkSquare = 0xff292929; // RGB(41,41,41), the ground
 constexpr int kSquare = 10;
 const QColor kBacking(255, 255, 255, 110);
 const QColor kOutline(255, 255, 255, 200); // also the labels
 constexpr float kLabelGap = 15.0f;
 
-// Two squares each way, the light one at the top left; a brush of it tiles the whole board.
-const QImage& checkerTile()
+// The two squares, bare and under the backing; index 0 is the light square. The backed ones are
+// blended by the painter itself, so they match what filling the backing over the board gives.
+struct Squares {
+    QRgb bare[2];
+    QRgb backed[2];
+};
+
+const Squares& squares()
 {
-    static const QImage tile = [] {
-        QImage image(2 * kSquare, 2 * kSquare, QImage::Format_RGB32);
-        image.fill(kGround);
-        QPainter painter(&image);
-        painter.fillRect(0, 0, kSquare, kSquare, kLightSquare);
-        painter.fillRect(kSquare, kSquare, kSquare, kSquare, kLightSquare);
-        return image;
+    static const Squares s = [] {
+        QImage pair(2, 1, QImage::Format_ARGB32_Premultiplied);
+        pair.setPixel(0, 0, kLightSquare);
+        pair.setPixel(1, 0, kDarkSquare);
+        QPainter painter(&pair);
+        painter.fillRect(pair.rect(), kBacking);
+        painter.end();
+        return Squares { { kLightSquare, kDarkSquare }, { pair.pixel(0, 0), pair.pixel(1, 0) } };
     }();
-    return tile;
+    return s;
+}
+
+// 0 (light) or 1 (dark): the cell in column x / 10 and row y / 10 is light when their sum is even.
+int squareAt(int x, int rowParity)
+{
+    return (x / kSquare + rowParity) & 1;
+}
+
+// The source pixel whose block holds displayed pixel i: its centre mapped back, a centre that falls
+// exactly between two source pixels going to the first.
+int nearestSource(int i, int displayed, int source)
+{
+    const std::int64_t numerator = (2 * static_cast<std::int64_t>(i) + 1) * source - 1;
+    return static_cast<int>(numerator / (2 * static_cast<std::int64_t>(displayed)));
+}
+
+// The part of a zoomed picture that shows, already blended over the backed light and dark squares:
+// with those, every displayed pixel is a copy of one of these pixels.
+struct ZoomedPart {
+    std::vector<int> columns; // source column (within part) of each visible canvas column
+    std::vector<int> rows; // source row (within part) of each visible canvas row
+    QImage overSquare[2];
+};
+
+ZoomedPart zoomedPart(const QImage& picture, const QRect& frame, const QRect& visible)
+{
+    ZoomedPart part;
+    const int firstColumn = nearestSource(visible.left() - frame.left(), frame.width(), picture.width());
+    const int firstRow = nearestSource(visible.top() - frame.top(), frame.height(), picture.height());
+    for (int x = visible.left(); x <= visible.right(); ++x)
+        part.columns.push_back(nearestSource(x - frame.left(), frame.width(), picture.width()) - firstColumn);
+    for (int y = visible.top(); y <= visible.bottom(); ++y)
+        part.rows.push_back(nearestSource(y - frame.top(), frame.height(), picture.height()) - firstRow);
+    const QRect source(firstColumn, firstRow, part.columns.back() + 1, part.rows.back() + 1);
+    for (int square = 0; square < 2; ++square) {
+        QImage blended(source.size(), QImage::Format_ARGB32_Premultiplied);
+        blended.fill(squares().backed[square]);
+        QPainter painter(&blended);
+        painter.drawImage(QPoint(0, 0), picture, source);
+        painter.end();
+        part.overSquare[square] = std::move(blended);
+    }
+    return part;
+}
+
+// Paints every canvas row as one opaque strip: the checkerboard, and across the visible frame
+// either the backed squares or, with zoomed, the zoomed picture over them. Rows that look alike
+// share their strip.
+void paintBoard(QPainter& painter, QSize size, const QRect& visible, const ZoomedPart* zoomed)
+{
+    const Squares& sq = squares();
+    const int width = size.width();
+    QImage strip;
+    int stripKey = -1;
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int y = 0; y < size.height(); ++y) {
+        const int rowParity = (y / kSquare) & 1;
+        const bool inFrame = y >= visible.top() && y <= visible.bottom();
+        const int sourceRow = inFrame && zoomed != nullptr ? zoomed->rows[y - visible.top()] : -1;
+        const int key = rowParity + 2 * inFrame + 4 * (sourceRow + 1);
+        if (key != stripKey) {
+            stripKey = key;
+            strip = QImage(width, 1, QImage::Format_ARGB32_Premultiplied);
+            auto* out = reinterpret_cast<QRgb*>(strip.scanLine(0));
+            for (int x = 0; x < width; ++x)
+                out[x] = sq.bare[squareAt(x, rowParity)];
+            if (inFrame && zoomed == nullptr) {
+                for (int x = visible.left(); x <= visible.right(); ++x)
+                    out[x] = sq.backed[squareAt(x, rowParity)];
+            } else if (inFrame) {
+                const QRgb* over[2] = {
+                    reinterpret_cast<const QRgb*>(zoomed->overSquare[0].constScanLine(sourceRow)),
+                    reinterpret_cast<const QRgb*>(zoomed->overSquare[1].constScanLine(sourceRow)),
+                };
+                const int* column = zoomed->columns.data();
+                for (int x = visible.left(); x <= visible.right(); ++x)
+                    out[x] = over[squareAt(x, rowParity)][column[x - visible.left()]];
+            }
+        }
+        painter.drawImage(0, y, strip);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 QString pixelsText(int pixels)
@@ -56,57 +149,32 @@ PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomO
     return g;
 }
 
-void drawPictureNearest(QPainter& painter, const QImage& picture, const QRect& target, const QRect& clip)
-{
-    if (picture.isNull() || target.width() < 1 || target.height() < 1)
-        return;
-    const QRect visible = target.intersected(clip);
-    if (visible.isEmpty())
-        return;
-    if (target.size() == picture.size()) {
-        painter.drawImage(visible.topLeft(), picture, visible.translated(-target.topLeft()));
-        return;
-    }
-    // Screen pixels per source pixel, each way; the sub-rectangle keeps the same mapping as the whole.
-    const double scaleX = static_cast<double>(target.width()) / picture.width();
-    const double scaleY = static_cast<double>(target.height()) / picture.height();
-    const int firstX = std::max(0, static_cast<int>(std::floor((visible.left() - target.left()) / scaleX)));
-    const int firstY = std::max(0, static_cast<int>(std::floor((visible.top() - target.top()) / scaleY)));
-    const int endX = std::min(picture.width(),
-        static_cast<int>(std::ceil((visible.left() + visible.width() - target.left()) / scaleX)));
-    const int endY = std::min(picture.height(),
-        static_cast<int>(std::ceil((visible.top() + visible.height() - target.top()) / scaleY)));
-    const QRectF source(firstX, firstY, endX - firstX, endY - firstY);
-    const QRectF onScreen(target.left() + firstX * scaleX, target.top() + firstY * scaleY,
-        source.width() * scaleX, source.height() * scaleY);
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setClipRect(visible, Qt::IntersectClip);
-    painter.drawImage(onScreen, picture, source);
-    painter.restore();
-}
-
 void paintPreview(QPainter& painter, QSize size, const PreviewState& state, const Look& look)
 {
     const QRect canvas(QPoint(0, 0), size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrushOrigin(0, 0);
-
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(canvas, QBrush(checkerTile()));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     const frames::Frame* frame = state.frame;
     if (frame == nullptr) {
+        paintBoard(painter, size, QRect(), nullptr);
         outlineBox(painter, canvas, look.shadowColor);
         painter.restore();
         return;
     }
 
     const PreviewGeometry g = previewGeometry(size, frame->width, frame->height, state.zoomOffset);
-    painter.fillRect(g.frame.intersected(canvas), kBacking);
-    drawPictureNearest(painter, wrapPicture(frame->picture), g.frame, canvas);
+    const QRect visible = g.frame.intersected(canvas);
+    const QImage picture = wrapPicture(frame->picture);
+    const bool drawn = !picture.isNull() && !visible.isEmpty();
+    if (drawn && g.frame.size() != picture.size()) {
+        const ZoomedPart zoomed = zoomedPart(picture, g.frame, visible);
+        paintBoard(painter, size, visible, &zoomed);
+    } else {
+        paintBoard(painter, size, visible, nullptr);
+        if (drawn)
+            painter.drawImage(visible.topLeft(), picture, visible.translated(-g.frame.topLeft()));
+    }
     outlineBox(painter, g.outline, kOutline);
     outlineBox(painter, canvas, look.shadowColor);
 

@@ -4,7 +4,6 @@
 #include "frames/frame.h"
 #include "views/look.h"
 
-#include <QImage>
 #include <QRect>
 #include <QSize>
 
@@ -31,11 +30,9 @@ struct PreviewGeometry {
 PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomOffset);
 
 // Paints the whole canvas (0, 0, size) from state; look gives the border colour and the label font.
+// A zoomed picture is scaled by nearest neighbour: displayed pixel i shows the source pixel under its
+// centre, (i + 0.5) * source / displayed, the first of two when the centre falls on their boundary.
+// Only the part of it inside the canvas is ever read or scaled.
 void paintPreview(QPainter& painter, QSize size, const PreviewState& state, const Look& look);
-
-// Draws picture scaled by nearest neighbour onto target, blended by its alpha, touching only what
-// lies inside clip: just the source pixels that map into clip are read, so the cost follows the
-// clipped area, never the size of target.
-void drawPictureNearest(QPainter& painter, const QImage& picture, const QRect& target, const QRect& clip);
 
 } // namespace tessarine::views

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace tessarine;
@@ -187,52 +188,88 @@ TEST(PreviewPaint, LabelsShowTheFramesOwnSizeAtEveryZoom)
     EXPECT_NEAR(ink.width(), metrics.tightBoundingRect(QStringLiteral("16 px")).width(), 1);
 }
 
-// Drawing only the visible part must give exactly what scaling the whole picture gives.
-TEST(DrawPictureNearest, MatchesScalingTheWholePicture)
+namespace {
+
+// A picture whose every pixel has its own opaque colour, so a displayed pixel names its source pixel.
+frames::Frame numberedFrame(int width, int height)
+{
+    return makeFrame(width, height, [](int x, int y) { return QColor(40 + 3 * x, 40 + 3 * y, 200); });
+}
+
+// The source pixel under displayed pixel i's centre; a centre on a boundary takes the first pixel.
+int sourceUnder(int i, int displayed, int source)
+{
+    const double at = (i + 0.5) * source / displayed;
+    return at == std::floor(at) ? static_cast<int>(at) - 1 : static_cast<int>(at);
+}
+
+} // namespace
+
+TEST(PreviewPaint, ZoomedPictureShowsTheSourcePixelUnderEachDisplayedPixel)
+{
+    const struct {
+        const char* what;
+        QSize canvas;
+        int w, h;
+        float zoom;
+    } cases[] = {
+        { "1000 %, larger than the canvas", { 300, 200 }, 64, 40, 900.0f },
+        { "150 % of an even size: centres on boundaries", kCanvas, 16, 12, 50.0f },
+        { "150 % of an odd size", kCanvas, 15, 15, 50.0f },
+        { "350 %", { 201, 151 }, 30, 50, 250.0f },
+        { "200 %, one edge clipped", { 90, 300 }, 50, 20, 100.0f },
+    };
+    for (const auto& c : cases) {
+        const frames::Frame frame = numberedFrame(c.w, c.h);
+        const QImage image = renderPreview(&frame, c.zoom, c.canvas);
+        const QRect shown = previewGeometry(c.canvas, c.w, c.h, c.zoom).frame;
+        // The canvas border lies on top of the frame where the frame reaches the edge.
+        const QRect inside = shown.intersected(QRect(QPoint(1, 1), c.canvas - QSize(2, 2)));
+        int wrong = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const int sx = sourceUnder(x - shown.left(), shown.width(), c.w);
+                const int sy = sourceUnder(y - shown.top(), shown.height(), c.h);
+                wrong += pixelAt(image, x, y) != QColor(40 + 3 * sx, 40 + 3 * sy, 200);
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+}
+
+// Composing only the visible rows of a zoomed picture must give what the plain sequence of steps
+// gives: board, backing over it, the whole picture scaled onto the displayed box, outline, border.
+TEST(PreviewPaint, MatchesPaintingEachStepWithTheWholePicture)
 {
     std::mt19937 random(7);
-    const frames::Frame frame = makeFrame(37, 23, [&](int, int) {
+    const frames::Frame frame = makeFrame(37, 24, [&](int, int) {
         const auto channel = [&] { return static_cast<int>(random() % 256); };
         const int alphas[] = { 0, 255, 128, 1, 200 };
         return QColor(channel(), channel(), channel(), alphas[random() % 5]);
     });
     const QImage picture = wrapPicture(frame.picture);
-    const QSize canvas(300, 200);
-    const QRect targets[] = {
-        { -123, -77, 370, 230 }, // 1000 %, most of it off the canvas
-        { -40, -10, 130, 80 }, // 350 % rounded: blocks of uneven size
-        { 10, 10, 55, 34 }, // 150 %, wholly inside
-        { -400, -300, 1000, 700 }, { 250, 150, 370, 230 }, // only the top-left corner shows
-        { 5, 5, 37, 23 }, // unscaled
-    };
-    for (const QRect& target : targets) {
-        auto background = [&](QPainter& p) { p.fillRect(QRect(QPoint(0, 0), canvas), QColor(90, 60, 30)); };
-        const QImage visiblePart = render(canvas, [&](QPainter& p) {
-            background(p);
-            drawPictureNearest(p, picture, target, QRect(QPoint(0, 0), canvas));
+    const QFontMetrics metrics(testLook().labelFont);
+    for (const float zoom : { 0.0f, 100.0f, 400.0f, 900.0f }) {
+        const QSize canvas(301, 203);
+        const PreviewGeometry g = previewGeometry(canvas, frame.width, frame.height, zoom);
+        const QImage composed = renderPreview(&frame, zoom, canvas);
+        const QImage stepwise = render(canvas, [&](QPainter& p) {
+            for (int y = 0; y < canvas.height(); ++y)
+                for (int x = 0; x < canvas.width(); ++x)
+                    p.fillRect(x, y, 1, 1, checker(x, y));
+            p.fillRect(g.frame, kBacking);
+            p.drawImage(QRectF(g.frame), picture);
+            outlineBox(p, g.outline, kWhite200);
+            outlineBox(p, QRect(QPoint(0, 0), canvas), testLook().shadowColor);
         });
-        const QImage whole = render(canvas, [&](QPainter& p) {
-            background(p);
-            p.drawImage(QRectF(target), picture);
-        });
-        EXPECT_TRUE(visiblePart == whole)
-            << target.x() << "," << target.y() << " " << target.width() << "x" << target.height();
+        int wrong = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const bool label = (y >= g.widthLabelTop && y < g.widthLabelTop + metrics.height())
+                    || (x >= g.heightLabelLeft && x < g.heightLabelLeft + metrics.height());
+                wrong += !label && composed.pixel(x, y) != stepwise.pixel(x, y);
+            }
+        EXPECT_EQ(wrong, 0) << "zoom " << zoom;
     }
-}
-
-TEST(DrawPictureNearest, AtTenTimesEachSourcePixelIsATenByTenBlock)
-{
-    const frames::Frame frame
-        = makeFrame(4, 3, [](int x, int y) { return QColor(60 * x, 80 * y, 255 - 60 * x, 255); });
-    const QImage image = render(QSize(30, 25), [&](QPainter& p) {
-        p.fillRect(0, 0, 30, 25, Qt::black);
-        drawPictureNearest(p, wrapPicture(frame.picture), QRect(-5, -5, 40, 30), QRect(0, 0, 30, 25));
-    });
-    for (int y = 0; y < 25; ++y)
-        for (int x = 0; x < 30; ++x)
-            ASSERT_EQ(pixelAt(image, x, y),
-                QColor(60 * ((x + 5) / 10), 80 * ((y + 5) / 10), 255 - 60 * ((x + 5) / 10)))
-                << x << "," << y;
 }
 
 namespace {
