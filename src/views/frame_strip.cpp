@@ -78,8 +78,11 @@ void FrameStrip::mousePressEvent(QMouseEvent* event)
         return;
     }
     selectRow(row);
-    if (event->button() == Qt::RightButton && m_contextMenu != nullptr)
+    if (event->button() == Qt::RightButton && m_contextMenu != nullptr) {
         m_contextMenu->exec(event->globalPosition().toPoint() - QPoint(1, 1));
+        // Its command may have changed the list meanwhile; the click's look and the hover are stale.
+        refresh();
+    }
 }
 
 void FrameStrip::mouseReleaseEvent(QMouseEvent* event)

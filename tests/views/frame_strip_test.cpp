@@ -290,6 +290,8 @@ TEST_F(FrameStripTest, RightClickSelectsThenOpensTheMenuAtThePointer)
     EXPECT_EQ(selectedWhileOpen, 2);
     EXPECT_EQ(menuAt, strip.mapToGlobal(at) - QPoint(1, 1));
     EXPECT_EQ(doc.selectedFrame, 2);
+    EXPECT_EQ(shownLook(0), Look3::Plain); // once the menu has closed, the strip shows the document as it is
+    EXPECT_EQ(shownLook(2), Look3::Selected);
 }
 
 TEST_F(FrameStripTest, HoverFollowsThePointerAndRepaintsOnlyWhenTheRowChanges)

@@ -346,6 +346,26 @@ TEST_F(PreviewCanvasTest, WheelStepsOnceWhenFocusedAndAlwaysRewritesTheZoomText)
     }
 }
 
+TEST_F(PreviewCanvasTest, ShowsADottedFocusFrameTwoPixelsInsideTheEdgeWhileFocused)
+{
+    auto dotsOnRow = [&](int y) {
+        const QImage shown = canvas.grab().toImage();
+        int dots = 0;
+        for (int x = 20; x < 40; ++x)
+            dots += shown.pixelColor(x, y) == QColor(255, 255, 255);
+        return dots;
+    };
+    canvas.clearFocus();
+    QTRY_VERIFY(!canvas.hasFocus());
+    EXPECT_EQ(dotsOnRow(2), 0);
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(50, 50));
+    QTRY_VERIFY(canvas.hasFocus());
+    EXPECT_EQ(dotsOnRow(2), 10);
+    EXPECT_EQ(dotsOnRow(kCanvas.height() - 3), 10);
+    EXPECT_EQ(dotsOnRow(1), 0);
+    EXPECT_EQ(dotsOnRow(3), 0);
+}
+
 TEST_F(PreviewCanvasTest, PointerMovesDoNotRepaint)
 {
     QCoreApplication::processEvents();
