@@ -36,27 +36,37 @@ template <typename Visit> void forEachRow(const frames::FrameList& frames, Visit
     }
 }
 
-void paintHighlight(QPainter& painter, int canvasWidth, int top, int height, RowLook rowLook, bool outline)
+// The rounded box behind a row: 5 px in from both sides, 2 px above and below the thumbnail.
+QRectF highlightBox(int canvasWidth, int top, int height)
 {
-    const QRectF box(
+    return QRectF(
         kHighlightSide, top - kHighlightRise, canvasWidth - 2 * kHighlightSide, height + 2 * kHighlightRise);
+}
+
+void fillHighlight(QPainter& painter, const QRectF& box, RowLook rowLook)
+{
+    // The ramp runs down each row's own box, so every highlighted row shows the whole of it.
+    QLinearGradient gradient(0.0, box.top(), 0.0, box.bottom());
+    gradient.setInterpolationMode(QGradient::ComponentInterpolation); // straight channels
+    gradient.setColorAt(0.0, QColor(255, 255, 255, 200));
+    gradient.setColorAt(0.7, QColor(159, 216, 225, rowLook.fillAlpha));
+    gradient.setColorAt(1.0, QColor(130, 145, 255, rowLook.fillAlpha));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (outline) {
-        // Centred on the box's edge pixels, so the line covers them exactly.
-        painter.setPen(QPen(QColor(130, 185, 215, rowLook.outlineAlpha), 1.0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
-    } else {
-        QLinearGradient gradient(0.0, box.top(), 0.0, box.bottom());
-        gradient.setInterpolationMode(QGradient::ComponentInterpolation); // straight channels
-        gradient.setColorAt(0.0, QColor(255, 255, 255, 200));
-        gradient.setColorAt(0.7, QColor(159, 216, 225, rowLook.fillAlpha));
-        gradient.setColorAt(1.0, QColor(130, 145, 255, rowLook.fillAlpha));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-        painter.drawRoundedRect(box, kCornerRadius, kCornerRadius);
-    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(box, kCornerRadius, kCornerRadius);
+    painter.restore();
+}
+
+void outlineHighlight(QPainter& painter, const QRectF& box, RowLook rowLook)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(130, 185, 215, rowLook.outlineAlpha), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    // Centred on the box's edge pixels, so the line covers them exactly.
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
     painter.restore();
 }
 
@@ -106,11 +116,14 @@ void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, con
             const RowLook* rowLook = row == selected ? &kSelectedLook
                 : row == state.hoverRow              ? &kHoveredLook
                                                      : nullptr;
+            const QRectF box = highlightBox(width, top, frame.height);
+            if (box.width() < 1.0)
+                rowLook = nullptr; // a strip too narrow for any highlight
             if (rowLook != nullptr)
-                paintHighlight(painter, width, top, frame.height, *rowLook, false);
+                fillHighlight(painter, box, *rowLook);
             painter.drawImage(QPoint(cx - frame.width / 2, top), wrapPicture(frame.picture));
             if (rowLook != nullptr)
-                paintHighlight(painter, width, top, frame.height, *rowLook, true);
+                outlineHighlight(painter, box, *rowLook);
             const QString label
                 = QString::number(frame.width) + QLatin1Char('x') + QString::number(frame.height);
             drawTextFromTop(
