@@ -111,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ImportSizeLimit,
         Refusal { "wide.png", 513, 16, true, "warning: Image size larger than 512x512. (wide.png)" },
         Refusal { "tall.png", 16, 513, true, "warning: Image size larger than 512x512. (tall.png)" },
         Refusal { "lax.png", 513, 16, false, "warning: Image size larger than 512x512. (lax.png)" },
-        Refusal { "max.png", 512, 512, true, "" }));
+        Refusal { "max.png", 512, 512, true, "" }),
+    [](const ::testing::TestParamInfo<Refusal>& info) {
+        const std::string name = info.param.name;
+        return name.substr(0, name.find('.'));
+    });
 
 TEST(FileNamePart, IsTheTextAfterTheLastSlashOrBackslash)
 {
@@ -196,6 +200,7 @@ TEST_F(Import, AnUnreadableFileNeverRaisesTheDuplicateQuestion)
 enum class SaveReply { NoDialog, Cancel, MissingFolder, Writable };
 
 struct OpenQuestion {
+    const char* name;
     bool saved;
     bool append;
     std::vector<Answer> answers;
@@ -246,15 +251,19 @@ const char* const kOpen = "open: Open Images...";
 const char* const kSave = "save: Save Icon...";
 
 INSTANTIATE_TEST_SUITE_P(Table, ImportSaveQuestion,
-    ::testing::Values(OpenQuestion { false, false, { Answer::Cancel }, SaveReply::NoDialog, { kAsk }, 2 },
-        OpenQuestion { false, false, { Answer::No }, SaveReply::NoDialog, { kAsk, kOpen }, 1 },
+    ::testing::Values(
+        OpenQuestion { "Cancel", false, false, { Answer::Cancel }, SaveReply::NoDialog, { kAsk }, 2 },
+        OpenQuestion { "No", false, false, { Answer::No }, SaveReply::NoDialog, { kAsk, kOpen }, 1 },
         // The frames stay when the save did not happen: cancelled, or failed.
-        OpenQuestion { false, false, { Answer::Yes }, SaveReply::Cancel, { kAsk, kSave }, 2 },
-        OpenQuestion { false, false, { Answer::Yes }, SaveReply::MissingFolder,
+        OpenQuestion {
+            "YesSaveCancelled", false, false, { Answer::Yes }, SaveReply::Cancel, { kAsk, kSave }, 2 },
+        OpenQuestion { "YesSaveFailed", false, false, { Answer::Yes }, SaveReply::MissingFolder,
             { kAsk, kSave, "error: Failed To save file." }, 2 },
-        OpenQuestion { false, false, { Answer::Yes }, SaveReply::Writable, { kAsk, kSave, kOpen }, 1 },
-        OpenQuestion { true, false, {}, SaveReply::NoDialog, { kOpen }, 1 }, // saved: no question
-        OpenQuestion { false, true, {}, SaveReply::NoDialog, { kOpen }, 3 })); // Add from File never asks
+        OpenQuestion {
+            "YesSaved", false, false, { Answer::Yes }, SaveReply::Writable, { kAsk, kSave, kOpen }, 1 },
+        OpenQuestion { "NothingUnsaved", true, false, {}, SaveReply::NoDialog, { kOpen }, 1 },
+        OpenQuestion { "AddFromFileNeverAsks", false, true, {}, SaveReply::NoDialog, { kOpen }, 3 }),
+    [](const ::testing::TestParamInfo<OpenQuestion>& info) { return std::string(info.param.name); });
 
 TEST_F(Import, OpenCancelledLeavesAnEmptySavedDocumentWithoutRefresh)
 {

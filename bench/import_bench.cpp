@@ -1,0 +1,97 @@
+// Importing ten 512 x 512 PNGs against decoding them alone: import should add next to nothing.
+#include "editor/editor.h"
+#include "imaging/decode_image_file.h"
+
+#include "../tests/support/png_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tessarine;
+
+constexpr int kFiles = 10;
+constexpr int kSide = 512;
+
+// Ten files in a folder of their own, written once for the whole run.
+const std::vector<std::string>& tenPngs()
+{
+    static const std::vector<std::string> paths = [] {
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tessarine-import-bench";
+        std::filesystem::create_directories(dir);
+        std::vector<std::string> out;
+        for (int i = 0; i < kFiles; ++i) {
+            imaging::Image image = support::patternImage(kSide, kSide);
+            image.pixels()[0] = static_cast<std::uint8_t>(i); // ten different files
+            const std::string path = (dir / ("frame" + std::to_string(i) + ".png")).string();
+            if (!support::writePngFile(path, image))
+                return std::vector<std::string> {};
+            out.push_back(path);
+        }
+        return out;
+    }();
+    return paths;
+}
+
+// Opens the same files every time and answers Yes to the duplicate questions (all are 512 x 512).
+class OpeningPrompter : public editor::Prompter {
+public:
+    editor::Answer ask(std::string_view, bool) override { return editor::Answer::Yes; }
+    void tell(std::string_view, editor::MessageIcon) override { }
+    std::vector<std::string> chooseFilesToOpen(std::string_view, std::span<const editor::FileFilter>) override
+    {
+        return tenPngs();
+    }
+    std::optional<std::string> chooseFileToSave(
+        std::string_view, std::span<const editor::FileFilter>) override
+    {
+        return std::nullopt;
+    }
+};
+
+void BM_DecodeTenPngs(benchmark::State& state)
+{
+    if (tenPngs().size() != kFiles) {
+        state.SkipWithError("cannot write the PNG files");
+        return;
+    }
+    // The ten images stay alive together, as an import's frames do: that memory is part of the work.
+    for (auto _ : state) {
+        std::vector<imaging::Image> images;
+        images.reserve(kFiles);
+        for (const std::string& path : tenPngs()) {
+            imaging::DecodeResult decoded = imaging::decodeImageFile(path);
+            if (decoded)
+                images.push_back(std::move(decoded).image());
+        }
+        if (images.size() != kFiles)
+            state.SkipWithError("a file did not decode");
+        benchmark::DoNotOptimize(images);
+    }
+}
+BENCHMARK(BM_DecodeTenPngs)->Unit(benchmark::kMillisecond);
+
+void BM_ImportTenPngs(benchmark::State& state)
+{
+    if (tenPngs().size() != kFiles) {
+        state.SkipWithError("cannot write the PNG files");
+        return;
+    }
+    OpeningPrompter prompter;
+    editor::Editor editor(prompter);
+    for (auto _ : state) {
+        // Open replaces the ten frames of the previous round; nothing is unsaved, so nothing asks first.
+        editor.document().savedFlag = true;
+        const editor::Changes changes = editor.importImages(false);
+        if (editor.document().frames.size() != kFiles)
+            state.SkipWithError("the import did not load ten frames");
+        benchmark::DoNotOptimize(changes);
+    }
+}
+BENCHMARK(BM_ImportTenPngs)->Unit(benchmark::kMillisecond);
+
+} // namespace
