@@ -312,7 +312,7 @@ void MainWindow::applyChanges(const editor::Changes& changes)
         setStatusText(0, QFile::decodeName(QByteArray::fromStdString(*changes.savedFileName)));
     if (changes.repaint || changes.importRefresh) {
         m_preview->update();
-        m_strip->update();
+        m_strip->refresh(); // a repaint the strip did not cause shows no hover
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/command.h"
 #include "app/hyper_link.h"
 #include "app/toolbar_slot.h"
+#include "views/frame_strip.h"
 #include "views/pane_splitter.h"
 #include "views/preview_canvas.h"
 
@@ -319,6 +320,19 @@ TEST_F(MainWindowTest, ImportAppliesStripWidthWithoutResizingTheSplitter)
     EXPECT_EQ(splitter->geometry(), before);
     EXPECT_EQ(child<QWidget>("PreviewCanvas")->width(), 573 - 140);
     EXPECT_EQ(child<QWidget>("FrameStrip")->width(), 140 - 14);
+}
+
+TEST_F(MainWindowTest, ACommandsRepaintDropsTheStripHover)
+{
+    putFrames({ 16, 32 });
+    auto* strip = child<views::FrameStrip>("FrameStrip");
+    editor::Changes shown;
+    shown.repaint = true;
+    window.applyChanges(shown);
+    QTest::mouseMove(strip, QPoint(strip->width() / 2, 60)); // over the second thumbnail
+    ASSERT_EQ(strip->hoverRow(), 1);
+    window.applyChanges(editor.deleteSelected());
+    EXPECT_EQ(strip->hoverRow(), -1);
 }
 
 TEST_F(MainWindowTest, SeparatorDragsOnlyToTheRightAndTheNextResizePutsItBack)
