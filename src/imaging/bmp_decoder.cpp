@@ -1,4 +1,5 @@
 // BMP files: the 14-byte file header in front of a device-independent bitmap.
+#include "imaging/bytes.h"
 #include "imaging/decoders.h"
 #include "imaging/dib.h"
 #include "imaging/dimensions.h"

@@ -32,11 +32,21 @@ inline std::int32_t s32le(Bytes data, std::size_t at)
     return static_cast<std::int32_t>(u32le(data, at));
 }
 
+inline std::uint16_t u16be(Bytes data, std::size_t at)
+{
+    return static_cast<std::uint16_t>((u8(data, at) << 8) | u8(data, at + 1));
+}
+
 inline std::uint32_t u32be(Bytes data, std::size_t at)
 {
     return (static_cast<std::uint32_t>(u8(data, at)) << 24)
         | (static_cast<std::uint32_t>(u8(data, at + 1)) << 16)
         | (static_cast<std::uint32_t>(u8(data, at + 2)) << 8) | u8(data, at + 3);
+}
+
+inline std::uint64_t u64be(Bytes data, std::size_t at)
+{
+    return (static_cast<std::uint64_t>(u32be(data, at)) << 32) | u32be(data, at + 4);
 }
 
 // True when data holds the bytes of magic at offset at.

@@ -232,23 +232,6 @@ void applyMask(Image& image, Bytes mask, std::size_t maskStride, bool topDown)
     }
 }
 
-bool anyAlpha(const Image& image)
-{
-    const auto pixels = image.pixels();
-    for (std::size_t i = 3; i < pixels.size(); i += 4) {
-        if (pixels[i] != 0)
-            return true;
-    }
-    return false;
-}
-
-void makeOpaque(Image& image)
-{
-    const auto pixels = image.pixels();
-    for (std::size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
-}
-
 } // namespace
 
 std::size_t DibHeader::colourTableEntries() const
@@ -332,11 +315,13 @@ DecodeResult decodeDibPixels(const DibHeader& header, const DibLayout& layout, D
             image.row(static_cast<int>(y)));
     }
 
-    const bool hasAlpha
-        = (header.bitsPerPixel == 32 && header.compression == DibCompression::Rgb) || fields[3].present();
-    const bool alphaUsed = hasAlpha && anyAlpha(image);
+    const bool fourthBytes = header.bitsPerPixel == 32 && header.compression == DibCompression::Rgb;
+    const bool hasAlpha = fourthBytes || fields[3].present();
+    const bool alphaUsed = hasAlpha && hasNonZeroAlpha(image);
     if (alpha == DibAlpha::File) {
-        if (hasAlpha && !alphaUsed)
+        // Most 32-bit BI_RGB files leave the fourth bytes 0 and mean no transparency; an alpha bit field
+        // is meant as written.
+        if (fourthBytes && !alphaUsed)
             makeOpaque(image);
         return image;
     }

@@ -42,8 +42,8 @@ std::variant<DibHeader, DecodeFailure> readDibHeader(Bytes data);
 
 // How a DIB's transparency is found.
 enum class DibAlpha {
-    // BMP files: alpha from an alpha bit field or from the fourth bytes of 32-bit pixels, unless every
-    // such value is 0, in which case the image is opaque.
+    // BMP files: alpha from an alpha bit field, or from the fourth bytes of 32-bit BI_RGB pixels unless
+    // every one of them is 0, in which case the image is opaque.
     File,
     // Icon entries: 32-bit alpha when any is non-zero, otherwise the AND mask (bit 1 = transparent).
     IconMask,

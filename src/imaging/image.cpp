@@ -10,4 +10,21 @@ Image::Image(int width, int height)
 {
 }
 
+bool hasNonZeroAlpha(const Image& image)
+{
+    const auto pixels = image.pixels();
+    for (std::size_t i = 3; i < pixels.size(); i += Image::kBytesPerPixel) {
+        if (pixels[i] != 0)
+            return true;
+    }
+    return false;
+}
+
+void makeOpaque(Image& image)
+{
+    const auto pixels = image.pixels();
+    for (std::size_t i = 3; i < pixels.size(); i += Image::kBytesPerPixel)
+        pixels[i] = 255;
+}
+
 } // namespace tessarine::imaging

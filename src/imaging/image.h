@@ -35,4 +35,10 @@ private:
     std::vector<std::uint8_t> m_pixels;
 };
 
+// True when some pixel's alpha is not 0.
+bool hasNonZeroAlpha(const Image& image);
+
+// Sets every pixel's alpha to 255.
+void makeOpaque(Image& image);
+
 } // namespace tessarine::imaging

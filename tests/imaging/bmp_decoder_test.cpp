@@ -107,6 +107,24 @@ TEST(BmpDecoder, FourthBytesOfBgra32AreAlphaUnlessAllZero)
     EXPECT_EQ(translucent.image().row(0)[8], 0x90) << "colour kept as stored, not premultiplied";
 }
 
+TEST(BmpDecoder, AnAlphaBitFieldMeansWhatItSaysEvenWhenAllZero)
+{
+    DibSpec spec;
+    spec.width = 2;
+    spec.height = 1;
+    spec.bitsPerPixel = 16;
+    spec.headerSize = 124;
+    spec.compression = 3;
+    spec.masks = kMasks1555;
+    const std::vector<std::uint32_t> values { 0x7fff, 0x001f };
+
+    const auto result = decodeImageBytes(testing::encodeBmp(spec, values));
+
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.image().row(0)[3], 0);
+    EXPECT_EQ(result.image().row(0)[7], 0);
+}
+
 // RLE streams written by hand: runs, absolute stretches (odd lengths padded), a delta that leaves pixels
 // untouched, end of line and end of bitmap. Palette: index i is RGB(i * 10, i * 20, i * 30).
 struct RleCase {

@@ -57,6 +57,71 @@ ByteVector encodePngFromImage(const Image& image);
 // An image of the given size filled with noise; opaque when alpha is false.
 Image noiseImage(int width, int height, std::uint32_t seed, bool alpha = true);
 
+struct JpegSpec {
+    int components = 3; // 1 grey, 3 YCbCr (or RGB when rgbTransform is false), 4 CMYK or YCCK
+    bool ycck = false; // with 4 components: YCCK instead of CMYK
+    bool adobeMarker = true; // libjpeg writes Adobe's APP14 for CMYK and YCCK unless told not to
+    bool progressive = false;
+    int horizontalSampling = 1; // of the luma component; 2 with 1 is 4:2:2, 2 with 2 is 4:2:0
+    int verticalSampling = 1;
+    int quality = 100;
+};
+
+// Encodes samples (width x height x components, top row first) with libjpeg.
+ByteVector encodeJpeg(const JpegSpec& spec, int width, int height, std::span<const std::uint8_t> samples);
+
+struct TiffSpec {
+    int width = 21;
+    int height = 13;
+    int bitsPerSample = 8;
+    int samplesPerPixel = 3;
+    int photometric = 2; // PHOTOMETRIC_*
+    int compression = 1; // COMPRESSION_*
+    bool separatePlanes = false;
+    int tileSize = 0; // 0: strips of rowsPerStrip rows
+    int rowsPerStrip = 4;
+    int extraSample = -1; // EXTRASAMPLE_* of the last sample, -1 for none
+    int orientation = 1;
+    std::vector<std::uint16_t> colourMap; // red, green, blue: 3 x 2^bits entries
+    int jpegQuality = 100; // for COMPRESSION_JPEG
+};
+
+// Encodes samples (width x height x samplesPerPixel, top row first) with libtiff.
+ByteVector encodeTiff(const TiffSpec& spec, std::span<const std::uint16_t> samples);
+
+struct Jpeg2000Spec {
+    bool jp2 = true; // a JP2 file, or a raw J2K codestream
+    int components = 3;
+    int precision = 8;
+    bool isSigned = false;
+    int colourSpace = 1; // OPJ_CLRSPC_*
+    bool alphaLast = false; // mark the last component as alpha (a cdef box in JP2)
+    int tileSize = 0; // 0: one tile
+};
+
+// Encodes samples (width x height x components, each within the precision) losslessly with OpenJPEG.
+ByteVector encodeJpeg2000(
+    const Jpeg2000Spec& spec, int width, int height, std::span<const std::int32_t> samples);
+
+struct TgaSpec {
+    int width = 7;
+    int height = 5;
+    int imageType = 2; // 1, 2, 3, or 9, 10, 11 for run-length encoding
+    int pixelBits = 24;
+    int alphaBits = 0; // the descriptor's low nibble
+    bool topToBottom = false;
+    bool rightToLeft = false;
+    int mapFirst = 0;
+    int mapEntryBits = 24;
+    std::vector<std::uint32_t> map; // stored colour-map entries
+    int idLength = 0;
+};
+
+// A TGA file. values holds one stored value per pixel (an index, a grey byte or two, or the little-endian
+// colour word) in display order, top row first; the writer orders them by the origin, and for types 9 to
+// 11 run-length encodes the whole stream so that packets run across rows.
+ByteVector encodeTga(const TgaSpec& spec, std::span<const std::uint32_t> values);
+
 // A device-independent bitmap as BMP files and icon entries store it.
 struct DibSpec {
     int width = 7;
@@ -80,8 +145,8 @@ ByteVector encodeDib(const DibSpec& spec, std::span<const std::uint32_t> values,
 std::vector<std::uint32_t> noiseValues(DibSpec& spec, std::uint32_t seed);
 
 // What a DIB of these values must decode to, worked out from the values (not by our decoder): palette
-// entries, channels scaled from their masks, alpha from the alpha mask or the fourth byte unless all are 0.
-// With a mask (icon entries), alpha comes from the mask unless a 32-bit entry has alpha of its own.
+// entries, channels scaled from their masks, alpha from the alpha mask, or from the fourth byte unless all
+// are 0. With a mask (icon entries), alpha comes from the mask unless a 32-bit entry has alpha of its own.
 Image expectedDib(
     const DibSpec& spec, std::span<const std::uint32_t> values, std::span<const std::uint8_t> mask = {});
 
@@ -102,6 +167,9 @@ ByteVector encodeIconFile(std::span<const IconFileEntry> entries, int type = 1);
 void putU16le(ByteVector& out, std::uint32_t value);
 void putU32le(ByteVector& out, std::uint32_t value);
 void setU32le(ByteVector& out, std::size_t at, std::uint32_t value);
+
+// Reads a whole file; throws when it cannot.
+ByteVector readFile(const std::filesystem::path& path);
 
 // Reads a committed fixture from tests/data.
 ByteVector readFixture(const std::filesystem::path& relative);

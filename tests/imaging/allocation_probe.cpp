@@ -1,0 +1,41 @@
+// Replaces the global operator new of the test program to remember the largest request. Kept apart from
+// the tests so that no inlining pairs these operators with their callers.
+#include "allocation_probe.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::size_t g_largest = 0;
+}
+
+void* operator new(std::size_t size)
+{
+    g_largest = std::max(g_largest, size);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace tessarine::imaging::testing {
+
+void resetLargestAllocation()
+{
+    g_largest = 0;
+}
+std::size_t largestAllocation()
+{
+    return g_largest;
+}
+
+} // namespace tessarine::imaging::testing
