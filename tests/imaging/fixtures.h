@@ -48,7 +48,7 @@ int pngChannels(int colourType);
 // Encodes samples (width x height x channels, top row first, each below 2^bitDepth) as a PNG.
 ByteVector encodePng(const PngSpec& spec, std::span<const std::uint16_t> samples);
 
-// Random samples for the spec, each below 2^bitDepth (below the palette size for colour type 3).
+// Random samples for the fixture, each below 2^bitDepth (below the palette size for colour type 3).
 std::vector<std::uint16_t> noiseSamples(const PngSpec& spec, std::uint32_t seed);
 
 // An 8-bit RGBA PNG of the given straight-alpha pixels, in B, G, R, A order like Image.
@@ -141,7 +141,7 @@ struct DibSpec {
 ByteVector encodeDib(const DibSpec& spec, std::span<const std::uint32_t> values,
     std::span<const std::uint8_t> mask = {}, std::span<const std::uint8_t> rleBits = {});
 
-// Random stored values for the spec; gives an indexed spec without a palette a random full one.
+// Random stored values for the fixture; gives an indexed fixture without a palette a random full one.
 std::vector<std::uint32_t> noiseValues(DibSpec& spec, std::uint32_t seed);
 
 // What a DIB of these values must decode to, worked out from the values (not by our decoder): palette

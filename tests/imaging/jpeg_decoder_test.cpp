@@ -15,7 +15,7 @@ constexpr int kWidth = 3 * kBlock;
 constexpr int kHeight = 2 * kBlock;
 constexpr int kTolerance = 3;
 
-// Samples of the spec's components, one flat colour per block.
+// Samples of the fixture's components, one flat colour per block.
 std::vector<std::uint8_t> blockSamples(int components)
 {
     static constexpr std::uint8_t kColours[6][4] = {
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> blockSamples(int components)
     return samples;
 }
 
-// B, G, R of the sample at pixel i as the spec's colour space means it.
+// B, G, R of the sample at pixel i as the fixture's colour space means it.
 std::array<int, 3> expectedColour(
     const JpegSpec& spec, const std::vector<std::uint8_t>& samples, std::size_t i)
 {

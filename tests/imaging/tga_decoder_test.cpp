@@ -88,7 +88,7 @@ Image expectedTga(const TgaSpec& spec, const std::vector<std::uint32_t>& values)
     return image;
 }
 
-// Noise values with runs in them (so RLE has runs to make, some crossing rows), valid for the spec.
+// Noise values with runs in them (so RLE has runs to make, some crossing rows), valid for the fixture.
 std::vector<std::uint32_t> tgaValues(TgaSpec& spec, std::uint32_t seed)
 {
     testing::Noise noise(seed);
