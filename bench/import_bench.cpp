@@ -41,7 +41,7 @@ const std::vector<std::string>& tenPngs()
 class OpeningPrompter : public editor::Prompter {
 public:
     editor::Answer ask(std::string_view, bool) override { return editor::Answer::Yes; }
-    void tell(std::string_view, editor::MessageIcon) override { }
+    void tell(std::string_view, editor::MessageIcon, std::string_view) override { }
     std::vector<std::string> chooseFilesToOpen(std::string_view, std::span<const editor::FileFilter>) override
     {
         return tenPngs();
@@ -85,7 +85,7 @@ void BM_ImportTenPngs(benchmark::State& state)
     editor::Editor editor(prompter);
     for (auto _ : state) {
         // Open replaces the ten frames of the previous round; nothing is unsaved, so nothing asks first.
-        editor.document().savedFlag = true;
+        editor.resetDocument({});
         const editor::Changes changes = editor.importImages(false);
         if (editor.document().frames.size() != kFiles)
             state.SkipWithError("the import did not load ten frames");

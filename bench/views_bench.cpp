@@ -56,8 +56,11 @@ void BM_StripRepaint(benchmark::State& state)
     for (int i = 1; i <= 20; ++i)
         frames.push_back(benchFrame(16 * i));
     const views::Look look = views::Look::fromApplication();
-    const views::StripState strip { &frames, 3, 1 };
-    const QSize size(frames.back().width + frames::kStripMargin, 800);
+    views::StripState strip;
+    strip.frames = &frames;
+    strip.selectedFrame = 3;
+    strip.hoverRow = 1;
+    const QSize size(views::stripWidthFor(frames), 800);
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&canvas);

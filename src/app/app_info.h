@@ -1,12 +1,14 @@
 // The program's name, version and the maker's website.
 #pragma once
 
+#include "version.h"
+
 #include <QString>
 
 namespace tessarine::app {
 
 inline constexpr char kAppName[] = "Tessarine";
-inline constexpr char kAppVersion[] = "1.0a";
+inline constexpr const char* kAppVersion = kVersion;
 
 // The full address with its scheme, as the links open it.
 QString websiteAddress();

@@ -9,6 +9,7 @@
 #include "app/toolbar_slot.h"
 #include "editor/editor.h"
 #include "views/frame_strip.h"
+#include "views/frame_strip_paint.h"
 #include "views/look.h"
 #include "views/pane_splitter.h"
 #include "views/preview_canvas.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(editor::Editor& editor, const views::Look& look, Launcher
     , m_editor(editor)
     , m_look(look)
     , m_launcher(launcher)
+    , m_stripWidth(views::kInitialStripWidth)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromLatin1(kAppName));
@@ -148,7 +150,11 @@ MainWindow::MainWindow(editor::Editor& editor, const views::Look& look, Launcher
     m_splitter->setObjectName(QStringLiteral("PaneSplitter"));
     m_splitter->move(kSplitterPos);
 
-    connect(m_strip, &views::FrameStrip::selectionChanged, m_preview, qOverload<>(&QWidget::update));
+    connect(m_strip, &views::FrameStrip::rowClicked, this, [this](int row) {
+        // Not applyChanges: the strip keeps its click look, only the preview follows.
+        if (m_editor.selectFrame(row).repaint)
+            m_preview->update();
+    });
     connect(m_preview, &views::PreviewCanvas::zoomTextChanged, this,
         [this](const QString& text) { setStatusText(2, text); });
 
@@ -275,16 +281,22 @@ void MainWindow::fitPanes()
     // H counts from the top of the menu bar, as the window's height here does.
     const int w = width();
     const int h = height();
-    m_splitter->setFirstMinimum(w - m_editor.document().stripWidth);
+    m_splitter->setFirstMinimum(w - m_stripWidth);
     m_splitter->resize(std::max(w - 10, 0), std::max(h - 85, 0));
-    m_splitter->setSeparatorPosition(w - m_editor.document().stripWidth - 10);
+    m_splitter->setSeparatorPosition(w - m_stripWidth - 10);
+}
+
+void MainWindow::setStripWidth(int width)
+{
+    m_stripWidth = width;
+    fitPanes();
 }
 
 void MainWindow::applyStripWidth()
 {
     const int w = width();
-    m_splitter->setFirstMinimum(w - m_editor.document().stripWidth);
-    m_splitter->setSeparatorPosition(w - m_editor.document().stripWidth - 10);
+    m_splitter->setFirstMinimum(w - m_stripWidth);
+    m_splitter->setSeparatorPosition(w - m_stripWidth - 10);
 }
 
 void MainWindow::applyZoomChoice(int index)
@@ -299,6 +311,7 @@ void MainWindow::applyZoomChoice(int index)
 void MainWindow::applyChanges(const editor::Changes& changes)
 {
     if (changes.importRefresh) {
+        m_stripWidth = views::stripWidthFor(m_editor.document().frames);
         applyStripWidth();
         {
             const QSignalBlocker quiet(m_zoomBox);

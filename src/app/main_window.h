@@ -49,8 +49,12 @@ public:
     // The open About window, or nullptr.
     AboutWindow* aboutWindow() const;
 
-    // Fits the splitter and its panes to the window: the preview W - StripWidth wide, the strip the rest.
+    // Fits the splitter and its panes to the window: the preview as wide as the window less the strip's
+    // width, the strip the rest.
     void fitPanes();
+    // The width reserved for the strip: set from the largest frame after each import, kept otherwise.
+    int stripWidth() const { return m_stripWidth; }
+    void setStripWidth(int width);
     // Shows what a command changed.
     void applyChanges(const editor::Changes& changes);
 
@@ -112,6 +116,7 @@ private:
     views::FrameStrip* m_strip = nullptr;
     views::PaneSplitter* m_splitter = nullptr;
     std::unique_ptr<AboutWindow> m_about;
+    int m_stripWidth;
 };
 
 } // namespace tessarine::app

@@ -64,15 +64,29 @@ editor::Answer QtPrompter::ask(std::string_view text, bool withCancel)
     }
 }
 
-void QtPrompter::tell(std::string_view text, editor::MessageIcon icon)
+void QtPrompter::tell(std::string_view text, editor::MessageIcon icon, std::string_view detail)
 {
-    const QMessageBox::Icon boxIcon = icon == editor::MessageIcon::Error ? QMessageBox::Critical
-        : icon == editor::MessageIcon::Warning                           ? QMessageBox::Warning
-                                                                         : QMessageBox::NoIcon;
-    QMessageBox box(boxIcon, QString::fromLatin1(kAppName), toQString(text), QMessageBox::Ok,
+    QMessageBox box(boxIcon(icon), QString::fromLatin1(kAppName), toQString(text), QMessageBox::Ok,
         QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    if (!detail.empty())
+        box.setDetailedText(toQString(detail));
     box.exec();
+}
+
+QMessageBox::Icon QtPrompter::boxIcon(editor::MessageIcon icon)
+{
+    switch (icon) {
+    case editor::MessageIcon::Error:
+        return QMessageBox::Critical;
+    case editor::MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case editor::MessageIcon::Information:
+        return QMessageBox::Information;
+    case editor::MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
 }
 
 std::vector<std::string> QtPrompter::chooseFilesToOpen(

@@ -3,6 +3,7 @@
 
 #include "editor/prompter.h"
 
+#include <QMessageBox>
 #include <QString>
 
 namespace tessarine::app {
@@ -15,11 +16,14 @@ QString qtNameFilter(const editor::FileFilter& filter);
 class QtPrompter final : public editor::Prompter {
 public:
     editor::Answer ask(std::string_view text, bool withCancel) override;
-    void tell(std::string_view text, editor::MessageIcon icon) override;
+    void tell(std::string_view text, editor::MessageIcon icon, std::string_view detail = {}) override;
     std::vector<std::string> chooseFilesToOpen(
         std::string_view title, std::span<const editor::FileFilter> filters) override;
     std::optional<std::string> chooseFileToSave(
         std::string_view title, std::span<const editor::FileFilter> filters) override;
+
+private:
+    static QMessageBox::Icon boxIcon(editor::MessageIcon icon);
 };
 
 } // namespace tessarine::app

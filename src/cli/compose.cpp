@@ -1,61 +1,45 @@
-// Composing an icon: the document's import and save rules, without questions.
+// Composing an icon: the program's import and save rules, with warnings in place of questions.
 #include "cli/compose.h"
 
 #include "cli/reporting.h"
-#include "frames/frame.h"
-#include "ico/icon_file_writer.h"
+#include "editor/messages.h"
+#include "frames/icon_export.h"
+#include "frames/import_rules.h"
 #include "imaging/decode_image_file.h"
 
 #include <ostream>
-#include <vector>
 
 namespace tessarine::cli {
-
-namespace {
-
-constexpr imaging::Limits kFrameLimits { 512, 512 };
-
-// The import rule for one file: append its frame, or say why it is refused.
-bool importFile(const std::string& path, frames::FrameList& frames, std::ostream& err)
-{
-    imaging::DecodeResult decoded = imaging::decodeImageFile(path, kFrameLimits);
-    if (!decoded) {
-        if (decoded.error() == imaging::DecodeError::TooLarge)
-            err << "Image size larger than 512x512. (" << fileNamePart(path) << ")\n";
-        else
-            reportInvalidFile(path, err);
-        return false;
-    }
-    imaging::Image image = std::move(decoded).image();
-    for (const auto& frame : frames) {
-        if (frame.width == image.width() && frame.height == image.height()) {
-            // The program asks here; a build script keeps the file and is told.
-            err << "Size " << image.width() << "x" << image.height() << " already exists.\n";
-            break;
-        }
-    }
-    frames.push_back(frames::Frame::fromImage(std::move(image), path));
-    return true;
-}
-
-} // namespace
 
 int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err)
 {
     frames::FrameList frames;
     for (const auto& path : images) {
-        if (!importFile(path, frames, err))
+        imaging::DecodeResult decoded = imaging::decodeImageFile(path, frames::kFrameLimits);
+        const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
+        switch (judgement.verdict) {
+        case frames::ImportVerdict::TooLarge:
+        case frames::ImportVerdict::Invalid:
+            err << editor::refusalMessage(judgement.verdict, path) << '\n';
             return kExitFailure;
+        case frames::ImportVerdict::DuplicateSize:
+            // The program asks here; a build script keeps the file and is told.
+            err << editor::duplicateWarning(judgement.width, judgement.height) << '\n';
+            break;
+        case frames::ImportVerdict::Accept:
+            break;
+        }
+        frames.push_back(frames::Frame::fromImage(std::move(decoded).image(), path));
     }
     frames::sortFramesByArea(frames);
 
-    std::vector<ico::IconSlot> slots;
-    slots.reserve(frames.size());
-    for (const auto& frame : frames)
-        slots.push_back(ico::makeIcon(frame.picture));
-    const std::vector<std::uint8_t> file = ico::layoutIconFile(slots);
-    if (file.empty() || !writeFileReporting(out, file, err)) {
-        err << "Failed To save file.\n";
+    const ico::WriteResult written = frames::writeFramesAsIcon(frames, out);
+    if (!written.ok()) {
+        err << editor::kSaveFailedMessage << '\n'
+            << kProgramPrefix << out.string() << ": " << ico::describe(written.error());
+        if (!written.detail().empty())
+            err << " (" << written.detail() << ")";
+        err << '\n';
         return kExitFailure;
     }
     return kExitOk;

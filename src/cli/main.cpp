@@ -2,6 +2,7 @@
 #include "cli/compose.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
+#include "version.h"
 
 #include <iostream>
 #include <string>
@@ -11,8 +12,6 @@
 namespace {
 
 using namespace tessarine::cli;
-
-constexpr std::string_view kVersion = "1.0a";
 
 constexpr std::string_view kUsage = "usage: tessarine-cli -o OUT.ico IMAGE...\n"
                                     "       tessarine-cli --list ICON.ico\n"
@@ -53,7 +52,7 @@ int run(const std::vector<std::string>& args)
     if (command == "--version") {
         if (args.size() != 1)
             return usageError("--version takes no arguments");
-        std::cout << "tessarine-cli " << kVersion << '\n';
+        std::cout << "tessarine-cli " << tessarine::kVersion << '\n';
         return kExitOk;
     }
     if (command == "--list") {

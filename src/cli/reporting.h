@@ -16,9 +16,6 @@ inline constexpr int kExitUsage = 2;
 
 inline constexpr std::string_view kProgramPrefix = "tessarine-cli: ";
 
-// The text after the last slash or backslash, as the program's messages name a file.
-std::string fileNamePart(const std::string& path);
-
 // "Invalid file. (" name ")" on err.
 void reportInvalidFile(const std::string& path, std::ostream& err);
 

@@ -1,8 +1,9 @@
 // The command flows and every word they show the user.
 #include "editor/editor.h"
 
-#include "ico/icon_file_writer.h"
-#include "ico/icon_image.h"
+#include "editor/messages.h"
+#include "frames/icon_export.h"
+#include "frames/import_rules.h"
 #include "imaging/decode_image_file.h"
 
 #include <utility>
@@ -23,44 +24,22 @@ const std::array<FileFilter, 1> kSaveFilters { {
 
 namespace {
 
-constexpr int kMaxSide = 512;
-
 // Paths travel as UTF-8 text; the file system wants its own encoding on Windows.
 std::filesystem::path toPath(const std::string& utf8)
 {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-imaging::DecodeResult decodeWithSizeLimit(const std::filesystem::path& path)
+imaging::DecodeResult decodeWithFrameLimits(const std::filesystem::path& path)
 {
-    return imaging::decodeImageFile(path, imaging::Limits { kMaxSide, kMaxSide });
-}
-
-std::string duplicateQuestion(int width, int height, const std::string& path)
-{
-    return "Size " + std::to_string(width) + "x" + std::to_string(height)
-        + " already exists. Load file?\n\n\"" + path + "\"";
-}
-
-std::string withFileName(std::string_view text, const std::string& path)
-{
-    std::string out(text);
-    out += fileNamePart(path);
-    out += ")";
-    return out;
+    return imaging::decodeImageFile(path, frames::kFrameLimits);
 }
 
 } // namespace
 
-std::string_view fileNamePart(std::string_view path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 Editor::Editor(Prompter& prompter, DecodeFunction decode)
     : m_prompter(prompter)
-    , m_decode(decode ? std::move(decode) : DecodeFunction(decodeWithSizeLimit))
+    , m_decode(decode ? std::move(decode) : DecodeFunction(decodeWithFrameLimits))
 {
 }
 
@@ -132,37 +111,41 @@ void Editor::loadFiles(const std::vector<std::string>& paths, Changes& changes)
 
 Editor::Verdict Editor::judge(const std::string& path, const imaging::DecodeResult& decoded)
 {
-    const auto refuseSize = [&] {
-        m_prompter.tell(withFileName("Image size larger than 512x512. (", path), MessageIcon::Warning);
-        return Verdict::Stop;
-    };
-    if (!decoded.ok() || decoded.image().isNull()) {
-        if (!decoded.ok() && decoded.error() == imaging::DecodeError::TooLarge)
-            return refuseSize();
-        m_prompter.tell(withFileName("Invalid file. (", path), MessageIcon::Error);
-        return Verdict::Stop;
+    const frames::ImportJudgement judgement = frames::judgeImport(decoded, m_doc.frames);
+    switch (judgement.verdict) {
+    case frames::ImportVerdict::Accept:
+        return Verdict::Accept;
+    case frames::ImportVerdict::DuplicateSize: {
+        // Every frame of the same size asks, frames added by this import included; one No skips.
+        bool skip = false;
+        for (int i = 0; i < judgement.duplicates; ++i) {
+            if (m_prompter.ask(duplicateQuestion(judgement.width, judgement.height, path), false)
+                != Answer::Yes)
+                skip = true;
+        }
+        return skip ? Verdict::Skip : Verdict::Accept;
     }
-
-    const int width = decoded.image().width();
-    const int height = decoded.image().height();
-    bool skip = false;
-    // Every frame of the same size asks, frames added by this import included.
-    for (const frames::Frame& frame : m_doc.frames) {
-        if (frame.width == width && frame.height == height
-            && m_prompter.ask(duplicateQuestion(width, height, path), false) != Answer::Yes)
-            skip = true;
+    case frames::ImportVerdict::TooLarge:
+        m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning);
+        return Verdict::Stop;
+    case frames::ImportVerdict::Invalid:
+        break;
     }
-    if (skip)
-        return Verdict::Skip;
-    if (width > kMaxSide || height > kMaxSide)
-        return refuseSize();
-    return Verdict::Accept;
+    m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Error);
+    return Verdict::Stop;
 }
 
 Changes Editor::deleteSelected()
 {
     Changes changes;
-    changes.repaint = frames::deleteFrame(m_doc, m_doc.selectedFrame);
+    changes.repaint = m_doc.selectedFrame && frames::deleteFrame(m_doc, *m_doc.selectedFrame);
+    return changes;
+}
+
+Changes Editor::selectFrame(int row)
+{
+    Changes changes;
+    changes.repaint = m_doc.selectedFrame != row && frames::selectFrame(m_doc, row);
     return changes;
 }
 
@@ -177,19 +160,17 @@ Changes Editor::saveIcon(bool saveAs)
         m_savePath = *chosen;
     }
 
-    std::vector<ico::IconSlot> icons;
-    icons.reserve(m_doc.frames.size());
-    for (const frames::Frame& frame : m_doc.frames)
-        icons.push_back(ico::makeIcon(frame.picture));
-
-    // An empty list writes nothing, so an existing file at the path stays as it is.
-    if (!icons.empty() && ico::writeIconFile(icons, toPath(m_savePath)) > 0) {
+    const ico::WriteResult written = frames::writeFramesAsIcon(m_doc.frames, toPath(m_savePath));
+    if (written.ok()) {
         m_doc.savedFlag = true;
         changes.savedFileName = std::string(fileNamePart(m_savePath));
         return changes;
     }
     m_savePath.clear();
-    m_prompter.tell("Failed To save file.", MessageIcon::Error);
+    // An empty list writes nothing, so an existing file at the path stays as it is.
+    const std::string reason
+        = written.detail().empty() ? std::string(ico::describe(written.error())) : written.detail();
+    m_prompter.tell(kSaveFailedMessage, MessageIcon::Error, reason);
     return changes;
 }
 

@@ -1,4 +1,5 @@
-// The commands as flows over the document: New, Open / Add from File, Delete, Save / Save As, End.
+// The commands as flows over the document: New, Open / Add from File, Delete, Save / Save As, End, and
+// the selection the strip asks for. The only writer of the document.
 #pragma once
 
 #include "editor/prompter.h"
@@ -18,10 +19,10 @@ namespace tessarine::editor {
 // What a command changed, for the shell to show.
 struct Changes {
     bool repaint = false; // repaint both views
-    // An import finished with frames in the list: apply StripWidth to the panes, set the zoom back to
-    // 100 %, show "Frames: n" and the zoom text.
+    // An import finished with frames in the list: size the strip from the largest frame, set the zoom
+    // back to 100 %, show the frame count and the zoom text.
     bool importRefresh = false;
-    std::optional<std::string> savedFileName; // status field 0 after a successful save
+    std::optional<std::string> savedFileName; // for the status bar after a successful save
 
     // Whether the command wrote the icon file.
     bool saved() const { return savedFileName.has_value(); }
@@ -29,15 +30,12 @@ struct Changes {
 
 enum class EndDecision { Quit, Stay };
 
-// Reads one image file; a width or height above 512 must give DecodeError::TooLarge.
+// Reads one image file; a width or height above the frame limit must give DecodeError::TooLarge.
 using DecodeFunction = std::function<imaging::DecodeResult(const std::filesystem::path&)>;
 
 // The open dialog's filters; the first is selected when it opens.
 extern const std::array<FileFilter, 5> kOpenFilters;
 extern const std::array<FileFilter, 1> kSaveFilters;
-
-// The text after the last '/' or '\\' of path (all of it when it has neither).
-std::string_view fileNamePart(std::string_view path);
 
 class Editor {
 public:
@@ -45,14 +43,17 @@ public:
     explicit Editor(Prompter& prompter, DecodeFunction decode = {});
 
     const frames::Document& document() const { return m_doc; }
-    frames::Document& document() { return m_doc; }
     const std::string& savePath() const { return m_savePath; }
+    // Starts over from doc, as if it had been loaded (tests set up documents with it).
+    void resetDocument(frames::Document doc) { m_doc = std::move(doc); }
 
-    Changes newDocument(); // command 0
-    Changes importImages(bool append); // command 1 (false), command 2 (true)
+    Changes newDocument();
+    Changes importImages(bool append); // Open (false) and Add from File (true)
     Changes addFiles(const std::vector<std::string>& paths); // files dropped on the window
-    Changes deleteSelected(); // command 6
-    // Commands 3 (false) and 4 (true). Changes::saved() tells whether the file was written; a cancelled
+    Changes deleteSelected();
+    // A click in the strip asks for the frame at row; nothing changes for a row outside the list.
+    Changes selectFrame(int row);
+    // Save (false) and Save As (true). Changes::saved() tells whether the file was written; a cancelled
     // dialog changes nothing and is not a success.
     Changes saveIcon(bool saveAs);
     // End and the window's close box; asks when there are unsaved frames. Fills changes when it saved.

@@ -10,7 +10,7 @@
 namespace tessarine::editor {
 
 enum class Answer { Yes, No, Cancel }; // closing a question box counts as Cancel (or No without Cancel)
-enum class MessageIcon { None, Error, Warning };
+enum class MessageIcon { None, Error, Warning, Information };
 
 struct FileFilter {
     std::string label; // as the dialog shows it, e.g. "PNG (*.png)"
@@ -23,8 +23,9 @@ public:
 
     // A modal question titled with the program's name, no icon; Yes/No, plus Cancel when withCancel.
     virtual Answer ask(std::string_view text, bool withCancel) = 0;
-    // A modal message with a single OK button.
-    virtual void tell(std::string_view text, MessageIcon icon) = 0;
+    // A modal message with a single OK button; detail, when not empty, is the system's reason, shown on
+    // request.
+    virtual void tell(std::string_view text, MessageIcon icon, std::string_view detail = {}) = 0;
     // Multiple selection; the full paths in the dialog's order, empty when cancelled.
     virtual std::vector<std::string> chooseFilesToOpen(
         std::string_view title, std::span<const FileFilter> filters)

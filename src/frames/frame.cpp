@@ -18,28 +18,36 @@ Frame Frame::fromImage(imaging::Image picture, std::string sourcePath)
 
 const Frame* Document::selected() const
 {
-    if (selectedFrame < 0 || selectedFrame >= static_cast<int>(frames.size()))
+    if (!selectedFrame || *selectedFrame < 0 || *selectedFrame >= static_cast<int>(frames.size()))
         return nullptr;
-    return &frames[static_cast<std::size_t>(selectedFrame)];
+    return &frames[static_cast<std::size_t>(*selectedFrame)];
 }
 
 void clearFrames(Document& doc)
 {
     doc.savedFlag = true;
     doc.frames.clear();
-    doc.selectedFrame = 0;
+    doc.selectedFrame.reset();
 }
 
 bool deleteFrame(Document& doc, int position)
 {
-    if (doc.frames.empty() || position < 0 || position >= static_cast<int>(doc.frames.size()))
+    if (position < 0 || position >= static_cast<int>(doc.frames.size()))
         return false;
     doc.frames.erase(doc.frames.begin() + position);
-    if (doc.frames.empty())
-        doc.selectedFrame = 0;
+    if (position > 0)
+        doc.selectedFrame = position - 1;
     else
-        doc.selectedFrame = position > 0 ? position - 1 : kNoSelection;
+        doc.selectedFrame.reset();
     doc.savedFlag = false;
+    return true;
+}
+
+bool selectFrame(Document& doc, int position)
+{
+    if (position < 0 || position >= static_cast<int>(doc.frames.size()))
+        return false;
+    doc.selectedFrame = position;
     return true;
 }
 
@@ -54,11 +62,20 @@ bool finishImport(Document& doc)
     if (doc.frames.empty())
         return false;
     sortFramesByArea(doc.frames);
-    // The last frame has the largest area, not necessarily the largest width.
-    doc.stripWidth = doc.frames.back().picture.width() + kStripMargin;
     doc.savedFlag = false;
     doc.selectedFrame = 0;
     return true;
+}
+
+const Frame* largestFrame(const FrameList& frames)
+{
+    // The last of equal areas, the frame a sorted list ends with.
+    const Frame* largest = nullptr;
+    for (const Frame& frame : frames) {
+        if (largest == nullptr || frame.area >= largest->area)
+            largest = &frame;
+    }
+    return largest;
 }
 
 } // namespace tessarine::frames

@@ -3,6 +3,7 @@
 
 #include "imaging/image.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,34 +22,34 @@ struct Frame {
 
 using FrameList = std::vector<Frame>;
 
-inline constexpr int kInitialStripWidth = 155;
-inline constexpr int kStripMargin = 40; // StripWidth = the largest frame's width + this
-inline constexpr int kNoSelection = -1;
-
 // The whole document and the state every view reads.
 struct Document {
     FrameList frames;
-    int selectedFrame = 0; // -1 for none; any value means none while frames is empty
+    std::optional<int> selectedFrame; // always a position in frames when set
     bool savedFlag = true; // no unsaved changes
-    int stripWidth = kInitialStripWidth;
 
     // The selected frame, or nullptr when there is none.
     const Frame* selected() const;
 };
 
-// Empties the list: SavedFlag true, SelectedFrame 0. StripWidth is left alone.
+// Empties the list: saved, nothing selected.
 void clearFrames(Document& doc);
 
-// Removes the frame at position; afterwards the one before it is selected, or none when the first of
-// several went, or 0 when the list is empty. Returns false (and changes nothing) for an empty list or
-// a position outside it.
+// Removes the frame at position; afterwards the one before it is selected, or none when the first went.
+// Returns false (and changes nothing) for a position outside the list.
 bool deleteFrame(Document& doc, int position);
+
+// Selects the frame at position. Returns false (and changes nothing) for a position outside the list.
+bool selectFrame(Document& doc, int position);
 
 // Stable, ascending by area: equal areas keep the order in which they were added.
 void sortFramesByArea(FrameList& frames);
 
-// The end of an import that leaves frames in the list: sorted, StripWidth from the last (largest) frame,
-// unsaved, frame 0 selected. Returns false and changes nothing when the list is empty.
+// The end of an import that leaves frames in the list: sorted, unsaved, frame 0 selected. Returns false
+// and changes nothing when the list is empty.
 bool finishImport(Document& doc);
+
+// The frame with the largest area (the last of equals, as in a sorted list), or nullptr for none.
+const Frame* largestFrame(const FrameList& frames);
 
 } // namespace tessarine::frames

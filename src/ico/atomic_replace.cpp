@@ -117,7 +117,7 @@ ReplaceResult replaceFileAtomically(
     const std::filesystem::path& path, std::span<const std::uint8_t> bytes, const ChunkWriter& write)
 {
     if (path.empty() || !path.has_filename())
-        return { ReplaceError::NoPath, path.string() };
+        return { ReplaceError::NoPath, "no file name" };
 
     const std::filesystem::path target = resolveTarget(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
@@ -159,7 +159,7 @@ ReplaceResult replaceFileAtomically(
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    return {};
+    return imaging::Done {};
 }
 
 } // namespace tessarine::ico

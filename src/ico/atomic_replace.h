@@ -1,11 +1,12 @@
 // Replaces a file only with a complete new one, so a failed write never damages what was there.
 #pragma once
 
+#include "imaging/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,12 +24,8 @@ enum class ReplaceError {
 // A stable English phrase for a code.
 std::string_view describe(ReplaceError error);
 
-struct [[nodiscard]] ReplaceResult {
-    std::optional<ReplaceError> error; // none on success
-    std::string detail; // the system's words, for developers and the CLI
-
-    bool ok() const { return !error.has_value(); }
-};
+// Success, or the step that failed with the system's reason (strerror) as detail.
+using ReplaceResult = imaging::Status<ReplaceError>;
 
 // Writes some of bytes to the open file descriptor fd, as write(2) does: the count written, or -1 with
 // errno set. Tests pass their own to play a full disk.

@@ -35,7 +35,6 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint16_t kTypeIcon = 1;
 constexpr std::size_t kColourEntrySize = 4;
 constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max();
-constexpr std::size_t kMaxImages = std::numeric_limits<std::uint16_t>::max();
 
 void putU16le(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t value)
 {
@@ -125,6 +124,7 @@ void appendImage(std::vector<std::uint8_t>& out, std::size_t entryAt, const Meas
 struct Layout {
     std::vector<std::uint8_t> bytes;
     int imageCount = 0;
+    WriteError failure = WriteError::NothingUsable; // why imageCount is 0
 };
 
 Layout layout(std::span<const IconSlot> images)
@@ -136,8 +136,10 @@ Layout layout(std::span<const IconSlot> images)
                 usable.push_back(*measured);
         }
     }
-    if (usable.empty() || usable.size() > kMaxImages)
+    if (usable.empty())
         return {};
+    if (usable.size() > kMaxIconImages)
+        return { {}, 0, WriteError::TooManyImages };
 
     const std::uint64_t firstImage = kDirSize + kEntrySize * usable.size();
     std::uint64_t fileSize = firstImage;
@@ -145,7 +147,7 @@ Layout layout(std::span<const IconSlot> images)
         fileSize += m.bytesInRes;
     // Offsets are 32-bit fields.
     if (fileSize > kMaxFileSize)
-        return {};
+        return { {}, 0, WriteError::FileTooLarge };
 
     Layout result;
     result.bytes.reserve(static_cast<std::size_t>(fileSize));
@@ -169,18 +171,36 @@ std::vector<std::uint8_t> layoutIconFile(std::span<const IconSlot> images)
     return layout(images).bytes;
 }
 
-int writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path)
+std::string_view describe(WriteError error)
+{
+    switch (error) {
+    case WriteError::NothingUsable:
+        return "no usable image to write";
+    case WriteError::TooManyImages:
+        return "an icon file holds at most 65,535 images";
+    case WriteError::FileTooLarge:
+        return "an icon file holds at most 4 GiB";
+    case WriteError::CannotWrite:
+        return "cannot write the file";
+    }
+    return "unknown error";
+}
+
+WriteResult writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path)
 {
     return writeIconFile(images, path, writeToDescriptor);
 }
 
-int writeIconFile(
+WriteResult writeIconFile(
     std::span<const IconSlot> images, const std::filesystem::path& path, const ChunkWriter& write)
 {
     const Layout file = layout(images);
     if (file.imageCount == 0)
-        return 0;
-    return replaceFileAtomically(path, file.bytes, write).ok() ? file.imageCount : 0;
+        return file.failure;
+    const ReplaceResult replaced = replaceFileAtomically(path, file.bytes, write);
+    if (!replaced.ok())
+        return { WriteError::CannotWrite, replaced.detail() };
+    return file.imageCount;
 }
 
 } // namespace tessarine::ico

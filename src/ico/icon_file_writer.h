@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace tessarine::ico {
@@ -17,13 +18,28 @@ namespace tessarine::ico {
 // one is filled out with zero entries).
 std::vector<std::uint8_t> layoutIconFile(std::span<const IconSlot> images);
 
-// Writes the icon file to path: the number of images written, or 0 on failure (nothing usable, the
-// file cannot be written). The old file at path is replaced only by a complete new one; when nothing
-// is usable no file is created or touched.
-int writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path);
+enum class WriteError {
+    NothingUsable, // no slot holds a usable image
+    TooManyImages, // more images than the directory's 16-bit count holds
+    FileTooLarge, // the file would pass the 4 GiB its 32-bit offsets reach
+    CannotWrite, // the file system refused; the detail gives the system's reason
+};
+
+// A stable English phrase for a code.
+std::string_view describe(WriteError error);
+
+// The most images one icon file holds.
+inline constexpr std::size_t kMaxIconImages = 0xFFFF;
+
+// The number of images written, or why none were.
+using WriteResult = imaging::Result<int, WriteError>;
+
+// Writes the icon file to path. The old file at path is replaced only by a complete new one; when
+// nothing is usable no file is created or touched.
+WriteResult writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path);
 
 // The same, with the low-level write supplied (tests play a full disk with it).
-int writeIconFile(
+WriteResult writeIconFile(
     std::span<const IconSlot> images, const std::filesystem::path& path, const ChunkWriter& write);
 
 } // namespace tessarine::ico

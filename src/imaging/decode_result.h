@@ -2,11 +2,11 @@
 #pragma once
 
 #include "imaging/image.h"
+#include "imaging/result.h"
 
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 namespace tessarine::imaging {
 
@@ -23,10 +23,7 @@ enum class DecodeError {
 // A stable English phrase for a code, for logs and the CLI's --list errors; users see editor/cli wording.
 std::string_view describe(DecodeError error);
 
-struct DecodeFailure {
-    DecodeError code;
-    std::string detail;
-};
+using DecodeFailure = Failure<DecodeError>;
 
 // Largest width and height a decoder accepts; checked from the header before any pixel is decoded.
 struct Limits {
@@ -34,30 +31,13 @@ struct Limits {
     int maxHeight = 512;
 };
 
-class [[nodiscard]] DecodeResult {
+// An image, or why there is none.
+class [[nodiscard]] DecodeResult : public Result<Image, DecodeError> {
 public:
-    DecodeResult(Image image)
-        : m_value(std::move(image))
-    {
-    }
-    DecodeResult(DecodeError code, std::string detail = {})
-        : m_value(DecodeFailure { code, std::move(detail) })
-    {
-    }
-    DecodeResult(DecodeFailure failure)
-        : m_value(std::move(failure))
-    {
-    }
+    using Result::Result;
 
-    bool ok() const { return std::holds_alternative<Image>(m_value); }
-    explicit operator bool() const { return ok(); }
-    const Image& image() const& { return std::get<Image>(m_value); }
-    Image&& image() && { return std::get<Image>(std::move(m_value)); }
-    DecodeError error() const { return std::get<DecodeFailure>(m_value).code; }
-    const std::string& detail() const { return std::get<DecodeFailure>(m_value).detail; }
-
-private:
-    std::variant<Image, DecodeFailure> m_value;
+    const Image& image() const& { return value(); }
+    Image&& image() && { return std::move(*this).value(); }
 };
 
 } // namespace tessarine::imaging

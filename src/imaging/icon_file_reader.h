@@ -21,27 +21,12 @@ struct IconEntry {
     std::uint32_t offset = 0; // dwImageOffset
 };
 
-class [[nodiscard]] IconDirectoryResult {
+// The entries of a directory, or why it cannot be read.
+class [[nodiscard]] IconDirectoryResult : public Result<std::vector<IconEntry>, DecodeError> {
 public:
-    IconDirectoryResult(std::vector<IconEntry> entries)
-        : m_entries(std::move(entries))
-        , m_ok(true)
-    {
-    }
-    IconDirectoryResult(DecodeError code, std::string detail = {})
-        : m_failure { code, std::move(detail) }
-    {
-    }
+    using Result::Result;
 
-    bool ok() const { return m_ok; }
-    const std::vector<IconEntry>& entries() const { return m_entries; }
-    DecodeError error() const { return m_failure.code; }
-    const std::string& detail() const { return m_failure.detail; }
-
-private:
-    std::vector<IconEntry> m_entries;
-    DecodeFailure m_failure { DecodeError::Corrupt, {} };
-    bool m_ok = false;
+    const std::vector<IconEntry>& entries() const { return value(); }
 };
 
 // Parses the directory of an ICO or CUR file; every entry's offset and size are checked against the

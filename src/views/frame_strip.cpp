@@ -12,13 +12,12 @@
 
 namespace tessarine::views {
 
-FrameStrip::FrameStrip(frames::Document& doc, const Look& look, QWidget* parent)
+FrameStrip::FrameStrip(const frames::Document& doc, const Look& look, QWidget* parent)
     : QWidget(parent)
     , m_doc(doc)
     , m_look(look)
     , m_hoverRow(kNoRow)
     , m_clickedRow(kNoRow)
-    , m_selectedBeforeClick(frames::kNoSelection)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted anew
@@ -63,11 +62,8 @@ void FrameStrip::selectRow(int row)
     m_clickedRow = row;
     m_selectedBeforeClick = m_doc.selectedFrame;
     m_hoverRow = row;
-    const bool changed = m_doc.selectedFrame != row;
-    m_doc.selectedFrame = row;
+    Q_EMIT rowClicked(row);
     update();
-    if (changed)
-        Q_EMIT selectionChanged();
 }
 
 void FrameStrip::mousePressEvent(QMouseEvent* event)

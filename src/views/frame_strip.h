@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QMenu;
 
 namespace tessarine::views {
@@ -13,7 +15,8 @@ namespace tessarine::views {
 class FrameStrip : public QWidget {
     Q_OBJECT
 public:
-    FrameStrip(frames::Document& doc, const Look& look, QWidget* parent = nullptr);
+    // Reads doc; a click asks for a new selection through rowClicked, the editor decides.
+    FrameStrip(const frames::Document& doc, const Look& look, QWidget* parent = nullptr);
 
     // The menu a right click on a thumbnail opens (not owned).
     void setContextMenu(QMenu* menu) { m_contextMenu = menu; }
@@ -26,8 +29,9 @@ public:
     int hoverRow() const { return m_hoverRow; }
 
 Q_SIGNALS:
-    // A click changed SelectedFrame; the preview should show it at once.
-    void selectionChanged();
+    // A left or right click on the thumbnail at row: a request to select it. The receiver changes the
+    // selection (or not) before the signal returns; the strip then repaints from the document.
+    void rowClicked(int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,12 +49,12 @@ private:
     void hover(QPointF position);
     void selectRow(int row);
 
-    frames::Document& m_doc;
+    const frames::Document& m_doc;
     const Look& m_look;
     QMenu* m_contextMenu = nullptr;
     int m_hoverRow;
     int m_clickedRow; // the row whose click changed the selection, until the next strip event
-    int m_selectedBeforeClick;
+    std::optional<int> m_selectedBeforeClick;
 };
 
 } // namespace tessarine::views

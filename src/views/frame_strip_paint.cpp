@@ -86,6 +86,12 @@ int frameStripRowAt(const frames::FrameList& frames, int canvasWidth, QPoint poi
     return hit;
 }
 
+int stripWidthFor(const frames::FrameList& frames)
+{
+    const frames::Frame* largest = frames::largestFrame(frames);
+    return largest == nullptr ? kInitialStripWidth : largest->width + kStripMargin;
+}
+
 void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, const Look& look)
 {
     const int width = size.width();
@@ -112,7 +118,8 @@ void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, con
         forEachRow(*frames, [&](int row, const frames::Frame& frame, int top) {
             if (top - kHighlightRise >= height)
                 return false; // this row and all below lie past the bottom edge
-            const int selected = row <= state.clickedRow ? state.selectedBeforeClick : state.selectedFrame;
+            const std::optional<int> selected
+                = row <= state.clickedRow ? state.selectedBeforeClick : state.selectedFrame;
             const RowLook* rowLook = row == selected ? &kSelectedLook
                 : row == state.hoverRow              ? &kHoveredLook
                                                      : nullptr;

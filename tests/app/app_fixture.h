@@ -32,15 +32,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    // Frames of the given widths (square) put straight into the document, sorted, unsaved.
-    void putFrames(std::initializer_list<int> sizes)
+    // Frames of the given widths (square) put straight into the document, sorted, unsaved unless saved.
+    void putFrames(std::initializer_list<int> sizes, bool saved = false)
     {
-        frames::Document& doc = editor.document();
+        frames::Document doc;
         for (const int size : sizes)
             doc.frames.push_back(frames::Frame::fromImage(imaging::Image(size, size), "frame.png"));
         frames::sortFramesByArea(doc.frames);
-        doc.savedFlag = false;
+        doc.savedFlag = saved;
         doc.selectedFrame = 0;
+        editor.resetDocument(std::move(doc));
     }
 
     template <typename T> T* child(const char* name) const

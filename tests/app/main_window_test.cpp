@@ -277,7 +277,7 @@ class FitPanesTest : public MainWindowTest, public ::testing::WithParamInterface
 TEST_P(FitPanesTest, PreviewTakesWidthMinusStripWidthAndTheStripTheRest)
 {
     const PaneCase& c = GetParam();
-    editor.document().stripWidth = c.stripWidth;
+    window.setStripWidth(c.stripWidth);
     window.resize(c.window + QSize(1, 1)); // a size event whatever the size before
     window.resize(c.window);
     ASSERT_EQ(window.size(), c.window); // the window shrinks as far as asked
@@ -312,8 +312,7 @@ TEST_F(MainWindowTest, ImportAppliesStripWidthWithoutResizingTheSplitter)
 {
     const auto* splitter = child<views::PaneSplitter>("PaneSplitter");
     const QRect before = splitter->geometry();
-    putFrames({ 64, 100 });
-    editor.document().stripWidth = 140;
+    putFrames({ 64, 100 }); // the strip's width follows the largest frame: 100 + 40
     editor::Changes refresh;
     refresh.importRefresh = true;
     window.applyChanges(refresh);
@@ -451,8 +450,7 @@ TEST_P(EndTest, EndAsksOnlyAboutUnsavedFrames)
 {
     const EndCase& c = GetParam();
     if (c.frames)
-        putFrames({ 16, 32 });
-    editor.document().savedFlag = c.saved;
+        putFrames({ 16, 32 }, c.saved);
     if (c.answer)
         prompter.answers.push_back(*c.answer);
     if (c.answer == editor::Answer::Yes)

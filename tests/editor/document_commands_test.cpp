@@ -35,7 +35,7 @@ TEST_P(NewQuestion, AsksEvenWhenSavedAndYesKeepsTheFrames)
 {
     const NewAnswer c = GetParam();
     loadFrames({ { 16, 16 }, { 32, 32 } });
-    editor.document().savedFlag = true; // not consulted
+    setSavedFlag(true); // not consulted
     prompter.answers = { c.answer };
     prompter.filesToSave.push_back(std::nullopt);
     (void)editor.newDocument();
@@ -55,7 +55,7 @@ class DeleteCommand : public EditorTest { };
 TEST_F(DeleteCommand, DeletesTheSelectedFrameAndSelectsTheOneBefore)
 {
     loadFrames({ { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } });
-    editor.document().selectedFrame = 2;
+    ASSERT_TRUE(editor.selectFrame(2).repaint);
     const Changes changes = editor.deleteSelected();
     EXPECT_TRUE(changes.repaint);
     EXPECT_FALSE(changes.importRefresh); // the frame count in the status bar stays
@@ -68,7 +68,7 @@ TEST_F(DeleteCommand, AfterDeletingTheFirstNothingIsSelectedAndDeleteDoesNothing
 {
     loadFrames({ { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } });
     (void)editor.deleteSelected(); // frame 0 is selected after an import
-    EXPECT_EQ(doc().selectedFrame, frames::kNoSelection);
+    EXPECT_EQ(doc().selectedFrame, std::nullopt);
     EXPECT_EQ(doc().selected(), nullptr);
     const Changes again = editor.deleteSelected();
     EXPECT_FALSE(again.repaint);
@@ -90,7 +90,7 @@ TEST_P(EndProgram, AsksOnlyAboutUnsavedFramesAndQuitsOnlyOnNo)
 {
     const EndCase c = GetParam();
     loadFrames(c.frames);
-    editor.document().savedFlag = c.saved;
+    setSavedFlag(c.saved);
     prompter.answers.assign(c.answers.begin(), c.answers.end());
     prompter.filesToSave.push_back(std::nullopt);
     Changes changes;

@@ -96,6 +96,14 @@ protected:
 
     const frames::Document& doc() const { return editor.document(); }
 
+    // The same frames with the saved flag set as given, as a save (or a fresh load) would leave it.
+    void setSavedFlag(bool saved)
+    {
+        frames::Document changed = doc();
+        changed.savedFlag = saved;
+        editor.resetDocument(std::move(changed));
+    }
+
     support::ScriptedPrompter prompter;
     FakeFiles files;
     Editor editor { prompter, files.decoder() };

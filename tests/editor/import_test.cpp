@@ -1,6 +1,7 @@
 // Open and Add from File: the questions, the refusals, the order of frames and the refresh.
 #include "editor_fixture.h"
 
+#include "editor/messages.h"
 #include "imaging/decode_image_file.h"
 #include "support/png_fixture.h"
 
@@ -51,14 +52,6 @@ TEST_F(Import, FramesEndUpByAreaWithEqualAreasInTheOrderAdded)
     EXPECT_TRUE(changes.repaint);
     EXPECT_EQ(doc().selectedFrame, 0);
     EXPECT_FALSE(doc().savedFlag);
-    EXPECT_EQ(doc().stripWidth, 24 + 40);
-}
-
-TEST_F(Import, StripWidthComesFromTheLargestAreaNotTheWidestFrame)
-{
-    prompter.filesToOpen.push_back({ files.image("a.png", 60, 10), files.image("b.png", 30, 30) });
-    (void)editor.importImages(false);
-    EXPECT_EQ(doc().stripWidth, 70);
 }
 
 TEST_F(Import, TheFileAfterAnInvalidOneIsNeverRead)
@@ -274,15 +267,16 @@ TEST_F(Import, OpenCancelledLeavesAnEmptySavedDocumentWithoutRefresh)
     EXPECT_TRUE(doc().frames.empty());
     EXPECT_TRUE(doc().savedFlag);
     EXPECT_TRUE(changes.repaint);
-    EXPECT_FALSE(changes.importRefresh); // the status bar keeps the old count and zoom
-    EXPECT_EQ(doc().stripWidth, 16 + 40); // and the panes their width
+    EXPECT_FALSE(changes.importRefresh); // the status bar keeps the old count and zoom, the panes their width
 }
 
 TEST_F(Import, AddFromFileCancelledStillRefreshesAndMarksUnsaved)
 {
     loadFrames({ { 32, 32 }, { 16, 16 } });
-    editor.document().savedFlag = true;
-    editor.document().selectedFrame = 1;
+    frames::Document saved = doc();
+    saved.savedFlag = true;
+    saved.selectedFrame = 1;
+    editor.resetDocument(std::move(saved));
     prompter.filesToOpen.push_back({});
     const Changes changes = editor.importImages(true);
     EXPECT_TRUE(changes.importRefresh);
@@ -298,7 +292,6 @@ TEST_F(Import, AddFromFileCancelledOnAnEmptyDocumentChangesNothing)
     EXPECT_FALSE(changes.importRefresh);
     EXPECT_FALSE(changes.repaint);
     EXPECT_TRUE(doc().savedFlag);
-    EXPECT_EQ(doc().stripWidth, frames::kInitialStripWidth);
 }
 
 TEST_F(Import, DroppedFilesAreAddedWithoutDialogOrQuestion)

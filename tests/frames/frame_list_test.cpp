@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,9 +37,10 @@ TEST(SortFramesByArea, IsStableAndAscending)
 }
 
 struct DeleteCase {
+    const char* name;
     int count;
-    int position;
-    int selectedAfter;
+    std::optional<int> selected; // before, and the position deleted
+    std::optional<int> selectedAfter;
     bool removed;
 };
 
@@ -49,8 +52,8 @@ TEST_P(DeleteFrame, SelectsThePreviousFrameOrNone)
     Document doc;
     for (int i = 0; i < c.count; ++i)
         doc.frames.push_back(frameOf(i + 1, 1));
-    doc.selectedFrame = c.position;
-    EXPECT_EQ(deleteFrame(doc, c.position), c.removed);
+    doc.selectedFrame = c.selected;
+    EXPECT_EQ(deleteFrame(doc, c.selected.value_or(-1)), c.removed);
     EXPECT_EQ(doc.selectedFrame, c.selectedAfter);
     EXPECT_EQ(static_cast<int>(doc.frames.size()), c.removed ? c.count - 1 : c.count);
     EXPECT_EQ(doc.savedFlag, !c.removed);
@@ -60,29 +63,28 @@ TEST_P(DeleteFrame, SelectsThePreviousFrameOrNone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DeleteFrame,
-    ::testing::Values(DeleteCase { 4, 2, 1, true }, // the frame before
-        DeleteCase { 4, 0, kNoSelection, true }, // the first of several leaves none selected
-        DeleteCase { 1, 0, 0, true }, // the only one: empty list, selection 0
-        DeleteCase { 4, kNoSelection, kNoSelection, false }, // nothing selected: nothing happens
-        DeleteCase { 3, 3, 3, false }, // outside the list
-        DeleteCase { 0, 0, 0, false })); // empty list
+    ::testing::Values(DeleteCase { "TheOneBeforeIsSelected", 4, 2, 1, true },
+        DeleteCase { "FirstOfSeveralLeavesNoneSelected", 4, 0, std::nullopt, true },
+        DeleteCase { "OnlyFrameLeavesAnEmptyList", 1, 0, std::nullopt, true },
+        DeleteCase { "NothingSelectedChangesNothing", 4, std::nullopt, std::nullopt, false },
+        DeleteCase { "OutsideTheListChangesNothing", 3, 3, 3, false },
+        DeleteCase { "EmptyListChangesNothing", 0, 0, 0, false }),
+    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
-TEST(ClearFrames, EmptiesAndMarksSavedButKeepsStripWidth)
+TEST(ClearFrames, EmptiesAndMarksSaved)
 {
     Document doc;
     doc.frames.push_back(frameOf(8, 8));
-    doc.selectedFrame = kNoSelection;
+    doc.selectedFrame = 0;
     doc.savedFlag = false;
-    doc.stripWidth = 70;
     clearFrames(doc);
     EXPECT_TRUE(doc.frames.empty());
     EXPECT_TRUE(doc.savedFlag);
-    EXPECT_EQ(doc.selectedFrame, 0);
-    EXPECT_EQ(doc.stripWidth, 70);
+    EXPECT_EQ(doc.selectedFrame, std::nullopt);
     EXPECT_EQ(doc.selected(), nullptr);
 }
 
-TEST(FinishImport, StripWidthComesFromTheLargestAreaNotTheWidestFrame)
+TEST(FinishImport, SortsMarksUnsavedAndSelectsTheFirst)
 {
     Document doc;
     doc.frames.push_back(frameOf(30, 30));
@@ -91,7 +93,6 @@ TEST(FinishImport, StripWidthComesFromTheLargestAreaNotTheWidestFrame)
     ASSERT_TRUE(finishImport(doc));
     const std::vector<std::pair<int, int>> expected { { 60, 10 }, { 30, 30 } };
     EXPECT_EQ(sizes(doc.frames), expected);
-    EXPECT_EQ(doc.stripWidth, 70);
     EXPECT_FALSE(doc.savedFlag);
     EXPECT_EQ(doc.selectedFrame, 0);
 }
@@ -99,10 +100,32 @@ TEST(FinishImport, StripWidthComesFromTheLargestAreaNotTheWidestFrame)
 TEST(FinishImport, LeavesAnEmptyDocumentAlone)
 {
     Document doc;
-    doc.stripWidth = 90;
     EXPECT_FALSE(finishImport(doc));
-    EXPECT_EQ(doc.stripWidth, 90);
     EXPECT_TRUE(doc.savedFlag);
+    EXPECT_EQ(doc.selectedFrame, std::nullopt);
+}
+
+TEST(LargestFrame, IsTheLargestAreaNotTheWidestAndTheLastOfEquals)
+{
+    FrameList frames;
+    EXPECT_EQ(largestFrame(frames), nullptr);
+    frames.push_back(frameOf(60, 10));
+    frames.push_back(frameOf(30, 30, "first"));
+    frames.push_back(frameOf(90, 10, "last"));
+    ASSERT_NE(largestFrame(frames), nullptr);
+    EXPECT_EQ(largestFrame(frames)->sourcePath, "last");
+}
+
+TEST(SelectFrame, TakesOnlyPositionsInTheList)
+{
+    Document doc;
+    doc.frames.push_back(frameOf(8, 8));
+    doc.frames.push_back(frameOf(9, 9));
+    EXPECT_TRUE(selectFrame(doc, 1));
+    EXPECT_EQ(doc.selectedFrame, 1);
+    EXPECT_FALSE(selectFrame(doc, 2));
+    EXPECT_FALSE(selectFrame(doc, -1));
+    EXPECT_EQ(doc.selectedFrame, 1);
 }
 
 } // namespace

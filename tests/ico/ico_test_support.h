@@ -1,6 +1,8 @@
 // Small helpers shared by the icon tests: icon images of any size and depth, little-endian reads.
 #pragma once
 
+#include "ico/icon_file_writer.h"
+
 #include "ico/icon_image.h"
 
 #include <cstddef>
@@ -49,3 +51,13 @@ inline IconImage patternedIcon(int width, int height, int bpp, unsigned seed = 1
 }
 
 } // namespace tessarine::ico::test
+
+namespace tessarine::ico {
+
+// The count a write reports, 0 when it failed.
+inline int imagesWritten(const WriteResult& result)
+{
+    return result.ok() ? result.value() : 0;
+}
+
+} // namespace tessarine::ico

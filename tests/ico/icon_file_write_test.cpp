@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -40,7 +41,7 @@ protected:
 TEST_F(IconFileWrite, WritesTheLayoutAndCountsOnlyUsableImages)
 {
     const fs::path target = m_folder / "app.ico";
-    EXPECT_EQ(writeIconFile(m_slots, target), 2);
+    EXPECT_EQ(imagesWritten(writeIconFile(m_slots, target)), 2);
     EXPECT_EQ(readAll(target), layoutIconFile(m_slots));
     EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
 }
@@ -50,7 +51,7 @@ TEST_F(IconFileWrite, ReplacesALongerExistingFileAndKeepsItsPermissions)
     const fs::path target = m_folder / "app"; // no extension is added
     writeAll(target, m_old);
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    EXPECT_EQ(writeIconFile(m_slots, target), 2);
+    EXPECT_EQ(imagesWritten(writeIconFile(m_slots, target)), 2);
     EXPECT_EQ(readAll(target), layoutIconFile(m_slots));
     struct stat st { };
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -64,7 +65,7 @@ TEST_F(IconFileWrite, ASymbolicLinkKeepsPointingAtTheReplacedFile)
     const fs::path link = m_folder / "link.ico";
     writeAll(real, m_old);
     fs::create_symlink(real, link);
-    EXPECT_EQ(writeIconFile(m_slots, link), 2);
+    EXPECT_EQ(imagesWritten(writeIconFile(m_slots, link)), 2);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readAll(real), layoutIconFile(m_slots));
 }
@@ -75,7 +76,7 @@ TEST_F(IconFileWrite, PartialWritesAreContinuedUntilComplete)
     const ChunkWriter trickle = [](int fd, std::span<const std::uint8_t> bytes) {
         return writeToDescriptor(fd, bytes.first(std::min<std::size_t>(bytes.size(), 100)));
     };
-    EXPECT_EQ(writeIconFile(m_slots, target, trickle), 2);
+    EXPECT_EQ(imagesWritten(writeIconFile(m_slots, target, trickle)), 2);
     EXPECT_EQ(readAll(target), layoutIconFile(m_slots));
 }
 
@@ -94,12 +95,14 @@ TEST_F(IconFileWrite, AShortWriteLeavesTheOldFileUntouchedAndNoTemporaryFile)
     for (const ChunkWriter& write : { diskFullAfterHalf, noProgress }) {
         const fs::path target = m_folder / "app.ico";
         writeAll(target, m_old);
-        EXPECT_EQ(writeIconFile(m_slots, target, write), 0);
+        const WriteResult full = writeIconFile(m_slots, target, write);
+        ASSERT_FALSE(full.ok());
+        EXPECT_EQ(full.detail(), std::strerror(ENOSPC));
         EXPECT_EQ(readAll(target), m_old);
         EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
 
         const fs::path fresh = m_folder / "new.ico";
-        EXPECT_EQ(writeIconFile(m_slots, fresh, write), 0);
+        EXPECT_EQ(imagesWritten(writeIconFile(m_slots, fresh, write)), 0);
         EXPECT_FALSE(fs::exists(fresh));
         EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
     }
@@ -107,16 +110,20 @@ TEST_F(IconFileWrite, AShortWriteLeavesTheOldFileUntouchedAndNoTemporaryFile)
 
 TEST_F(IconFileWrite, AMissingFolderOrEmptyPathWritesNothing)
 {
-    EXPECT_EQ(writeIconFile(m_slots, m_folder / "missing" / "app.ico"), 0);
+    const WriteResult missing = writeIconFile(m_slots, m_folder / "missing" / "app.ico");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), WriteError::CannotWrite);
+    EXPECT_EQ(missing.detail(), std::strerror(ENOENT)); // the system's reason, for the CLI and the box
+
     EXPECT_FALSE(fs::exists(m_folder / "missing"));
-    EXPECT_EQ(writeIconFile(m_slots, ""), 0);
+    EXPECT_EQ(imagesWritten(writeIconFile(m_slots, "")), 0);
     EXPECT_TRUE(m_folder.names().empty());
 }
 
 TEST_F(IconFileWrite, ADirectoryInTheWayIsNotReplaced)
 {
     fs::create_directory(m_folder / "app.ico");
-    EXPECT_EQ(writeIconFile(m_slots, m_folder / "app.ico"), 0);
+    EXPECT_EQ(imagesWritten(writeIconFile(m_slots, m_folder / "app.ico")), 0);
     EXPECT_TRUE(fs::is_directory(m_folder / "app.ico"));
     EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
 }
@@ -126,10 +133,10 @@ TEST_F(IconFileWrite, NothingUsableTouchesNoFile)
     const fs::path target = m_folder / "app.ico";
     writeAll(target, m_old);
     const std::vector<IconSlot> none { std::nullopt, std::nullopt };
-    EXPECT_EQ(writeIconFile(none, target), 0);
-    EXPECT_EQ(writeIconFile({}, target), 0);
+    EXPECT_EQ(writeIconFile(none, target).error(), WriteError::NothingUsable);
+    EXPECT_EQ(imagesWritten(writeIconFile({}, target)), 0);
     EXPECT_EQ(readAll(target), m_old);
-    EXPECT_EQ(writeIconFile(none, m_folder / "new.ico"), 0);
+    EXPECT_EQ(imagesWritten(writeIconFile(none, m_folder / "new.ico")), 0);
     EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
 }
 

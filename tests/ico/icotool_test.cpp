@@ -38,7 +38,7 @@ TEST(Icotool, ListsEveryEntryWithItsRealSizeAndDepth)
         patternedIcon(256, 256, 32), patternedIcon(300, 300, 32) };
     const fs::path file
         = fs::temp_directory_path() / ("tessarine-icotool-" + std::to_string(::getpid()) + ".ico");
-    ASSERT_EQ(writeIconFile(slots, file), 7);
+    ASSERT_EQ(imagesWritten(writeIconFile(slots, file)), 7);
 
     const std::string listing = run("icotool -l '" + file.string() + "'");
     fs::remove(file);

@@ -23,6 +23,7 @@ struct Prompt {
     editor::MessageIcon icon = editor::MessageIcon::None; // messages only
     bool withCancel = false; // questions only
     std::vector<editor::FileFilter> filters; // dialogs only
+    std::string detail; // messages only: the system's reason
 };
 
 // Running out of scripted replies fails the test and answers Cancel / cancels the dialog.
@@ -36,7 +37,7 @@ public:
     editor::Answer ask(std::string_view text, bool withCancel) override
     {
         log.push_back(
-            { Prompt::Kind::Question, std::string(text), editor::MessageIcon::None, withCancel, {} });
+            { Prompt::Kind::Question, std::string(text), editor::MessageIcon::None, withCancel, {}, {} });
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text;
             return editor::Answer::Cancel;
@@ -46,16 +47,16 @@ public:
         return answer;
     }
 
-    void tell(std::string_view text, editor::MessageIcon icon) override
+    void tell(std::string_view text, editor::MessageIcon icon, std::string_view detail = {}) override
     {
-        log.push_back({ Prompt::Kind::Message, std::string(text), icon, false, {} });
+        log.push_back({ Prompt::Kind::Message, std::string(text), icon, false, {}, std::string(detail) });
     }
 
     std::vector<std::string> chooseFilesToOpen(
         std::string_view title, std::span<const editor::FileFilter> filters) override
     {
         log.push_back({ Prompt::Kind::OpenDialog, std::string(title), editor::MessageIcon::None, false,
-            { filters.begin(), filters.end() } });
+            { filters.begin(), filters.end() }, {} });
         return take(filesToOpen, {}, "open dialog", title);
     }
 
@@ -63,11 +64,12 @@ public:
         std::string_view title, std::span<const editor::FileFilter> filters) override
     {
         log.push_back({ Prompt::Kind::SaveDialog, std::string(title), editor::MessageIcon::None, false,
-            { filters.begin(), filters.end() } });
+            { filters.begin(), filters.end() }, {} });
         return take(filesToSave, std::nullopt, "save dialog", title);
     }
 
-    // One line per prompt, in order: "ask: <text>", "error: <text>", "warning: <text>", "tell: <text>",
+    // One line per prompt, in order: "ask: <text>", "error: <text>", "warning: <text>", "info: <text>",
+    // "tell: <text>",
     // "open: <title>", "save: <title>". Compact enough to compare a whole flow at once.
     std::vector<std::string> transcript() const
     {
@@ -78,10 +80,7 @@ public:
                 lines.push_back("ask: " + p.text);
                 break;
             case Prompt::Kind::Message:
-                lines.push_back(std::string(p.icon == editor::MessageIcon::Error ? "error: "
-                                        : p.icon == editor::MessageIcon::Warning ? "warning: "
-                                                                                 : "tell: ")
-                    + p.text);
+                lines.push_back(std::string(messageKind(p.icon)) + p.text);
                 break;
             case Prompt::Kind::OpenDialog:
                 lines.push_back("open: " + p.text);
@@ -98,6 +97,21 @@ public:
     bool drained() const { return answers.empty() && filesToOpen.empty() && filesToSave.empty(); }
 
 private:
+    static std::string_view messageKind(editor::MessageIcon icon)
+    {
+        switch (icon) {
+        case editor::MessageIcon::Error:
+            return "error: ";
+        case editor::MessageIcon::Warning:
+            return "warning: ";
+        case editor::MessageIcon::Information:
+            return "info: ";
+        case editor::MessageIcon::None:
+            break;
+        }
+        return "tell: ";
+    }
+
     template <typename T>
     static T take(
         std::deque<T>& queue, std::type_identity_t<T> whenEmpty, std::string_view what, std::string_view text)

@@ -175,13 +175,13 @@ TEST(FrameStripPaint, ThumbnailsAtNaturalSizeCentredWithASizeLabelUnderEveryRow)
 TEST(FrameStripPaint, SelectedAndHoveredRowsHaveTheirOwnHighlights)
 {
     const frames::FrameList frames = threeFrames();
-    const QImage plain = renderStrip(StripState { &frames, frames::kNoSelection });
+    const QImage plain = renderStrip(StripState { &frames, std::nullopt });
     const struct {
         const char* what;
         StripState state;
         Look3 looks[3];
     } cases[] = {
-        { "nothing", { &frames, frames::kNoSelection }, { Look3::Plain, Look3::Plain, Look3::Plain } },
+        { "nothing", { &frames, std::nullopt }, { Look3::Plain, Look3::Plain, Look3::Plain } },
         { "selected 1", { &frames, 1 }, { Look3::Plain, Look3::Selected, Look3::Plain } },
         { "selected 0, hover 2", { &frames, 0, 2 }, { Look3::Selected, Look3::Plain, Look3::Hovered } },
         { "hover on the selected row", { &frames, 1, 1 }, { Look3::Plain, Look3::Selected, Look3::Plain } },
@@ -214,11 +214,13 @@ protected:
     {
         doc.frames = threeFrames();
         doc.selectedFrame = 0;
+        // The editor's part: a click is a request, and here it is granted.
+        QObject::connect(&strip, &FrameStrip::rowClicked, [this](int row) { frames::selectFrame(doc, row); });
         strip.resize(kStrip);
         strip.installEventFilter(&paints);
         strip.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
-        plain = renderStrip(StripState { &doc.frames, frames::kNoSelection });
+        plain = renderStrip(StripState { &doc.frames, std::nullopt });
     }
 
     void move(QPoint at)
@@ -241,10 +243,11 @@ protected:
 
 TEST_F(FrameStripTest, LeftClickSelectsTheRowAndShowsItOnRelease)
 {
-    QSignalSpy changed(&strip, &FrameStrip::selectionChanged);
+    QSignalSpy clicked(&strip, &FrameStrip::rowClicked);
     QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(75, 60));
     EXPECT_EQ(doc.selectedFrame, 1);
-    EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked[0][0].toInt(), 1);
     EXPECT_EQ(shownLook(0), Look3::Selected); // the click's own repaint still shows the old selection
     EXPECT_EQ(shownLook(1), Look3::Hovered);
     QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(75, 60));
@@ -253,24 +256,24 @@ TEST_F(FrameStripTest, LeftClickSelectsTheRowAndShowsItOnRelease)
 
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(75, 60)); // the selected row again
     EXPECT_EQ(doc.selectedFrame, 1);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(shownLook(1), Look3::Selected);
 }
 
 TEST_F(FrameStripTest, ClicksOutsideTheHitZonesAndDoubleClicksSelectNothing)
 {
-    QSignalSpy changed(&strip, &FrameStrip::selectionChanged);
+    QSignalSpy clicked(&strip, &FrameStrip::rowClicked);
     for (const QPoint at : { QPoint(10, 18), QPoint(75, 36), QPoint(120, 18), QPoint(75, 250) }) {
         QTest::mouseClick(&strip, Qt::LeftButton, {}, at);
         QTest::mouseClick(&strip, Qt::RightButton, {}, at);
     }
     QTest::mouseDClick(&strip, Qt::LeftButton, {}, QPoint(75, 94));
     EXPECT_EQ(doc.selectedFrame, 0);
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(clicked.count(), 0);
 
     doc.frames.clear();
     strip.refresh();
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(75, 18));
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(clicked.count(), 0);
 }
 
 TEST_F(FrameStripTest, RightClickSelectsThenOpensTheMenuAtThePointer)
@@ -278,7 +281,7 @@ TEST_F(FrameStripTest, RightClickSelectsThenOpensTheMenuAtThePointer)
     QMenu menu;
     menu.addAction(QStringLiteral("Delete"));
     strip.setContextMenu(&menu);
-    int selectedWhileOpen = -2;
+    std::optional<int> selectedWhileOpen;
     QPoint menuAt;
     QTimer::singleShot(0, &menu, [&] {
         selectedWhileOpen = doc.selectedFrame;

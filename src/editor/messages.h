@@ -1,0 +1,26 @@
+// Every word the import and save rules show, shared by the program's boxes and tessarine-cli's stderr.
+#pragma once
+
+#include "frames/import_rules.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessarine::editor {
+
+inline constexpr std::string_view kSaveFailedMessage = "Failed To save file.";
+
+// The text after the last '/' or '\\' of path (all of it when it has neither).
+std::string_view fileNamePart(std::string_view path);
+
+// Why the file at path was refused: "Invalid file. (name)" or "Image size larger than 512x512. (name)".
+// Only for the TooLarge and Invalid verdicts.
+std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path);
+
+// The program's question before a file of a size already in the list becomes a frame.
+std::string duplicateQuestion(int width, int height, std::string_view path);
+
+// What tessarine-cli says instead when it keeps such a file.
+std::string duplicateWarning(int width, int height);
+
+} // namespace tessarine::editor

@@ -1,0 +1,15 @@
+// The frames written as one icon file: the save step the program and tessarine-cli share.
+#pragma once
+
+#include "frames/frame.h"
+#include "ico/icon_file_writer.h"
+
+#include <filesystem>
+
+namespace tessarine::frames {
+
+// Every frame as a 32-bit image with its mask, in list order, replacing path atomically. An empty list
+// gives WriteError::NothingUsable and touches no file.
+ico::WriteResult writeFramesAsIcon(const FrameList& frames, const std::filesystem::path& path);
+
+} // namespace tessarine::frames

@@ -1,0 +1,33 @@
+// The import rule: readable, within the frame limit, and whether the size is already taken.
+#include "frames/import_rules.h"
+
+#include <algorithm>
+
+namespace tessarine::frames {
+
+ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameList& frames)
+{
+    ImportJudgement judgement;
+    if (!decoded.ok()) {
+        judgement.verdict = decoded.error() == imaging::DecodeError::TooLarge ? ImportVerdict::TooLarge
+                                                                              : ImportVerdict::Invalid;
+        judgement.reason = decoded.detail();
+        return judgement;
+    }
+    const imaging::Image& image = decoded.image();
+    if (image.isNull())
+        return judgement;
+    judgement.width = image.width();
+    judgement.height = image.height();
+    // The limit holds whatever decoder produced the image.
+    if (image.width() > kMaxFrameSide || image.height() > kMaxFrameSide) {
+        judgement.verdict = ImportVerdict::TooLarge;
+        return judgement;
+    }
+    judgement.duplicates = static_cast<int>(std::count_if(frames.begin(), frames.end(),
+        [&](const Frame& frame) { return frame.width == image.width() && frame.height == image.height(); }));
+    judgement.verdict = judgement.duplicates > 0 ? ImportVerdict::DuplicateSize : ImportVerdict::Accept;
+    return judgement;
+}
+
+} // namespace tessarine::frames

@@ -1,0 +1,33 @@
+// Whether a decoded file may become a frame: the one judgement the program and tessarine-cli share.
+#pragma once
+
+#include "frames/frame.h"
+#include "imaging/decode_result.h"
+
+#include <string>
+
+namespace tessarine::frames {
+
+// No frame is wider or taller than this.
+inline constexpr int kMaxFrameSide = 512;
+inline constexpr imaging::Limits kFrameLimits { kMaxFrameSide, kMaxFrameSide };
+
+enum class ImportVerdict {
+    Accept, // a new size
+    DuplicateSize, // frames of this size exist; the caller decides (the program asks, the CLI warns)
+    TooLarge, // the image's own header gives a size above the frame limit
+    Invalid, // not an image we can read
+};
+
+struct ImportJudgement {
+    ImportVerdict verdict = ImportVerdict::Invalid;
+    int width = 0; // of the image, for Accept and DuplicateSize
+    int height = 0;
+    int duplicates = 0; // frames already of that size
+    std::string reason; // what the decoder said, for Invalid and TooLarge
+};
+
+// Judges decoded against the frames already in the list.
+ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameList& frames);
+
+} // namespace tessarine::frames
