@@ -68,14 +68,5 @@ $(echo "$start $end $(cat cpu-start.txt) $(cat cpu-end.txt) $runs" | awk '{ prin
     done
 fi
 
-# On a busy machine the wall times include waiting for a core; the CPU times do not.
-echo "$means" | awk -v runs="$runs" -v dir="$BENCH_DIR" 'NF { wall[++n] = $1; cpu[n] = $2 }
-END {
-    printf "compose 7 sizes (16..256) from PNG, mean of %d runs in %s:\n", runs, dir
-    printf "                 wall ms   cpu ms   tessarine-cli faster by (wall, cpu)\n"
-    printf "  tessarine-cli %8.2f %8.2f\n", wall[1] * 1000, cpu[1] * 1000
-    printf "  icotool -c    %8.2f %8.2f   %.1fx, %.1fx (target >= 2x)\n", wall[2] * 1000, cpu[2] * 1000,
-        wall[2] / wall[1], cpu[2] / cpu[1]
-    printf "  convert       %8.2f %8.2f   %.1fx, %.1fx (target >= 10x)\n", wall[3] * 1000, cpu[3] * 1000,
-        wall[3] / wall[1], cpu[3] / cpu[1]
-}'
+echo "$means" | report "compose 7 sizes (16..256) from PNG, mean of $runs runs in $BENCH_DIR:" \
+    "icotool=2" "convert=10"

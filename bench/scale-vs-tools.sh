@@ -2,7 +2,7 @@
 # shellcheck source-path=SCRIPTDIR
 # Makes an icon of the seven common sizes (16..256) from one 1024 x 1024 PNG with tessarine-cli --sizes,
 # ImageMagick's icon:auto-resize and Pillow's ICO writer, in turn and in one hyperfine run, whole processes,
-# and prints how many times faster tessarine-cli is than each (goal: 5x).
+# and prints how many times faster tessarine-cli is than each (target: 5x).
 # Usage: bench/scale-vs-tools.sh path/to/tessarine-cli [runs]
 # Needs scripts/install-deps bench (hyperfine, imagemagick, python3-pil). Files live in BENCH_DIR, by default
 # a memory file system (see vs-tools-common.sh).
@@ -46,14 +46,6 @@ done
 hyperfine -N --warmup 2 --runs "$runs" --style basic --export-csv times.csv \
     -n tessarine-cli "$cmd_cli" -n imagemagick "$cmd_magick" -n pillow "$cmd_pillow" >&2
 
-# On a busy machine the wall times include waiting for a core; the CPU times do not.
-awk -F, -v runs="$runs" -v dir="$BENCH_DIR" 'NR > 1 { wall[NR - 1] = $2; cpu[NR - 1] = $5 + $6 }
-END {
-    printf "one 1024x1024 PNG to an icon of 7 sizes (16..256), mean of %d runs in %s:\n", runs, dir
-    printf "                 wall ms   cpu ms   tessarine-cli faster by (wall, cpu)\n"
-    printf "  tessarine-cli %8.2f %8.2f\n", wall[1] * 1000, cpu[1] * 1000
-    printf "  imagemagick   %8.2f %8.2f   %.1fx, %.1fx (goal >= 5x)\n", wall[2] * 1000, cpu[2] * 1000,
-        wall[2] / wall[1], cpu[2] / cpu[1]
-    printf "  pillow        %8.2f %8.2f   %.1fx, %.1fx (goal >= 5x)\n", wall[3] * 1000, cpu[3] * 1000,
-        wall[3] / wall[1], cpu[3] / cpu[1]
-}' times.csv
+awk -F, 'NR > 1 { print $2, $5 + $6 }' times.csv \
+    | report "one 1024x1024 PNG to an icon of 7 sizes (16..256), mean of $runs runs in $BENCH_DIR:" \
+        "imagemagick=5" "pillow=5"
