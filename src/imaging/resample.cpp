@@ -22,7 +22,7 @@ namespace {
 // Shrinking uses the box filter (stb's is a trapezoid, so fractional ratios get exact area coverage): an
 // icon drawn at its size is drawn by area coverage, and among stb's filters the box came closest to such a
 // drawing at every standard size, by 15 dB or more (bench/scale-closeness.py), and is the fastest.
-// Catmull-Rom came second; Mitchell, the B-spline and the triangle blur more than the common icon tools.
+// Catmull-Rom came second; Mitchell, the triangle and the B-spline fell below those tools at some sizes.
 // Enlarging uses Catmull-Rom, the sharpest of stb's interpolating filters, where box would give blocks.
 constexpr stbir_filter kShrinkFilter = STBIR_FILTER_BOX;
 constexpr stbir_filter kEnlargeFilter = STBIR_FILTER_CATMULLROM;
@@ -50,7 +50,8 @@ Image resample(const Image& source, int width, int height)
     return ok ? target : Image();
 }
 
-// The side that fills `to` when the other side fills its target: from * to / other, rounded, at least 1.
+// One side of the fitted picture when the other side fills its target: from * otherTarget / other, rounded,
+// at least 1 pixel.
 int fittedSide(int from, int other, int otherTarget)
 {
     const auto rounded = (std::int64_t { 2 } * from * otherTarget + other) / (std::int64_t { 2 } * other);
