@@ -1,34 +1,25 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Composes the seven standard icon sizes from PNG files with tessarine-cli, icotool and ImageMagick, in
 # turn and in one run, and prints how many times faster tessarine-cli is than each.
 # Usage: bench/compose-vs-tools.sh path/to/tessarine-cli [runs]
-# The files live in BENCH_DIR, by default a memory file system: tessarine-cli flushes the icon to disk
-# before it replaces the old one and the other tools do not, so on a disk the flush would be timed too.
+# The files live in BENCH_DIR, by default a memory file system (see vs-tools-common.sh).
 # shellcheck disable=SC2086 # the file lists and commands are split on spaces on purpose
 set -eu
 
 cli=${1:?usage: bench/compose-vs-tools.sh path/to/tessarine-cli [runs]}
 runs=${2:-30}
 cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
-# The packaged ImageMagick; a wrapper earlier in PATH would be timed along with it.
-convert=/usr/bin/convert
-[ -x "$convert" ] || convert=$(command -v convert)
+# shellcheck source=vs-tools-common.sh
+. "$(dirname "$0")/vs-tools-common.sh"
 command -v icotool >/dev/null || { echo "compose-vs-tools: icotool missing (icoutils)" >&2; exit 1; }
 
-if [ -z "${BENCH_DIR:-}" ]; then
-    BENCH_DIR=${TMPDIR:-/tmp}
-    [ -d /dev/shm ] && [ -w /dev/shm ] && BENCH_DIR=/dev/shm
-fi
-work=$(mktemp -d "$BENCH_DIR/tessarine-compose.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_dir compose
 
 sizes="16 24 32 48 64 128 256"
 pngs=""
 for s in $sizes; do
-    # Full-colour pixels with partial transparency, as real icon artwork has.
-    "$convert" -size "${s}x${s}" -seed 7 plasma:fractal \( +clone -channel G -separate \) \
-        -alpha off -compose CopyOpacity -composite "PNG32:$s.png"
+    artwork "$s" "$s.png"
     pngs="$pngs $s.png"
 done
 
@@ -77,14 +68,5 @@ $(echo "$start $end $(cat cpu-start.txt) $(cat cpu-end.txt) $runs" | awk '{ prin
     done
 fi
 
-# On a busy machine the wall times include waiting for a core; the CPU times do not.
-echo "$means" | awk -v runs="$runs" -v dir="$BENCH_DIR" 'NF { wall[++n] = $1; cpu[n] = $2 }
-END {
-    printf "compose 7 sizes (16..256) from PNG, mean of %d runs in %s:\n", runs, dir
-    printf "                 wall ms   cpu ms   tessarine-cli faster by (wall, cpu)\n"
-    printf "  tessarine-cli %8.2f %8.2f\n", wall[1] * 1000, cpu[1] * 1000
-    printf "  icotool -c    %8.2f %8.2f   %.1fx, %.1fx (target >= 2x)\n", wall[2] * 1000, cpu[2] * 1000,
-        wall[2] / wall[1], cpu[2] / cpu[1]
-    printf "  convert       %8.2f %8.2f   %.1fx, %.1fx (target >= 10x)\n", wall[3] * 1000, cpu[3] * 1000,
-        wall[3] / wall[1], cpu[3] / cpu[1]
-}'
+echo "$means" | report "compose 7 sizes (16..256) from PNG, mean of $runs runs in $BENCH_DIR:" \
+    "icotool=2" "convert=10"

@@ -1,7 +1,9 @@
 // Decoding PNG and JPEG against each library's own minimal decode loop into the same BGRA pixels:
 // BM_DecodePng/N beside BM_LibpngBaseline/N, BM_DecodeJpeg/N beside BM_LibjpegBaseline/N.
+#include "artwork.h"
 #include "ico/png_writer.h"
 #include "imaging/decoders.h"
+#include "imaging/resample.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
@@ -20,25 +22,8 @@
 namespace {
 
 using namespace tessarine;
-
-// Smooth gradients with a little texture and varying alpha, like an icon's artwork.
-imaging::Image artwork(int side)
-{
-    imaging::Image image(side, side);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < side; ++y) {
-        auto* p = image.row(y);
-        for (int x = 0; x < side; ++x, p += 4) {
-            noise = noise * 1664525u + 1013904223u;
-            const auto grain = static_cast<int>(noise >> 29);
-            p[0] = static_cast<std::uint8_t>(x * 255 / side);
-            p[1] = static_cast<std::uint8_t>(y * 255 / side + grain);
-            p[2] = static_cast<std::uint8_t>((x ^ y) & 0xff);
-            p[3] = static_cast<std::uint8_t>(255 - (x + y) * 127 / side);
-        }
-    }
-    return image;
-}
+using bench::artwork;
+using bench::artworkPng1024;
 
 imaging::Bytes bytesOf(const std::vector<std::uint8_t>& data)
 {
@@ -49,6 +34,8 @@ const std::vector<std::uint8_t>& pngOf(int side)
 {
     static const auto small = ico::encodePng(artwork(256));
     static const auto large = ico::encodePng(artwork(512));
+    if (side == 1024)
+        return artworkPng1024();
     return side == 256 ? small : large;
 }
 
@@ -91,7 +78,7 @@ void BM_DecodePng(benchmark::State& state)
 {
     const auto& file = pngOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto result = imaging::decodePng(bytesOf(file), {});
+        auto result = imaging::decodePng(bytesOf(file), imaging::kScaleSourceLimits);
         if (!result.ok())
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(result);
@@ -186,7 +173,8 @@ void BM_LibjpegBaseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DecodePng)->Arg(256)->Arg(512);
+// 1024 is the baseline of BM_ScaleStandardSizes, which scales the same picture.
+BENCHMARK(BM_DecodePng)->Arg(256)->Arg(512)->Arg(1024);
 BENCHMARK(BM_LibpngBaseline)->Arg(256)->Arg(512);
 BENCHMARK(BM_DecodeJpeg)->Arg(512);
 BENCHMARK(BM_LibjpegBaseline)->Arg(512);

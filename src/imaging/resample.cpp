@@ -1,0 +1,141 @@
+// Scaling over stb_image_resize: the one place its implementation is compiled.
+#include "imaging/resample.h"
+
+#include "imaging/dimensions.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_STATIC
+#include <stb_image_resize.h>
+
+namespace tessarine::imaging {
+
+static_assert(std::int64_t { kScaleSourceLimits.maxWidth } * kScaleSourceLimits.maxHeight <= kMaxPixels,
+    "every picture that may be scaled must be decodable");
+
+namespace {
+
+// Shrinking uses the box filter (stb's is a trapezoid, so fractional ratios get exact area coverage): an
+// icon drawn at its size is drawn by area coverage, and among stb's filters the box came closest to such a
+// drawing at every standard size, by 15 dB or more (bench/scale-closeness.py), and is the fastest.
+// Catmull-Rom came second; Mitchell, the triangle and the B-spline fell below those tools at some sizes.
+// Enlarging uses Catmull-Rom, the sharpest of stb's interpolating filters, where box would give blocks.
+constexpr stbir_filter kShrinkFilter = STBIR_FILTER_BOX;
+constexpr stbir_filter kEnlargeFilter = STBIR_FILTER_CATMULLROM;
+
+// Averaged in the stored (sRGB-encoded) values, as drawing programs blend coverage and so as icons are
+// drawn; averaging in linear light measured some 20 dB further from such drawings and costs a conversion
+// each way.
+constexpr stbir_colorspace kColourSpace = STBIR_COLORSPACE_LINEAR;
+
+// Alpha is channel 3 of B, G, R, A. Without STBIR_FLAG_ALPHA_PREMULTIPLIED stb weights each colour by its
+// alpha, so the colour of transparent pixels never bleeds into visible ones.
+constexpr int kAlphaChannel = 3;
+constexpr int kFlags = 0;
+
+Image resample(const Image& source, int width, int height)
+{
+    const auto filter = [](int from, int to) { return to < from ? kShrinkFilter : kEnlargeFilter; };
+    Image target(width, height);
+    const bool ok = stbir_resize(source.pixels().data(), source.width(), source.height(),
+                        static_cast<int>(source.stride()), target.pixels().data(), width, height,
+                        static_cast<int>(target.stride()), STBIR_TYPE_UINT8, Image::kBytesPerPixel,
+                        kAlphaChannel, kFlags, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+                        filter(source.width(), width), filter(source.height(), height), kColourSpace, nullptr)
+        != 0;
+    return ok ? target : Image();
+}
+
+// One side of the fitted picture when the other side fills its target: from * otherTarget / other, rounded,
+// at least 1 pixel.
+int fittedSide(int from, int other, int otherTarget)
+{
+    const auto rounded = (std::int64_t { 2 } * from * otherTarget + other) / (std::int64_t { 2 } * other);
+    return static_cast<int>(std::max<std::int64_t>(rounded, 1));
+}
+
+// The size of the source scaled to fit in the target with its aspect kept.
+PixelSize fittedSize(const Image& source, PixelSize target)
+{
+    // The side with the smaller ratio of target to source fills the target.
+    if (std::int64_t { target.width } * source.height() <= std::int64_t { target.height } * source.width())
+        return { target.width,
+            std::min(target.height, fittedSide(source.height(), source.width(), target.width)) };
+    return { std::min(target.width, fittedSide(source.width(), source.height(), target.height)),
+        target.height };
+}
+
+// The fitted picture centred in a target of its own, on transparent pixels.
+Image centred(Image fitted, PixelSize target)
+{
+    if (fitted.isNull() || (fitted.width() == target.width && fitted.height() == target.height))
+        return fitted;
+    Image out(target.width, target.height);
+    const auto left = static_cast<std::size_t>((target.width - fitted.width()) / 2) * Image::kBytesPerPixel;
+    const int top = (target.height - fitted.height()) / 2;
+    for (int y = 0; y < fitted.height(); ++y)
+        std::memcpy(out.row(top + y) + left, fitted.row(y), fitted.stride());
+    return out;
+}
+
+bool withinLimits(PixelSize size)
+{
+    return size.width >= 1 && size.width <= kMaxScaleTarget && size.height >= 1
+        && size.height <= kMaxScaleTarget;
+}
+
+} // namespace
+
+std::vector<Image> scaleToSizes(const Image& source, std::span<const PixelSize> sizes)
+{
+    std::vector<Image> results(sizes.size());
+    if (source.isNull() || source.width() > kScaleSourceLimits.maxWidth
+        || source.height() > kScaleSourceLimits.maxHeight)
+        return results;
+
+    std::vector<PixelSize> fitted(sizes.size());
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (!withinLimits(sizes[i]))
+            continue;
+        fitted[i] = fittedSize(source, sizes[i]);
+        order.push_back(i);
+    }
+    const auto area = [](PixelSize s) { return std::int64_t { s.width } * s.height; };
+    std::stable_sort(order.begin(), order.end(),
+        [&](std::size_t a, std::size_t b) { return area(fitted[a]) > area(fitted[b]); });
+
+    // Largest first; a later size reads the largest picture instead of the source when that is the same size
+    // or at least twice as large. Only the first pass then reads the whole source, and no size is more than
+    // two passes from it: chaining box passes further compounded rounding and misaligned grids measurably.
+    std::vector<Image> made(sizes.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const auto i = order[k];
+        const auto want = fitted[i];
+        const Image* from = &source;
+        if (k > 0) {
+            const Image& largest = made[order[0]];
+            const bool same = largest.width() == want.width && largest.height() == want.height;
+            if (same || (largest.width() >= 2 * want.width && largest.height() >= 2 * want.height))
+                from = &largest;
+        }
+        made[i] = (from->width() == want.width && from->height() == want.height)
+            ? *from
+            : resample(*from, want.width, want.height);
+    }
+    for (const auto i : order)
+        results[i] = centred(std::move(made[i]), sizes[i]);
+    return results;
+}
+
+Image scaleToFit(const Image& source, int width, int height)
+{
+    const PixelSize size[] = { { width, height } };
+    return std::move(scaleToSizes(source, size).front());
+}
+
+} // namespace tessarine::imaging
