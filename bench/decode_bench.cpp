@@ -1,5 +1,6 @@
 // Decoding PNG and JPEG against each library's own minimal decode loop into the same BGRA pixels:
 // BM_DecodePng/N beside BM_LibpngBaseline/N, BM_DecodeJpeg/N beside BM_LibjpegBaseline/N.
+#include "artwork.h"
 #include "ico/png_writer.h"
 #include "imaging/decoders.h"
 
@@ -20,25 +21,7 @@
 namespace {
 
 using namespace tessarine;
-
-// Smooth gradients with a little texture and varying alpha, like an icon's artwork.
-imaging::Image artwork(int side)
-{
-    imaging::Image image(side, side);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < side; ++y) {
-        auto* p = image.row(y);
-        for (int x = 0; x < side; ++x, p += 4) {
-            noise = noise * 1664525u + 1013904223u;
-            const auto grain = static_cast<int>(noise >> 29);
-            p[0] = static_cast<std::uint8_t>(x * 255 / side);
-            p[1] = static_cast<std::uint8_t>(y * 255 / side + grain);
-            p[2] = static_cast<std::uint8_t>((x ^ y) & 0xff);
-            p[3] = static_cast<std::uint8_t>(255 - (x + y) * 127 / side);
-        }
-    }
-    return image;
-}
+using bench::artwork;
 
 imaging::Bytes bytesOf(const std::vector<std::uint8_t>& data)
 {
