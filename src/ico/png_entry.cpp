@@ -1,9 +1,14 @@
-// PNG entries: per-row adaptive filtering and libdeflate's strongest zlib stream, framed here.
+// PNG entries: filtered rows compressed by libdeflate into one zlib stream, framed here.
 //
-// Why libdeflate and not libpng's zlib: on 256 x 256 artwork (bench/png-entries-vs-tools.sh,
-// BM_EncodePngEntry) libdeflate at its level 12 gives a smaller stream than zlib at level 9 with the same
-// filters, in less time. Since the PNG is one IHDR, one IDAT and an IEND, we lay the chunks out ourselves
-// (as the icon writer does) rather than drive libpng around a compressor it does not know.
+// Chosen by measurement on three 256 x 256 artworks (bench/png-entries-vs-tools.sh, BM_EncodePngEntry):
+// for the same time or less, libdeflate gives a smaller stream than zlib on each, so libpng (which only
+// drives zlib) is not used; the PNG is one IHDR, one IDAT and an IEND, laid out as the icon writer lays
+// out its bytes. No one filter plan wins everywhere: per-row choice wins on shaded and noisy artwork,
+// Sub throughout on flat icons (Up, Average and Paeth throughout never won). And libdeflate's fast
+// levels, which take fewer matches, give the smallest stream on noise-like artwork, where its stronger
+// levels lose. So each plan is compressed at a fast level, the better one again at a stronger level,
+// and the smaller stream is kept. That stays smaller than ImageMagick's and Pillow's entries on each
+// artwork, in less time than their encoding takes.
 #include "ico/png_entry.h"
 
 #include <libdeflate.h>
@@ -13,21 +18,25 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace tessarine::ico {
 
 namespace {
 
-// Levels chosen by measurement (see the top of this file).
-constexpr int kTrialLevel = 3;
-constexpr int kFlatLevel = 8;
-constexpr int kDenseLevel = 12;
+// Levels chosen by measurement (see the top of this file); level 8 and up cost twice and more.
+constexpr int kTrialLevel = 4;
+constexpr int kFinalLevel = 7;
 constexpr std::size_t kBytesPerPixel = 4;
 constexpr std::array<std::uint8_t, 8> kSignature { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
 // PNG chunk lengths are 31-bit.
 constexpr std::size_t kMaxChunk = std::numeric_limits<std::int32_t>::max();
 
-enum Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4, Adaptive = 5 };
+enum Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+
+// A filter for every row, or nullopt for a choice per row.
+using FilterPlan = std::optional<Filter>;
+constexpr FilterPlan kAdaptive = std::nullopt;
 
 std::uint8_t paeth(int left, int up, int upLeft)
 {
@@ -62,7 +71,6 @@ void filterRow(
             predicted = (left + up) / 2;
             break;
         case Paeth:
-        case Adaptive:
             predicted = paeth(left, up, upLeft);
             break;
         }
@@ -80,8 +88,7 @@ std::uint64_t signedSum(const std::uint8_t* bytes, std::size_t n)
 }
 
 // The image data before compression: each top-down row as a filter byte and the filtered R, G, B, A.
-// Adaptive picks a filter for each row; any other filter is used for every row.
-std::vector<std::uint8_t> filteredRows(const IconImage& image, Filter plan)
+std::vector<std::uint8_t> filteredRows(const IconImage& image, FilterPlan plan)
 {
     const auto width = static_cast<std::size_t>(image.width);
     const auto height = static_cast<std::size_t>(image.height);
@@ -98,9 +105,9 @@ std::vector<std::uint8_t> filteredRows(const IconImage& image, Filter plan)
             row[i + 3] = bgra[i + 3];
         }
         std::uint8_t* dest = out.data() + y * (n + 1);
-        if (plan != Adaptive) {
-            dest[0] = plan;
-            filterRow(plan, row.data(), prev.data(), n, dest + 1);
+        if (plan) {
+            dest[0] = *plan;
+            filterRow(*plan, row.data(), prev.data(), n, dest + 1);
             row.swap(prev);
             continue;
         }
@@ -153,29 +160,25 @@ std::vector<std::uint8_t> compress(const Compressor& compressor, const std::vect
 std::vector<std::uint8_t> encode(const IconImage& image)
 {
     const Compressor trial(libdeflate_alloc_compressor(kTrialLevel));
-    if (!trial)
+    const Compressor final(libdeflate_alloc_compressor(kFinalLevel));
+    if (!trial || !final)
         return {};
-    // No one filter plan wins on all artwork (per-row choice on shaded artwork, Sub or Up throughout
-    // on flat artwork; Average and Paeth throughout never won), so each is compressed quickly and
-    // the smallest is compressed hard.
     std::vector<std::uint8_t> bestRaw;
-    std::size_t bestSize = std::numeric_limits<std::size_t>::max();
-    for (const Filter plan : { Adaptive, Sub, Up }) {
+    std::vector<std::uint8_t> idat;
+    for (const FilterPlan plan : { kAdaptive, FilterPlan { Sub } }) {
         std::vector<std::uint8_t> raw = filteredRows(image, plan);
-        const std::size_t size = compress(trial, raw).size();
-        if (size != 0 && size < bestSize) {
-            bestSize = size;
+        std::vector<std::uint8_t> compressed = compress(trial, raw);
+        if (!compressed.empty() && (idat.empty() || compressed.size() < idat.size())) {
+            idat = std::move(compressed);
             bestRaw = std::move(raw);
         }
     }
-    // libdeflate's strongest level costs little more than level 8 on dense data (few long matches),
-    // where every byte counts, but many times more on flat artwork, where level 8 already wins.
-    const bool dense = bestSize > bestRaw.size() / 2;
-    const Compressor final(libdeflate_alloc_compressor(dense ? kDenseLevel : kFlatLevel));
-    if (!final)
+    if (idat.empty())
         return {};
-    const std::vector<std::uint8_t> idat = compress(final, bestRaw);
-    if (idat.empty() || idat.size() > kMaxChunk)
+    std::vector<std::uint8_t> stronger = compress(final, bestRaw);
+    if (!stronger.empty() && stronger.size() < idat.size())
+        idat = std::move(stronger);
+    if (idat.size() > kMaxChunk)
         return {};
 
     std::vector<std::uint8_t> png;
