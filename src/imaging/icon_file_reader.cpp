@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace tessarine::imaging {
@@ -157,29 +158,25 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
         return DecodeFailure { directory.error(), directory.detail() };
 
     // Readable entries in the order they are tried: sizes by first appearance, within a size the
-    // deepest first, then directory order (stable sort keeps it).
-    std::vector<IconEntry> candidates;
-    std::vector<std::pair<int, int>> sizes;
+    // deepest first, then directory order (the sort is stable).
+    std::map<std::pair<int, int>, std::size_t> sizeRank;
+    std::vector<std::pair<std::size_t, IconEntry>> candidates;
     for (const auto& entry : directory.entries()) {
         if (entry.unreadable)
             continue;
-        const std::pair size { entry.width, entry.height };
-        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
-            sizes.push_back(size);
-        candidates.push_back(entry);
+        const auto [rank, added] = sizeRank.try_emplace({ entry.width, entry.height }, sizeRank.size());
+        candidates.emplace_back(rank->second, entry);
     }
-    const auto sizeRank = [&sizes](const IconEntry& e) {
-        return std::find(sizes.begin(), sizes.end(), std::pair { e.width, e.height }) - sizes.begin();
-    };
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const IconEntry& a, const IconEntry& b) {
-        const auto rankA = sizeRank(a);
-        const auto rankB = sizeRank(b);
-        return rankA != rankB ? rankA < rankB : a.bitsPerPixel > b.bitsPerPixel;
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.bitsPerPixel > b.second.bitsPerPixel;
     });
 
     std::vector<IconFrame> frames;
     std::optional<DecodeFailure> firstFailure;
-    for (const auto& entry : candidates) {
+    // Thousands of entries of distinct sizes fit in a small file; together they must not take more
+    // memory than one image may.
+    std::int64_t pixelsLeft = kMaxPixels;
+    for (const auto& [rank, entry] : candidates) {
         if (!frames.empty() && frames.back().entry.width == entry.width
             && frames.back().entry.height == entry.height)
             continue; // this size already has its frame
@@ -187,8 +184,12 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
             frames.push_back({ entry, DecodeResult(*std::move(tooLarge)) });
             continue;
         }
+        const std::int64_t pixels = std::int64_t { entry.width } * entry.height;
+        if (pixels > pixelsLeft)
+            return DecodeFailure { DecodeError::TooLarge, "icon entries together too large" };
         auto image = decodeIconEntry(data, entry, limits);
         if (image.ok()) {
+            pixelsLeft -= pixels;
             frames.push_back({ entry, std::move(image) });
         } else if (!firstFailure) {
             firstFailure = DecodeFailure { image.error(), image.detail() };

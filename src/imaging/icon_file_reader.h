@@ -91,7 +91,8 @@ private:
 // Decodes an ICO or CUR file into one image per distinct size: for each size the entry with the most
 // bits per pixel (then the first); when that entry does not decode, the next one of its size. Sizes
 // above the limits are checked from the headers and come back as TooLarge, each on its own, without
-// decoding. Entries that cannot be read are skipped; fails when no entry decodes or is too large.
+// decoding. Entries that cannot be read are skipped; fails when no entry decodes or is too large, and
+// with TooLarge when the frames together would hold more than kMaxPixels.
 IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits& limits);
 
 } // namespace tessarine::imaging

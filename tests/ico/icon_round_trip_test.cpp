@@ -135,7 +135,7 @@ TEST_P(IconRewrite, AnIconWeWroteReadsBackAndWritesAgainByteForByte)
 INSTANTIATE_TEST_SUITE_P(IconRoundTrip, IconRewrite,
     ::testing::Values(RewriteCase { "Bitmaps", {} }, RewriteCase { "PngFrom256", { 256 } },
         RewriteCase { "AllPng", { 1 } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
 } // namespace tessarine::ico

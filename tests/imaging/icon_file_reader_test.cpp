@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(IconFileReader, LargestEntry,
         ChoiceCase { "AreaNotWidth", { { 40, 10, 32 }, { 21, 20, 4 } }, 1 },
         ChoiceCase { "EqualAreaDeeperColour", { { 32, 32, 8 }, { 32, 32, 24 }, { 32, 32, 4 } }, 1 },
         ChoiceCase { "EqualAreaAndDepthFirst", { { 8, 8, 24 }, { 8, 8, 24 } }, 0 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(IconFileReader, CursorsReadLikeIcons)
 {
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(IconFileReader, IconFrames,
         FramesCase { "EachSizeAboveTheLimitsOnItsOwn",
             { { 600, 2, 1 }, { 16, 16, 8 }, { 100, 100, 32, Stored::Png }, { 600, 2, 4 } }, { 3, 1, 2 },
             { 3, 2 }, { 64, 64 } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(IconFileReader, NoReadableEntryFailsTheFile)
 {
