@@ -7,8 +7,9 @@
 // Sub throughout on flat icons (Up, Average and Paeth throughout never won). And libdeflate's fast
 // levels, which take fewer matches, give the smallest stream on noise-like artwork, where its stronger
 // levels lose. So each plan is compressed at a fast level, the better one again at a stronger level,
-// and the smaller stream is kept. That stays smaller than ImageMagick's and Pillow's entries on each
-// artwork, in less time than their encoding takes.
+// and the smaller stream is kept. That is smaller than ImageMagick's and Pillow's entries on each
+// artwork, in less time than ImageMagick's encoding on noisy artwork and about the same (a millisecond
+// more) on flat icons, and in a fraction of Pillow's.
 #include "ico/png_entry.h"
 
 #include <libdeflate.h>
