@@ -23,9 +23,10 @@ test-asan:
 bench:
 	scripts/install-deps bench
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target tessarine-bench tessarine-cli
+	cmake --build --preset release -j $(JOBS) --target tessarine-bench tessarine-cli tessarine-png-entry
 	./build/release/bench/tessarine-bench
 	bench/compose-vs-tools.sh build/release/src/cli/tessarine-cli
+	bench/png-entries-vs-tools.sh build/release/bench/tessarine-png-entry
 
 FUZZ_SECONDS ?= 60
 fuzz:

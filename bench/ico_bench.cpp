@@ -1,9 +1,14 @@
-// Laying out an icon of the seven standard sizes against a plain copy of the same bytes.
+// Laying out an icon of the seven standard sizes against a plain copy of the same bytes; a 256 x 256
+// frame as a PNG entry beside the same frame as a bitmap entry.
+#include "artwork.h"
 #include "ico/icon_file_writer.h"
+#include "ico/png_entry.h"
+#include "imaging/decode_image_file.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -52,5 +57,46 @@ void BM_IcoLayoutBaseline(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
 }
 BENCHMARK(BM_IcoLayoutBaseline);
+
+// Arg 0: the program's own 256 x 256 icon (flat shapes, soft edges); 1: gradients with grain.
+const ico::IconImage& artworkFrame(std::int64_t which)
+{
+    static const ico::IconImage icon = [] {
+        const auto decoded = imaging::decodeImageFile(
+            TESSARINE_SOURCE_DIR "/resources/icons/tessarine-256.png", { 256, 256 });
+        if (!decoded.ok())
+            std::abort(); // the benchmark is meaningless without its input
+        return *ico::makeIcon(decoded.image());
+    }();
+    static const ico::IconImage grain = *ico::makeIcon(bench::artwork(256));
+    return which == 0 ? icon : grain;
+}
+
+void BM_EncodePngEntry(benchmark::State& state)
+{
+    const auto& frame = artworkFrame(state.range(0));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> png = ico::encodePngEntry(frame);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["entry_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodePngEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same frame laid out as a bitmap entry, as every frame is without PNG entries.
+void BM_BitmapEntryLayout(benchmark::State& state)
+{
+    const std::vector<ico::IconSlot> slots { artworkFrame(state.range(0)) };
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> file = ico::layoutIconFile(slots);
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.counters["entry_bytes"] = static_cast<double>(bytes - 22); // less the directory
+}
+BENCHMARK(BM_BitmapEntryLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

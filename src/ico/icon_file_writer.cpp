@@ -1,6 +1,8 @@
 // The icon file layout (ICONDIR, ICONDIRENTRY, BITMAPINFOHEADER, colour table, colour bits, mask bits).
 #include "ico/icon_file_writer.h"
 
+#include "ico/png_entry.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -58,7 +60,8 @@ std::uint64_t rowBytes(std::uint64_t width, std::uint64_t bpp)
 struct Measured {
     const IconImage* image;
     std::uint32_t tableBytes;
-    std::uint32_t bytesInRes; // header + table + colour bits + mask bits
+    std::uint32_t bytesInRes; // header + table + colour bits + mask bits, or the PNG's size
+    std::vector<std::uint8_t> png; // the whole entry when it is stored as PNG
 };
 
 std::optional<Measured> measure(const IconImage& image)
@@ -83,7 +86,22 @@ std::optional<Measured> measure(const IconImage& image)
     const std::uint64_t total = kInfoHeaderSize + tableBytes + colourBytes + maskBytes;
     if (total > kMaxFileSize)
         return std::nullopt;
-    return Measured { &image, static_cast<std::uint32_t>(tableBytes), static_cast<std::uint32_t>(total) };
+    return Measured { &image, static_cast<std::uint32_t>(tableBytes), static_cast<std::uint32_t>(total), {} };
+}
+
+// A usable 32-bpp image wide enough becomes a PNG entry; a PNG that cannot be made leaves it a bitmap.
+void compressIfWide(Measured& m, const LayoutOptions& options)
+{
+    const IconImage& image = *m.image;
+    if (options.pngFromWidth <= 0 || image.bitsPerPixel != 32 || image.width < options.pngFromWidth)
+        return;
+    m.png = encodePngEntry(image);
+    if (!m.png.empty() && m.png.size() <= kMaxFileSize) {
+        m.tableBytes = 0;
+        m.bytesInRes = static_cast<std::uint32_t>(m.png.size());
+    } else {
+        m.png.clear();
+    }
 }
 
 // Fills the image's directory entry and appends the image at the end of out, which is where its
@@ -101,6 +119,10 @@ void appendImage(std::vector<std::uint8_t>& out, std::size_t entryAt, const Meas
     putU16le(out, entryAt + kEntryBitCount, bpp);
     putU32le(out, entryAt + kEntryBytesInRes, m.bytesInRes);
     putU32le(out, entryAt + kEntryImageOffset, static_cast<std::uint32_t>(imageAt));
+    if (!m.png.empty()) {
+        out.insert(out.end(), m.png.begin(), m.png.end());
+        return;
+    }
 
     out.resize(imageAt + kInfoHeaderSize + m.tableBytes, 0); // missing table entries stay zero
     putU32le(out, imageAt + kInfoSize, kInfoHeaderSize);
@@ -127,13 +149,15 @@ struct Layout {
     WriteError failure = WriteError::NothingUsable; // why imageCount is 0
 };
 
-Layout layout(std::span<const IconSlot> images)
+Layout layout(std::span<const IconSlot> images, const LayoutOptions& options)
 {
     std::vector<Measured> usable;
     for (const auto& slot : images) {
         if (slot) {
-            if (auto measured = measure(*slot))
-                usable.push_back(*measured);
+            if (auto measured = measure(*slot)) {
+                compressIfWide(*measured, options);
+                usable.push_back(std::move(*measured));
+            }
         }
     }
     if (usable.empty())
@@ -166,9 +190,9 @@ Layout layout(std::span<const IconSlot> images)
 
 } // namespace
 
-std::vector<std::uint8_t> layoutIconFile(std::span<const IconSlot> images)
+std::vector<std::uint8_t> layoutIconFile(std::span<const IconSlot> images, const LayoutOptions& options)
 {
-    return layout(images).bytes;
+    return layout(images, options).bytes;
 }
 
 std::string_view describe(WriteError error)
@@ -186,15 +210,10 @@ std::string_view describe(WriteError error)
     return "unknown error";
 }
 
-WriteResult writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path)
+WriteResult writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path,
+    const LayoutOptions& options, const ChunkWriter& write)
 {
-    return writeIconFile(images, path, writeToDescriptor);
-}
-
-WriteResult writeIconFile(
-    std::span<const IconSlot> images, const std::filesystem::path& path, const ChunkWriter& write)
-{
-    const Layout file = layout(images);
+    const Layout file = layout(images, options);
     if (file.imageCount == 0)
         return file.failure;
     const ReplaceResult replaced = replaceFileAtomically(path, file.bytes, write);

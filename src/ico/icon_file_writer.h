@@ -12,11 +12,17 @@
 
 namespace tessarine::ico {
 
+struct LayoutOptions {
+    // 32-bpp images at least this wide are stored as PNG (8-bit RGBA, no mask); 0 stores none so.
+    // Every other image is a bitmap, byte for byte the same whatever this says.
+    int pngFromWidth = 0;
+};
+
 // The whole file, byte for byte; empty slots are skipped. Empty when no slot is usable.
 // A slot is unusable when its sizes contradict each other: bit depth not 1, 4, 8, 24 or 32, bit arrays
 // not of the length its width and height need, or a colour table longer than 2^bpp entries (a shorter
 // one is filled out with zero entries).
-std::vector<std::uint8_t> layoutIconFile(std::span<const IconSlot> images);
+std::vector<std::uint8_t> layoutIconFile(std::span<const IconSlot> images, const LayoutOptions& options = {});
 
 enum class WriteError {
     NothingUsable, // no slot holds a usable image
@@ -34,12 +40,10 @@ inline constexpr std::size_t kMaxIconImages = 0xFFFF;
 // The number of images written, or why none were.
 using WriteResult = imaging::Result<int, WriteError>;
 
-// Writes the icon file to path. The old file at path is replaced only by a complete new one; when
-// nothing is usable no file is created or touched.
-WriteResult writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path);
-
-// The same, with the low-level write supplied (tests play a full disk with it).
-WriteResult writeIconFile(
-    std::span<const IconSlot> images, const std::filesystem::path& path, const ChunkWriter& write);
+// Writes the icon file to path, laid out with options. The old file at path is replaced only by a
+// complete new one; when nothing is usable no file is created or touched. Tests pass their own write to
+// play a full disk.
+WriteResult writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path,
+    const LayoutOptions& options = {}, const ChunkWriter& write = writeToDescriptor);
 
 } // namespace tessarine::ico

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace tessarine::imaging {
@@ -74,7 +75,7 @@ bool looksLikeIcon(Bytes data)
         && u16le(data, 4) != 0;
 }
 
-IconDirectoryResult readIconDirectory(std::span<const std::byte> data)
+IconDirectoryResult scanIconDirectory(std::span<const std::byte> data)
 {
     if (!looksLikeIcon(data))
         return { DecodeError::UnknownFormat, "not an icon or cursor directory" };
@@ -90,13 +91,32 @@ IconDirectoryResult readIconDirectory(std::span<const std::byte> data)
         entry.bytes = u32le(data, at + 8);
         entry.offset = u32le(data, at + 12);
         const auto image = entryBytes(data, entry.offset, entry.bytes);
+        std::optional<DecodeFailure> failure;
         if (!image)
-            return { DecodeError::Corrupt, entryName(i) + "its data lies outside the file" };
-        if (auto failure = readEntryHeader(*image, entry))
-            return { failure->code, entryName(i) + failure->detail };
-        entries.push_back(entry);
+            failure = DecodeFailure { DecodeError::Corrupt, "its data lies outside the file" };
+        else
+            failure = readEntryHeader(*image, entry);
+        if (failure) {
+            // Half-read sizes would only mislead.
+            entry.width = entry.height = entry.bitsPerPixel = 0;
+            entry.isPng = false;
+            entry.unreadable = DecodeFailure { failure->code, entryName(i) + failure->detail };
+        }
+        entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+IconDirectoryResult readIconDirectory(std::span<const std::byte> data)
+{
+    auto directory = scanIconDirectory(data);
+    if (!directory.ok())
+        return directory;
+    for (const auto& entry : directory.entries()) {
+        if (entry.unreadable)
+            return { entry.unreadable->code, entry.unreadable->detail };
+    }
+    return directory;
 }
 
 DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& entry, const Limits& limits)
@@ -129,6 +149,61 @@ DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& e
     layout.colourTable = image->subspan(header.colourTableOffset, *tableBytes);
     layout.bits = image->subspan(*bitsStart);
     return decodeDibPixels(header, layout, DibAlpha::IconMask);
+}
+
+IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits& limits)
+{
+    const auto directory = scanIconDirectory(data);
+    if (!directory.ok())
+        return DecodeFailure { directory.error(), directory.detail() };
+
+    // Readable entries in the order they are tried: sizes by first appearance, within a size the
+    // deepest first, then directory order (the sort is stable).
+    std::map<std::pair<int, int>, std::size_t> sizeRank;
+    std::vector<std::pair<std::size_t, IconEntry>> candidates;
+    for (const auto& entry : directory.entries()) {
+        if (entry.unreadable)
+            continue;
+        const auto [rank, added] = sizeRank.try_emplace({ entry.width, entry.height }, sizeRank.size());
+        candidates.emplace_back(rank->second, entry);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.bitsPerPixel > b.second.bitsPerPixel;
+    });
+
+    std::vector<IconFrame> frames;
+    std::optional<DecodeFailure> firstFailure;
+    // Thousands of entries of distinct sizes fit in a small file; together they must not take more
+    // memory than one image may.
+    std::int64_t pixelsLeft = kMaxPixels;
+    for (const auto& [rank, entry] : candidates) {
+        if (!frames.empty() && frames.back().entry.width == entry.width
+            && frames.back().entry.height == entry.height)
+            continue; // this size already has its frame
+        if (auto tooLarge = checkDimensions(entry.width, entry.height, limits)) {
+            frames.push_back({ entry, DecodeResult(*std::move(tooLarge)) });
+            continue;
+        }
+        const std::int64_t pixels = std::int64_t { entry.width } * entry.height;
+        if (pixels > pixelsLeft)
+            return DecodeFailure { DecodeError::TooLarge, "icon entries together too large" };
+        auto image = decodeIconEntry(data, entry, limits);
+        if (image.ok()) {
+            pixelsLeft -= pixels;
+            frames.push_back({ entry, std::move(image) });
+        } else if (!firstFailure) {
+            firstFailure = DecodeFailure { image.error(), image.detail() };
+        }
+    }
+    if (!frames.empty())
+        return frames;
+    if (firstFailure)
+        return *std::move(firstFailure);
+    for (const auto& entry : directory.entries()) {
+        if (entry.unreadable)
+            return *entry.unreadable;
+    }
+    return DecodeFailure { DecodeError::Corrupt, "no icon entry" };
 }
 
 DecodeResult decodeIco(Bytes data, const Limits& limits)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct IconEntry {
     bool isPng = false;
     std::uint32_t bytes = 0; // dwBytesInRes
     std::uint32_t offset = 0; // dwImageOffset
+    std::optional<DecodeFailure> unreadable; // why its header cannot be read; sizes and depth are then 0
 };
 
 // The entries of a directory, or why it cannot be read.
@@ -33,7 +35,49 @@ public:
 // data and its real size read from its header. Fails when any entry is unusable.
 IconDirectoryResult readIconDirectory(std::span<const std::byte> data);
 
+// The same, but an entry whose data or header is unusable is listed with `unreadable` set instead of
+// failing the whole directory. Fails only when the directory itself is not there.
+IconDirectoryResult scanIconDirectory(std::span<const std::byte> data);
+
 // Decodes one entry (BMP with its AND mask, or PNG) to straight-alpha pixels.
 DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& entry, const Limits& limits);
+
+// One frame of an icon file: the entry chosen for one distinct size, and its pixels.
+struct IconFrame {
+    IconEntry entry; // the deepest readable entry of this size (then the first)
+    DecodeResult image; // TooLarge, without decoding, when the size is above the limits
+};
+
+class [[nodiscard]] IconFramesResult {
+public:
+    IconFramesResult(std::vector<IconFrame> frames)
+        : m_frames(std::move(frames))
+        , m_ok(true)
+    {
+    }
+    IconFramesResult(DecodeFailure failure)
+        : m_failure(std::move(failure))
+    {
+    }
+
+    bool ok() const { return m_ok; }
+    // In the order each size first appears in the directory. Each holds an image or TooLarge.
+    const std::vector<IconFrame>& frames() const& { return m_frames; }
+    std::vector<IconFrame>&& frames() && { return std::move(m_frames); }
+    DecodeError error() const { return m_failure.code; }
+    const std::string& detail() const { return m_failure.detail; }
+
+private:
+    std::vector<IconFrame> m_frames;
+    DecodeFailure m_failure { DecodeError::Corrupt, {} };
+    bool m_ok = false;
+};
+
+// Decodes an ICO or CUR file into one image per distinct size: for each size the entry with the most
+// bits per pixel (then the first); when that entry does not decode, the next one of its size. Sizes
+// above the limits are checked from the headers and come back as TooLarge, each on its own, without
+// decoding. Entries that cannot be read are skipped; fails when no entry decodes or is too large, and
+// with TooLarge when the frames together would hold more than kMaxPixels.
+IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits& limits);
 
 } // namespace tessarine::imaging

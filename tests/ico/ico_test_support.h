@@ -1,13 +1,18 @@
-// Small helpers shared by the icon tests: icon images of any size and depth, little-endian reads.
+// Small helpers shared by the icon tests: icon images of any size and depth, little-endian reads,
+// running the other tools that read icons.
 #pragma once
 
 #include "ico/icon_file_writer.h"
 
 #include "ico/icon_image.h"
+#include "imaging/image.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <span>
+#include <string>
 
 namespace tessarine::ico::test {
 
@@ -48,6 +53,31 @@ inline IconImage patternedIcon(int width, int height, int bpp, unsigned seed = 1
         }
     }
     return icon;
+}
+
+// Every pixel different, with opaque, half and fully transparent ones (the last keep their colour).
+inline imaging::Image patternedImage(int width, int height)
+{
+    imaging::Image image(width, height);
+    auto pixels = image.pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 29 + i / 7);
+    for (std::size_t i = 3; i < pixels.size(); i += 20)
+        pixels[i] = 0;
+    return image;
+}
+
+// Everything the command prints, stdout and stderr together.
+inline std::string run(const std::string& command)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
+    std::string output;
+    if (!pipe)
+        return output;
+    char buffer[512];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get()))
+        output.append(buffer, n);
+    return output;
 }
 
 } // namespace tessarine::ico::test

@@ -76,7 +76,7 @@ TEST_F(IconFileWrite, PartialWritesAreContinuedUntilComplete)
     const ChunkWriter trickle = [](int fd, std::span<const std::uint8_t> bytes) {
         return writeToDescriptor(fd, bytes.first(std::min<std::size_t>(bytes.size(), 100)));
     };
-    EXPECT_EQ(imagesWritten(writeIconFile(m_slots, target, trickle)), 2);
+    EXPECT_EQ(imagesWritten(writeIconFile(m_slots, target, {}, trickle)), 2);
     EXPECT_EQ(readAll(target), layoutIconFile(m_slots));
 }
 
@@ -95,14 +95,14 @@ TEST_F(IconFileWrite, AShortWriteLeavesTheOldFileUntouchedAndNoTemporaryFile)
     for (const ChunkWriter& write : { diskFullAfterHalf, noProgress }) {
         const fs::path target = m_folder / "app.ico";
         writeAll(target, m_old);
-        const WriteResult full = writeIconFile(m_slots, target, write);
+        const WriteResult full = writeIconFile(m_slots, target, {}, write);
         ASSERT_FALSE(full.ok());
         EXPECT_EQ(full.detail(), std::strerror(ENOSPC));
         EXPECT_EQ(readAll(target), m_old);
         EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
 
         const fs::path fresh = m_folder / "new.ico";
-        EXPECT_EQ(imagesWritten(writeIconFile(m_slots, fresh, write)), 0);
+        EXPECT_EQ(imagesWritten(writeIconFile(m_slots, fresh, {}, write)), 0);
         EXPECT_FALSE(fs::exists(fresh));
         EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
     }

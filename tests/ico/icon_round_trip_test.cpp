@@ -11,22 +11,11 @@ namespace tessarine::ico {
 namespace {
 
 using test::patternedIcon;
+using test::patternedImage;
 
 std::span<const std::byte> asBytes(const std::vector<std::uint8_t>& v)
 {
     return std::as_bytes(std::span(v));
-}
-
-// Every pixel different, with opaque, half and fully transparent ones (the last keep their colour).
-imaging::Image patternedImage(int width, int height)
-{
-    imaging::Image image(width, height);
-    auto pixels = image.pixels();
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<std::uint8_t>(i * 29 + i / 7);
-    for (std::size_t i = 3; i < pixels.size(); i += 20)
-        pixels[i] = 0;
-    return image;
 }
 
 // The pixels an icon image stands for, worked out from its bits here rather than by the reader.
@@ -105,6 +94,48 @@ TEST(IconRoundTrip, EveryBitDepthReadsBackWithItsColoursAndMask)
         EXPECT_TRUE(decoded.image() == expectedPixels(*slots[i]));
     }
 }
+
+struct RewriteCase {
+    const char* name;
+    LayoutOptions options;
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IconRewrite : public ::testing::TestWithParam<RewriteCase> { };
+
+TEST_P(IconRewrite, AnIconWeWroteReadsBackAndWritesAgainByteForByte)
+{
+    std::vector<imaging::Image> images;
+    std::vector<IconSlot> slots;
+    for (const auto& [w, h] : std::vector<std::pair<int, int>> {
+             { 16, 16 }, { 33, 7 }, { 255, 255 }, { 256, 256 }, { 300, 200 }, { 512, 512 } }) {
+        images.push_back(patternedImage(w, h));
+        slots.push_back(makeIcon(images.back()));
+    }
+    const auto file = layoutIconFile(slots, GetParam().options);
+
+    const auto read = imaging::decodeIconFrames(asBytes(file), { 4096, 4096 });
+
+    ASSERT_TRUE(read.ok()) << read.detail();
+    ASSERT_EQ(read.frames().size(), images.size());
+    std::vector<IconSlot> again;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const auto& image = read.frames()[i].image;
+        ASSERT_TRUE(image.ok()) << image.detail();
+        EXPECT_TRUE(image.image() == images[i]) << images[i].width() << "x" << images[i].height();
+        again.push_back(makeIcon(image.image()));
+    }
+    EXPECT_TRUE(layoutIconFile(again, GetParam().options) == file);
+}
+
+INSTANTIATE_TEST_SUITE_P(IconRoundTrip, IconRewrite,
+    ::testing::Values(RewriteCase { "Bitmaps", {} }, RewriteCase { "PngFrom256", { 256 } },
+        RewriteCase { "AllPng", { 1 } }),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
 } // namespace tessarine::ico

@@ -1,6 +1,7 @@
 // A reader nobody here wrote: icoutils' icotool must list every entry of what we write.
 #include "ico/icon_file_writer.h"
 #include "ico_test_support.h"
+#include "imaging/decode_image_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::patternedIcon;
-
-// Everything the command prints, stdout and stderr together.
-std::string run(const std::string& command)
-{
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
-    std::string output;
-    if (!pipe)
-        return output;
-    char buffer[512];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get()))
-        output.append(buffer, n);
-    return output;
-}
+using test::patternedImage;
+using test::run;
 
 TEST(Icotool, ListsEveryEntryWithItsRealSizeAndDepth)
 {
@@ -50,6 +40,39 @@ TEST(Icotool, ListsEveryEntryWithItsRealSizeAndDepth)
         "--icon --index=5 --width=24 --height=24 --bit-depth=24 --palette-size=0\n"
         "--icon --index=6 --width=256 --height=256 --bit-depth=32 --palette-size=0\n"
         "--icon --index=7 --width=300 --height=300 --bit-depth=32 --palette-size=0\n");
+}
+
+TEST(Icotool, ListsAndExtractsPngEntriesWithTheirExactPixels)
+{
+    if (std::system("command -v icotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "icotool is not installed (scripts/install-deps installs icoutils)";
+
+    const std::vector<imaging::Image> images { patternedImage(16, 16), patternedImage(256, 256),
+        patternedImage(300, 200) };
+    std::vector<IconSlot> slots;
+    for (const auto& image : images)
+        slots.push_back(makeIcon(image));
+    const fs::path folder
+        = fs::temp_directory_path() / ("tessarine-icotool-png-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "png.ico";
+    ASSERT_EQ(imagesWritten(writeIconFile(slots, file, LayoutOptions { 256 })), 3);
+
+    EXPECT_EQ(run("icotool -l '" + file.string() + "'"),
+        "--icon --index=1 --width=16 --height=16 --bit-depth=32 --palette-size=0\n"
+        "--icon --index=2 --width=256 --height=256 --bit-depth=32 --palette-size=0\n"
+        "--icon --index=3 --width=300 --height=200 --bit-depth=32 --palette-size=0\n");
+    // All at once: icoutils 0.32's -x -i N gives the wrong entry once PNG entries are in the file.
+    EXPECT_EQ(run("icotool -x -o '" + folder.string() + "' '" + file.string() + "'"), "");
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const fs::path png = folder
+            / ("png_" + std::to_string(i + 1) + "_" + std::to_string(images[i].width()) + "x"
+                + std::to_string(images[i].height()) + "x32.png");
+        const auto extracted = imaging::decodeImageFile(png, { 4096, 4096 });
+        ASSERT_TRUE(extracted.ok()) << png << ": " << extracted.detail();
+        EXPECT_TRUE(extracted.image() == images[i]) << png;
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace

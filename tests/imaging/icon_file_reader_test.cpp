@@ -1,5 +1,5 @@
 // Icon and cursor files: the directory with each entry's real size, each entry's pixels with its mask,
-// and which entry stands for the whole file.
+// which entry stands for the whole file, and the frame each distinct size gives.
 #include "fixtures.h"
 #include "imaging/decode_image_file.h"
 #include "imaging/icon_file_reader.h"
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(IconFileReader, LargestEntry,
         ChoiceCase { "AreaNotWidth", { { 40, 10, 32 }, { 21, 20, 4 } }, 1 },
         ChoiceCase { "EqualAreaDeeperColour", { { 32, 32, 8 }, { 32, 32, 24 }, { 32, 32, 4 } }, 1 },
         ChoiceCase { "EqualAreaAndDepthFirst", { { 8, 8, 24 }, { 8, 8, 24 } }, 0 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(IconFileReader, CursorsReadLikeIcons)
 {
@@ -178,6 +178,127 @@ TEST(IconFileReader, AnEntryTooLargeForTheLimitsIsRefusedWithoutDecoding)
 
     EXPECT_EQ(decodeImageBytes(file).error(), DecodeError::TooLarge);
     EXPECT_TRUE(decodeImageBytes(file, { 600, 600 }).ok());
+}
+
+// One entry of a multi-entry fixture: how it is stored, and what is wrong with it.
+enum class Stored { Bitmap, Png, OutsideFile, NoHeader, CutPixels };
+
+struct EntrySpec {
+    int width;
+    int height;
+    int bitsPerPixel;
+    Stored stored = Stored::Bitmap;
+};
+
+struct FramesCase {
+    const char* name;
+    std::vector<EntrySpec> entries;
+    std::vector<int> frames; // the entry each frame comes from, in order
+    std::vector<int> tooLarge = {}; // those of them above the limits
+    Limits limits = {};
+};
+
+void PrintTo(const FramesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The icon file of the entries, and the image each entry holds where it is readable.
+std::pair<ByteVector, std::vector<Image>> buildIcon(const std::vector<EntrySpec>& specs)
+{
+    std::vector<IconFileEntry> entries;
+    std::vector<Image> images;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const auto& spec = specs[i];
+        const auto seed = static_cast<std::uint32_t>(i + 1);
+        if (spec.stored == Stored::Png) {
+            images.push_back(testing::noiseImage(spec.width, spec.height, seed));
+            entries.push_back({ testing::encodePngFromImage(images.back()), spec.width, spec.height, 32 });
+            continue;
+        }
+        const auto bitmap = makeBitmap(spec.width, spec.height, spec.bitsPerPixel, seed);
+        images.push_back(testing::expectedDib(bitmap.spec, bitmap.values, bitmap.mask));
+        entries.push_back(entryOf(bitmap));
+        if (spec.stored == Stored::NoHeader)
+            entries.back().image.assign(40, std::byte { 0 });
+        if (spec.stored == Stored::CutPixels)
+            entries.back().image.resize(entries.back().image.size() / 2);
+    }
+    auto file = testing::encodeIconFile(entries);
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (specs[i].stored == Stored::OutsideFile)
+            testing::setU32le(file, 6 + 16 * i + 12, static_cast<std::uint32_t>(file.size()));
+    }
+    return { file, images };
+}
+
+class IconFrames : public ::testing::TestWithParam<FramesCase> { };
+
+TEST_P(IconFrames, OneFramePerDistinctSizeFromItsDeepestReadableEntry)
+{
+    const auto& param = GetParam();
+    const auto [file, images] = buildIcon(param.entries);
+
+    const auto result = decodeIconFrames(file, param.limits);
+
+    ASSERT_TRUE(result.ok()) << describe(result.error()) << ": " << result.detail();
+    std::vector<int> chosen;
+    std::vector<int> tooLarge;
+    for (const auto& frame : result.frames()) {
+        chosen.push_back(frame.entry.index);
+        SCOPED_TRACE("entry " + std::to_string(frame.entry.index));
+        if (!frame.image.ok()) {
+            EXPECT_EQ(frame.image.error(), DecodeError::TooLarge);
+            tooLarge.push_back(frame.entry.index);
+            continue;
+        }
+        EXPECT_EQ(testing::firstDifference(frame.image.image(), images[std::size_t(frame.entry.index)]), "");
+    }
+    EXPECT_EQ(chosen, param.frames);
+    EXPECT_EQ(tooLarge, param.tooLarge);
+}
+
+INSTANTIATE_TEST_SUITE_P(IconFileReader, IconFrames,
+    ::testing::Values(FramesCase { "SizesInDirectoryOrder",
+                          { { 16, 16, 32 }, { 32, 32, 32 }, { 16, 16, 8 }, { 48, 48, 4 } }, { 0, 1, 3 } },
+        FramesCase { "DeepestOfEachSize",
+            { { 32, 32, 4 }, { 32, 32, 24 }, { 32, 32, 8 }, { 16, 16, 1 }, { 16, 16, 4 } }, { 1, 4 } },
+        FramesCase { "EqualDepthFirst", { { 24, 24, 24 }, { 24, 24, 24 } }, { 0 } },
+        FramesCase {
+            "WidthAndHeightBothCount", { { 20, 10, 8 }, { 10, 20, 8 }, { 20, 20, 8 } }, { 0, 1, 2 } },
+        FramesCase {
+            "PngEntries", { { 256, 256, 32, Stored::Png }, { 16, 16, 32 }, { 256, 256, 8 } }, { 0, 1 } },
+        FramesCase { "BrokenEntriesSkipped",
+            { { 16, 16, 32, Stored::OutsideFile }, { 32, 32, 32, Stored::NoHeader }, { 48, 48, 8 } }, { 2 } },
+        FramesCase { "UndecodableGivesWayToTheNextOfItsSize",
+            { { 32, 32, 32, Stored::CutPixels }, { 16, 16, 4 }, { 32, 32, 8 } }, { 2, 1 } },
+        FramesCase { "EachSizeAboveTheLimitsOnItsOwn",
+            { { 600, 2, 1 }, { 16, 16, 8 }, { 100, 100, 32, Stored::Png }, { 600, 2, 4 } }, { 3, 1, 2 },
+            { 3, 2 }, { 64, 64 } }),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(IconFileReader, NoReadableEntryFailsTheFile)
+{
+    const auto [file, images]
+        = buildIcon({ { 16, 16, 32, Stored::OutsideFile }, { 32, 32, 8, Stored::CutPixels } });
+    const auto result = decodeIconFrames(file, {});
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(decodeIconFrames(ByteVector(6 + 15, std::byte { 0 }), {}).ok());
+}
+
+TEST(IconFileReader, ScanListsUnreadableEntriesWhereTheStrictReaderFails)
+{
+    const auto [file, images] = buildIcon({ { 16, 16, 32 }, { 32, 32, 32, Stored::NoHeader } });
+
+    const auto scan = scanIconDirectory(file);
+
+    ASSERT_TRUE(scan.ok());
+    ASSERT_EQ(scan.entries().size(), 2u);
+    EXPECT_FALSE(scan.entries()[0].unreadable);
+    EXPECT_EQ(scan.entries()[0].width, 16);
+    ASSERT_TRUE(scan.entries()[1].unreadable);
+    EXPECT_EQ(scan.entries()[1].width, 0);
+    EXPECT_FALSE(readIconDirectory(file).ok());
 }
 
 } // namespace

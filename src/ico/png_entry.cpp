@@ -1,0 +1,216 @@
+// PNG entries: filtered rows compressed by libdeflate into one zlib stream, framed here.
+//
+// Chosen by measurement on three 256 x 256 artworks (bench/png-entries-vs-tools.sh, BM_EncodePngEntry):
+// for the same time or less, libdeflate gives a smaller stream than zlib on each, so libpng (which only
+// drives zlib) is not used; the PNG is one IHDR, one IDAT and an IEND, laid out as the icon writer lays
+// out its bytes. No one filter plan wins everywhere: per-row choice wins on shaded and noisy artwork,
+// Sub throughout on flat icons (Up, Average and Paeth throughout never won). And libdeflate's fast
+// levels, which take fewer matches, give the smallest stream on noise-like artwork, where its stronger
+// levels lose. So each plan is compressed at a fast level, the better one again at a stronger level,
+// and the smaller stream is kept. That is smaller than ImageMagick's and Pillow's entries on each
+// artwork, in less time than ImageMagick's encoding on noisy artwork and about the same (a millisecond
+// more) on flat icons, and in a fraction of Pillow's.
+#include "ico/png_entry.h"
+
+#include <libdeflate.h>
+
+#include <array>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
+#include <optional>
+
+namespace tessarine::ico {
+
+namespace {
+
+// Levels chosen by measurement (see the top of this file); level 8 and up cost twice and more.
+constexpr int kTrialLevel = 4;
+constexpr int kFinalLevel = 7;
+constexpr std::size_t kBytesPerPixel = 4;
+constexpr std::array<std::uint8_t, 8> kSignature { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+// PNG chunk lengths are 31-bit.
+constexpr std::size_t kMaxChunk = std::numeric_limits<std::int32_t>::max();
+
+enum Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+
+// A filter for every row, or nullopt for a choice per row.
+using FilterPlan = std::optional<Filter>;
+constexpr FilterPlan kAdaptive = std::nullopt;
+
+std::uint8_t paeth(int left, int up, int upLeft)
+{
+    const int p = left + up - upLeft;
+    const int toLeft = std::abs(p - left);
+    const int toUp = std::abs(p - up);
+    const int toUpLeft = std::abs(p - upLeft);
+    if (toLeft <= toUp && toLeft <= toUpLeft)
+        return static_cast<std::uint8_t>(left);
+    return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
+}
+
+// Filters one row into out (without the filter byte); prev is the unfiltered row above, or zeros.
+void filterRow(
+    Filter filter, const std::uint8_t* row, const std::uint8_t* prev, std::size_t n, std::uint8_t* out)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const int left = i >= kBytesPerPixel ? row[i - kBytesPerPixel] : 0;
+        const int up = prev[i];
+        const int upLeft = i >= kBytesPerPixel ? prev[i - kBytesPerPixel] : 0;
+        int predicted = 0;
+        switch (filter) {
+        case None:
+            break;
+        case Sub:
+            predicted = left;
+            break;
+        case Up:
+            predicted = up;
+            break;
+        case Average:
+            predicted = (left + up) / 2;
+            break;
+        case Paeth:
+            predicted = paeth(left, up, upLeft);
+            break;
+        }
+        out[i] = static_cast<std::uint8_t>(row[i] - predicted);
+    }
+}
+
+// The usual heuristic (libpng's and Pillow's): the filter whose bytes, read as signed, sum smallest.
+std::uint64_t signedSum(const std::uint8_t* bytes, std::size_t n)
+{
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += static_cast<std::uint64_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(bytes[i]))));
+    return sum;
+}
+
+// The image data before compression: each top-down row as a filter byte and the filtered R, G, B, A.
+std::vector<std::uint8_t> filteredRows(const IconImage& image, FilterPlan plan)
+{
+    const auto width = static_cast<std::size_t>(image.width);
+    const auto height = static_cast<std::size_t>(image.height);
+    const std::size_t n = width * kBytesPerPixel;
+    std::vector<std::uint8_t> out((n + 1) * height);
+    std::vector<std::uint8_t> row(n), prev(n, 0), trial(n);
+    for (std::size_t y = 0; y < height; ++y) {
+        // The icon stores the bottom row first, as B, G, R, A.
+        const std::uint8_t* bgra = image.colourBits.data() + (height - 1 - y) * n;
+        for (std::size_t i = 0; i < n; i += kBytesPerPixel) {
+            row[i] = bgra[i + 2];
+            row[i + 1] = bgra[i + 1];
+            row[i + 2] = bgra[i];
+            row[i + 3] = bgra[i + 3];
+        }
+        std::uint8_t* dest = out.data() + y * (n + 1);
+        if (plan) {
+            dest[0] = *plan;
+            filterRow(*plan, row.data(), prev.data(), n, dest + 1);
+            row.swap(prev);
+            continue;
+        }
+        std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
+        for (const Filter filter : { None, Sub, Up, Average, Paeth }) {
+            filterRow(filter, row.data(), prev.data(), n, trial.data());
+            const auto sum = signedSum(trial.data(), n);
+            if (sum < best) {
+                best = sum;
+                dest[0] = filter;
+                std::copy(trial.begin(), trial.end(), dest + 1);
+            }
+        }
+        row.swap(prev);
+    }
+    return out;
+}
+
+void putU32be(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+}
+
+// Appends a chunk: length, type, data, and the CRC of type and data.
+void appendChunk(
+    std::vector<std::uint8_t>& out, const char (&type)[5], const std::uint8_t* data, std::size_t size)
+{
+    putU32be(out, static_cast<std::uint32_t>(size));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + size);
+    putU32be(out, libdeflate_crc32(0, out.data() + typeAt, 4 + size));
+}
+
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
+
+// The zlib stream of raw at the compressor's level; empty when it fails.
+std::vector<std::uint8_t> compress(const Compressor& compressor, const std::vector<std::uint8_t>& raw)
+{
+    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
+    out.resize(libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), out.data(), out.size()));
+    return out;
+}
+
+std::vector<std::uint8_t> encode(const IconImage& image)
+{
+    const Compressor trial(libdeflate_alloc_compressor(kTrialLevel));
+    const Compressor final(libdeflate_alloc_compressor(kFinalLevel));
+    if (!trial || !final)
+        return {};
+    std::vector<std::uint8_t> bestRaw;
+    std::vector<std::uint8_t> idat;
+    for (const FilterPlan plan : { kAdaptive, FilterPlan { Sub } }) {
+        std::vector<std::uint8_t> raw = filteredRows(image, plan);
+        std::vector<std::uint8_t> compressed = compress(trial, raw);
+        if (!compressed.empty() && (idat.empty() || compressed.size() < idat.size())) {
+            idat = std::move(compressed);
+            bestRaw = std::move(raw);
+        }
+    }
+    if (idat.empty())
+        return {};
+    std::vector<std::uint8_t> stronger = compress(final, bestRaw);
+    if (!stronger.empty() && stronger.size() < idat.size())
+        idat = std::move(stronger);
+    if (idat.size() > kMaxChunk)
+        return {};
+
+    std::vector<std::uint8_t> png;
+    png.reserve(kSignature.size() + 25 + 12 + idat.size() + 12);
+    png.insert(png.end(), kSignature.begin(), kSignature.end());
+    std::vector<std::uint8_t> header;
+    putU32be(header, static_cast<std::uint32_t>(image.width));
+    putU32be(header, static_cast<std::uint32_t>(image.height));
+    // 8 bits per sample, colour type 6 (RGBA), deflate, adaptive filtering, no interlace.
+    header.insert(header.end(), { 8, 6, 0, 0, 0 });
+    appendChunk(png, "IHDR", header.data(), header.size());
+    appendChunk(png, "IDAT", idat.data(), idat.size());
+    appendChunk(png, "IEND", nullptr, 0);
+    return png;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodePngEntry(const IconImage& image)
+{
+    if (image.bitsPerPixel != 32 || image.width <= 0 || image.height <= 0)
+        return {};
+    const auto rowBytes = static_cast<std::uint64_t>(image.width) * kBytesPerPixel;
+    if (rowBytes + 1 > kMaxChunk
+        || image.colourBits.size() != rowBytes * static_cast<std::uint64_t>(image.height))
+        return {};
+    try {
+        return encode(image);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+} // namespace tessarine::ico

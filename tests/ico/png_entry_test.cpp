@@ -1,0 +1,84 @@
+// Wide frames stored as PNG entries: the directory entry, the PNG itself, and bitmaps left untouched.
+#include "ico/icon_file_writer.h"
+#include "ico/png_entry.h"
+#include "ico_test_support.h"
+#include "imaging/decoders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace tessarine::ico {
+namespace {
+
+using test::getU16;
+using test::getU32;
+using test::patternedIcon;
+using test::patternedImage;
+
+constexpr std::uint8_t kPngSignature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+
+struct Stored {
+    int width;
+    int height;
+    int bpp;
+    bool png;
+};
+
+TEST(PngEntries, WideThirtyTwoBitFramesBecomePngAndEveryOtherFrameStaysTheSameBitmap)
+{
+    const std::vector<Stored> want { { 16, 16, 32, false }, { 255, 40, 32, false }, { 256, 256, 32, true },
+        { 300, 200, 32, true }, { 300, 300, 8, false }, { 512, 512, 32, true } };
+    std::vector<IconSlot> slots;
+    std::vector<imaging::Image> images;
+    for (const auto& stored : want) {
+        images.push_back(patternedImage(stored.width, stored.height));
+        slots.push_back(stored.bpp == 32 ? makeIcon(images.back())
+                                         : patternedIcon(stored.width, stored.height, stored.bpp));
+    }
+
+    const auto bitmaps = layoutIconFile(slots);
+    const auto file = layoutIconFile(slots, { 256 });
+
+    ASSERT_EQ(getU16(file, 4), want.size());
+    std::uint32_t expectedOffset = 6 + 16 * static_cast<std::uint32_t>(want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(std::to_string(want[i].width) + "x" + std::to_string(want[i].height));
+        const std::size_t at = 6 + 16 * i;
+        // Same size bytes, planes and depth as a bitmap entry would have.
+        EXPECT_TRUE(std::equal(file.begin() + at, file.begin() + at + 8, bitmaps.begin() + at));
+        EXPECT_EQ(getU16(file, at + 4), 1);
+        EXPECT_EQ(getU16(file, at + 6), want[i].bpp);
+        const std::uint32_t bytes = getU32(file, at + 8);
+        const std::uint32_t offset = getU32(file, at + 12);
+        EXPECT_EQ(offset, expectedOffset);
+        expectedOffset += bytes;
+        const auto entry = std::span(file).subspan(offset, bytes);
+        const bool isPng = std::equal(std::begin(kPngSignature), std::end(kPngSignature), entry.begin());
+        EXPECT_EQ(isPng, want[i].png);
+        if (!isPng) {
+            const auto old = std::span(bitmaps).subspan(getU32(bitmaps, at + 12), getU32(bitmaps, at + 8));
+            EXPECT_TRUE(std::ranges::equal(entry, old));
+            continue;
+        }
+        EXPECT_EQ((std::array { entry[24], entry[25] }), (std::array<std::uint8_t, 2> { 8, 6 })); // RGBA8
+        const auto decoded = imaging::decodePng(std::as_bytes(entry), { 4096, 4096 });
+        ASSERT_TRUE(decoded.ok()) << decoded.detail();
+        EXPECT_TRUE(decoded.image() == images[i]);
+    }
+    EXPECT_EQ(expectedOffset, file.size());
+}
+
+TEST(PngEntries, OnlyThirtyTwoBitImagesWithBitsOfTheirSizeAreEncoded)
+{
+    EXPECT_FALSE(encodePngEntry(*makeIcon(patternedImage(3, 2))).empty());
+    EXPECT_TRUE(encodePngEntry(patternedIcon(4, 4, 24)).empty());
+    auto cut = *makeIcon(patternedImage(4, 4));
+    cut.colourBits.pop_back();
+    EXPECT_TRUE(encodePngEntry(cut).empty());
+    EXPECT_TRUE(encodePngEntry(IconImage {}).empty());
+}
+
+} // namespace
+} // namespace tessarine::ico
