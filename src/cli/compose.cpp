@@ -5,7 +5,6 @@
 #include "editor/messages.h"
 #include "frames/icon_export.h"
 #include "frames/import_rules.h"
-#include "imaging/decode_image_file.h"
 
 #include <ostream>
 
@@ -15,21 +14,22 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
 {
     frames::FrameList frames;
     for (const auto& path : images) {
-        imaging::DecodeResult decoded = imaging::decodeImageFile(path, frames::kFrameLimits);
-        const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
-        switch (judgement.verdict) {
-        case frames::ImportVerdict::TooLarge:
-        case frames::ImportVerdict::Invalid:
-            err << editor::refusalMessage(judgement.verdict, path) << '\n';
-            return kExitFailure;
-        case frames::ImportVerdict::DuplicateSize:
-            // The program asks here; a build script keeps the file and is told.
-            err << editor::duplicateWarning(judgement.width, judgement.height) << '\n';
-            break;
-        case frames::ImportVerdict::Accept:
-            break;
+        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, frames::kFrameLimits)) {
+            const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
+            switch (judgement.verdict) {
+            case frames::ImportVerdict::TooLarge:
+            case frames::ImportVerdict::Invalid:
+                err << editor::refusalMessage(judgement.verdict, path) << '\n';
+                return kExitFailure;
+            case frames::ImportVerdict::DuplicateSize:
+                // The program asks here; a build script keeps the file and is told.
+                err << editor::duplicateWarning(judgement.width, judgement.height) << '\n';
+                break;
+            case frames::ImportVerdict::Accept:
+                break;
+            }
+            frames.push_back(frames::Frame::fromImage(std::move(decoded).image(), path));
         }
-        frames.push_back(frames::Frame::fromImage(std::move(decoded).image(), path));
     }
     frames::sortFramesByArea(frames);
 

@@ -30,9 +30,9 @@ std::filesystem::path toPath(const std::string& utf8)
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-imaging::DecodeResult decodeWithFrameLimits(const std::filesystem::path& path)
+frames::DecodedFile decodeWithFrameLimits(const std::filesystem::path& path)
 {
-    return imaging::decodeImageFile(path, frames::kFrameLimits);
+    return frames::decodeForImport(path, frames::kFrameLimits);
 }
 
 } // namespace
@@ -93,14 +93,21 @@ Changes Editor::addFiles(const std::vector<std::string>& paths)
 
 void Editor::loadFiles(const std::vector<std::string>& paths, Changes& changes)
 {
+    bool stopped = false;
     for (const std::string& path : paths) {
-        // Decoded once: this exact image becomes the frame.
-        imaging::DecodeResult decoded = m_decode(toPath(path));
-        const Verdict verdict = judge(path, decoded);
-        if (verdict == Verdict::Stop)
+        // Decoded once: these exact images become the frames.
+        frames::DecodedFile file = m_decode(toPath(path));
+        for (imaging::DecodeResult& decoded : file) {
+            const Verdict verdict = judge(path, decoded);
+            if (verdict == Verdict::Stop) {
+                stopped = true;
+                break;
+            }
+            if (verdict == Verdict::Accept)
+                m_doc.frames.push_back(frames::Frame::fromImage(std::move(decoded).image(), path));
+        }
+        if (stopped)
             break;
-        if (verdict == Verdict::Accept)
-            m_doc.frames.push_back(frames::Frame::fromImage(std::move(decoded).image(), path));
     }
     // Also after a cancelled dialog or refused files, as long as there are frames.
     if (frames::finishImport(m_doc)) {

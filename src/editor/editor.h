@@ -4,6 +4,7 @@
 
 #include "editor/prompter.h"
 #include "frames/frame.h"
+#include "frames/import_rules.h"
 #include "imaging/decode_result.h"
 
 #include <array>
@@ -30,8 +31,8 @@ struct Changes {
 
 enum class EndDecision { Quit, Stay };
 
-// Reads one image file; a width or height above the frame limit must give DecodeError::TooLarge.
-using DecodeFunction = std::function<imaging::DecodeResult(const std::filesystem::path&)>;
+// Reads one file for import (frames::decodeForImport unless a test fakes it).
+using DecodeFunction = std::function<frames::DecodedFile(const std::filesystem::path&)>;
 
 // The open dialog's filters; the first is selected when it opens.
 extern const std::array<FileFilter, 5> kOpenFilters;

@@ -1,6 +1,8 @@
 // The import rule: readable, within the frame limit, and whether the size is already taken.
 #include "frames/import_rules.h"
 
+#include "imaging/decode_image_file.h"
+
 #include <algorithm>
 
 namespace tessarine::frames {
@@ -28,6 +30,13 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
         [&](const Frame& frame) { return frame.width == image.width() && frame.height == image.height(); }));
     judgement.verdict = judgement.duplicates > 0 ? ImportVerdict::DuplicateSize : ImportVerdict::Accept;
     return judgement;
+}
+
+DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits)
+{
+    DecodedFile file;
+    file.push_back(imaging::decodeImageFile(path, limits));
+    return file;
 }
 
 } // namespace tessarine::frames

@@ -4,7 +4,9 @@
 #include "frames/frame.h"
 #include "imaging/decode_result.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tessarine::frames {
 
@@ -29,5 +31,12 @@ struct ImportJudgement {
 
 // Judges decoded against the frames already in the list.
 ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameList& frames);
+
+// What one file offers as frames, each judged on its own: one image for most formats; a failed result
+// when the file cannot be read at all.
+using DecodedFile = std::vector<imaging::DecodeResult>;
+
+// Reads the file at path for import, each image within limits.
+DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits = kFrameLimits);
 
 } // namespace tessarine::frames

@@ -43,15 +43,18 @@ public:
 
     DecodeFunction decoder()
     {
-        return [this](const std::filesystem::path& path) -> imaging::DecodeResult {
+        return [this](const std::filesystem::path& path) -> frames::DecodedFile {
             ++decodes;
             decoded.push_back(path.string());
+            frames::DecodedFile file;
             const auto it = m_files.find(path.string());
             if (it == m_files.end())
-                return imaging::DecodeError::CannotOpen;
-            if (const auto* error = std::get_if<imaging::DecodeError>(&it->second))
-                return *error;
-            return std::get<imaging::Image>(it->second);
+                file.emplace_back(imaging::DecodeError::CannotOpen);
+            else if (const auto* error = std::get_if<imaging::DecodeError>(&it->second))
+                file.emplace_back(*error);
+            else
+                file.emplace_back(std::get<imaging::Image>(it->second));
+            return file;
         };
     }
 

@@ -338,7 +338,7 @@ TEST(ImportFiles, APartlyTransparentPngKeepsItsExactPixelsAmongOthers)
     int decodes = 0;
     Editor editor(prompter, [&decodes](const std::filesystem::path& path) {
         ++decodes;
-        return imaging::decodeImageFile(path);
+        return frames::decodeForImport(path);
     });
     prompter.filesToOpen.push_back(paths);
     (void)editor.importImages(false);
