@@ -6,6 +6,7 @@
 #include "app/hyper_link.h"
 #include "app/images.h"
 #include "app/launcher.h"
+#include "app/scale_dialog.h"
 #include "app/toolbar_slot.h"
 #include "editor/editor.h"
 #include "views/frame_strip.h"
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
@@ -118,7 +120,7 @@ const std::array<MainWindow::CommandEntry, kCommandCount> MainWindow::kCommandTa
     { Command::Website, "Website", nullptr, nullptr, nullptr, true, nullptr }, // the links reach the website
     { Command::About, "About", images::kAbout, "About", nullptr, true, &MainWindow::openAboutWindow },
     { Command::Shift, "Shift               ", nullptr, nullptr, nullptr, false, nullptr },
-    { Command::Scale, "Scale", nullptr, nullptr, nullptr, false, nullptr },
+    { Command::Scale, "Scale", nullptr, nullptr, nullptr, true, &MainWindow::scale },
 } };
 
 MainWindow::MainWindow(editor::Editor& editor, const views::Look& look, Launcher& launcher, QWidget* parent)
@@ -310,20 +312,22 @@ void MainWindow::applyZoomChoice(int index)
 
 void MainWindow::applyChanges(const editor::Changes& changes)
 {
-    if (changes.importRefresh) {
+    if (changes.importRefresh || changes.framesRefresh) {
         m_stripWidth = views::stripWidthFor(m_editor.document().frames);
         applyStripWidth();
+        setStatusText(1, QStringLiteral("Frames: %1").arg(m_editor.document().frames.size()));
+    }
+    if (changes.importRefresh) {
         {
             const QSignalBlocker quiet(m_zoomBox);
             m_zoomBox->setCurrentIndex(views::kDefaultZoomItem);
         }
         m_preview->setZoomOffset(0.0f);
-        setStatusText(1, QStringLiteral("Frames: %1").arg(m_editor.document().frames.size()));
         setStatusText(2, views::zoomText(0.0f));
     }
     if (changes.savedFileName)
         setStatusText(0, QFile::decodeName(QByteArray::fromStdString(*changes.savedFileName)));
-    if (changes.repaint || changes.importRefresh) {
+    if (changes.repaint || changes.importRefresh || changes.framesRefresh) {
         m_preview->update();
         m_strip->refresh(); // a repaint the strip did not cause shows no hover
     }
@@ -400,6 +404,16 @@ void MainWindow::endProgram()
     applyChanges(changes);
     if (decision == editor::EndDecision::Quit)
         Q_EMIT programEnded();
+}
+
+void MainWindow::scale()
+{
+    // The dialog opens as it was last accepted, also in a later session.
+    QSettings settings(QString::fromLatin1(kAppName), QString::fromLatin1(kAppName));
+    const editor::Changes changes = m_editor.scaleSelected(loadScaleChoice(settings));
+    if (changes.scaleChoice)
+        saveScaleChoice(settings, *changes.scaleChoice);
+    applyChanges(changes);
 }
 
 void MainWindow::readme()

@@ -98,6 +98,7 @@ private:
     void saveAs();
     void endProgram();
     void deleteFrame();
+    void scale();
     void readme();
     void openAboutWindow();
     void openWebsite();

@@ -3,6 +3,7 @@
 #include "app/qt_prompter.h"
 
 #include "app/app_info.h"
+#include "app/scale_dialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -43,13 +44,13 @@ QString qtNameFilter(const editor::FileFilter& filter)
     return label.endsWith(suffix) ? label : label + QLatin1Char(' ') + suffix;
 }
 
-editor::Answer QtPrompter::ask(std::string_view text, bool withCancel)
+editor::Answer QtPrompter::ask(std::string_view text, bool withCancel, editor::MessageIcon icon)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kAppName), toQString(text), buttons,
-        QApplication::activeWindow());
+    QMessageBox box(
+        boxIcon(icon), QString::fromLatin1(kAppName), toQString(text), buttons, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.exec();
@@ -72,6 +73,14 @@ void QtPrompter::tell(std::string_view text, editor::MessageIcon icon, std::stri
     if (!detail.empty())
         box.setDetailedText(toQString(detail));
     box.exec();
+}
+
+std::optional<editor::ScaleChoice> QtPrompter::chooseScaleSizes(const editor::ScaleOffer& offer)
+{
+    ScaleDialog dialog(offer, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
 }
 
 QMessageBox::Icon QtPrompter::boxIcon(editor::MessageIcon icon)

@@ -15,12 +15,14 @@ QString qtNameFilter(const editor::FileFilter& filter);
 // Each box and dialog is modal over the window that is active when it opens.
 class QtPrompter final : public editor::Prompter {
 public:
-    editor::Answer ask(std::string_view text, bool withCancel) override;
+    editor::Answer ask(std::string_view text, bool withCancel,
+        editor::MessageIcon icon = editor::MessageIcon::None) override;
     void tell(std::string_view text, editor::MessageIcon icon, std::string_view detail = {}) override;
     std::vector<std::string> chooseFilesToOpen(
         std::string_view title, std::span<const editor::FileFilter> filters) override;
     std::optional<std::string> chooseFileToSave(
         std::string_view title, std::span<const editor::FileFilter> filters) override;
+    std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer& offer) override;
 
 private:
     static QMessageBox::Icon boxIcon(editor::MessageIcon icon);

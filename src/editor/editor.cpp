@@ -5,6 +5,7 @@
 #include "frames/icon_export.h"
 #include "frames/import_rules.h"
 #include "imaging/decode_image_file.h"
+#include "imaging/resample.h"
 
 #include <utility>
 
@@ -30,16 +31,17 @@ std::filesystem::path toPath(const std::string& utf8)
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-frames::DecodedFile decodeWithFrameLimits(const std::filesystem::path& path)
+// Pictures above the frame limit are read too, so the user may have them scaled down.
+frames::DecodedFile decodeScalableSources(const std::filesystem::path& path)
 {
-    return frames::decodeForImport(path, frames::kFrameLimits);
+    return frames::decodeForImport(path, imaging::kScaleSourceLimits);
 }
 
 } // namespace
 
 Editor::Editor(Prompter& prompter, DecodeFunction decode)
     : m_prompter(prompter)
-    , m_decode(decode ? std::move(decode) : DecodeFunction(decodeWithFrameLimits))
+    , m_decode(decode ? std::move(decode) : DecodeFunction(decodeScalableSources))
 {
 }
 
@@ -98,7 +100,13 @@ void Editor::loadFiles(const std::vector<std::string>& paths, Changes& changes)
         // Decoded once: these exact images become the frames.
         frames::DecodedFile file = m_decode(toPath(path));
         for (imaging::DecodeResult& decoded : file) {
-            const Verdict verdict = judge(path, decoded);
+            Verdict verdict = judge(path, decoded);
+            if (verdict == Verdict::ScaleDown) {
+                const int side = frames::kMaxFrameSide;
+                decoded = imaging::DecodeResult(imaging::scaleToFit(decoded.image(), side, side));
+                // The fitted frame may be a size already in the list.
+                verdict = judge(path, decoded);
+            }
             if (verdict == Verdict::Stop) {
                 stopped = true;
                 break;
@@ -132,6 +140,11 @@ Editor::Verdict Editor::judge(const std::string& path, const imaging::DecodeResu
         }
         return skip ? Verdict::Skip : Verdict::Accept;
     }
+    case frames::ImportVerdict::NeedsScaling:
+        // Unlike a refusal, the user decided: a No skips this picture and the import goes on.
+        return m_prompter.ask(scaleDownQuestion(path), false, MessageIcon::Warning) == Answer::Yes
+            ? Verdict::ScaleDown
+            : Verdict::Skip;
     case frames::ImportVerdict::TooLarge:
         m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning);
         return Verdict::Stop;

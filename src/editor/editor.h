@@ -1,8 +1,9 @@
-// The commands as flows over the document: New, Open / Add from File, Delete, Save / Save As, End, and
+// The commands as flows over the document: New, Open / Add from File, Delete, Save / Save As, Scale, End, and
 // the selection the strip asks for. The only writer of the document.
 #pragma once
 
 #include "editor/prompter.h"
+#include "editor/scale_offer.h"
 #include "frames/frame.h"
 #include "frames/import_rules.h"
 #include "imaging/decode_result.h"
@@ -23,7 +24,10 @@ struct Changes {
     // An import finished with frames in the list: size the strip from the largest frame, set the zoom
     // back to 100 %, show the frame count and the zoom text.
     bool importRefresh = false;
+    // Frames were added or replaced in place: size the strip from the largest frame, show the frame count.
+    bool framesRefresh = false;
     std::optional<std::string> savedFileName; // for the status bar after a successful save
+    std::optional<ScaleChoice> scaleChoice; // accepted in the Scale dialog, for the shell to remember
 
     // Whether the command wrote the icon file.
     bool saved() const { return savedFileName.has_value(); }
@@ -57,14 +61,17 @@ public:
     // Save (false) and Save As (true). Changes::saved() tells whether the file was written; a cancelled
     // dialog changes nothing and is not a success.
     Changes saveIcon(bool saveAs);
+    // Scale: new sizes made from the selected frame, which stays selected. The dialog opens with
+    // remembered ticked (the first-time sizes without one). Defined in scale.cpp.
+    Changes scaleSelected(const std::optional<ScaleChoice>& remembered);
     // End and the window's close box; asks when there are unsaved frames. Fills changes when it saved.
     EndDecision endProgram(Changes& changes);
 
 private:
     void loadFiles(const std::vector<std::string>& paths, Changes& changes);
     // Whether the file at path may become a frame; asks and tells as needed. Stops the loop by
-    // returning Stop.
-    enum class Verdict { Accept, Skip, Stop };
+    // returning Stop; ScaleDown: the user wants it fitted into the frame limit first.
+    enum class Verdict { Accept, ScaleDown, Skip, Stop };
     Verdict judge(const std::string& path, const imaging::DecodeResult& decoded);
 
     Prompter& m_prompter;

@@ -1,6 +1,8 @@
 // The words of the import and save rules.
 #include "editor/messages.h"
 
+#include "imaging/resample.h"
+
 namespace tessarine::editor {
 
 namespace {
@@ -8,6 +10,12 @@ namespace {
 std::string sizeText(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// " (name)", the way every refusal ends.
+std::string nameInParentheses(std::string_view path)
+{
+    return " (" + std::string(fileNamePart(path)) + ")";
 }
 
 } // namespace
@@ -20,12 +28,30 @@ std::string_view fileNamePart(std::string_view path)
 
 std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path)
 {
-    std::string text = verdict == frames::ImportVerdict::TooLarge
-        ? "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide) + ". ("
-        : std::string("Invalid file. (");
-    text += fileNamePart(path);
-    text += ")";
-    return text;
+    const bool tooLarge
+        = verdict == frames::ImportVerdict::TooLarge || verdict == frames::ImportVerdict::NeedsScaling;
+    return (tooLarge
+                   ? "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide) + "."
+                   : std::string("Invalid file."))
+        + nameInParentheses(path);
+}
+
+std::string scaleDownQuestion(std::string_view path)
+{
+    return "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide)
+        + ". Scale it down to fit?" + nameInParentheses(path);
+}
+
+std::string scaleSourceRefusal(std::string_view path)
+{
+    const imaging::Limits& limits = imaging::kScaleSourceLimits;
+    return "Image size larger than " + sizeText(limits.maxWidth, limits.maxHeight) + "."
+        + nameInParentheses(path);
+}
+
+std::string enlargedWarning(int width, int height, int fromWidth, int fromHeight)
+{
+    return "Size " + sizeText(width, height) + " enlarged from " + sizeText(fromWidth, fromHeight) + ".";
 }
 
 std::string duplicateQuestion(int width, int height, std::string_view path)

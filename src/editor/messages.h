@@ -9,13 +9,23 @@
 namespace tessarine::editor {
 
 inline constexpr std::string_view kSaveFailedMessage = "Failed To save file.";
+inline constexpr std::string_view kSelectFrameToScaleMessage = "Select a frame to scale.";
 
 // The text after the last '/' or '\\' of path (all of it when it has neither).
 std::string_view fileNamePart(std::string_view path);
 
 // Why the file at path was refused: "Invalid file. (name)" or "Image size larger than 512x512. (name)".
-// Only for the TooLarge and Invalid verdicts.
+// Only for the TooLarge, NeedsScaling (where scaling is not offered) and Invalid verdicts.
 std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path);
+
+// The program's question before a picture above the frame limit becomes a frame fitted in it.
+std::string scaleDownQuestion(std::string_view path);
+
+// Why tessarine-cli --sizes refuses a picture too large even to scale from.
+std::string scaleSourceRefusal(std::string_view path);
+
+// What tessarine-cli --sizes says when the largest picture given is smaller than a size asked for.
+std::string enlargedWarning(int width, int height, int fromWidth, int fromHeight);
 
 // The program's question before a file of a size already in the list becomes a frame.
 std::string duplicateQuestion(int width, int height, std::string_view path);

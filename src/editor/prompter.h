@@ -1,6 +1,8 @@
 // The only way the command flows talk to the user: questions, messages and file dialogs.
 #pragma once
 
+#include "editor/scale_offer.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -21,8 +23,8 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // A modal question titled with the program's name, no icon; Yes/No, plus Cancel when withCancel.
-    virtual Answer ask(std::string_view text, bool withCancel) = 0;
+    // A modal question titled with the program's name; Yes/No, plus Cancel when withCancel.
+    virtual Answer ask(std::string_view text, bool withCancel, MessageIcon icon = MessageIcon::None) = 0;
     // A modal message with a single OK button; detail, when not empty, is the system's reason, shown on
     // request.
     virtual void tell(std::string_view text, MessageIcon icon, std::string_view detail = {}) = 0;
@@ -34,6 +36,8 @@ public:
     virtual std::optional<std::string> chooseFileToSave(
         std::string_view title, std::span<const FileFilter> filters)
         = 0;
+    // The modal "Scale" dialog; the choice on OK, nullopt on Cancel.
+    virtual std::optional<ScaleChoice> chooseScaleSizes(const ScaleOffer& offer) = 0;
 };
 
 } // namespace tessarine::editor

@@ -21,9 +21,14 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
         return judgement;
     judgement.width = image.width();
     judgement.height = image.height();
-    // The limit holds whatever decoder produced the image.
-    if (image.width() > kMaxFrameSide || image.height() > kMaxFrameSide) {
+    // The limits hold whatever decoder produced the image.
+    const imaging::Limits& sourceLimits = imaging::kScaleSourceLimits;
+    if (image.width() > sourceLimits.maxWidth || image.height() > sourceLimits.maxHeight) {
         judgement.verdict = ImportVerdict::TooLarge;
+        return judgement;
+    }
+    if (image.width() > kMaxFrameSide || image.height() > kMaxFrameSide) {
+        judgement.verdict = ImportVerdict::NeedsScaling;
         return judgement;
     }
     judgement.duplicates = static_cast<int>(std::count_if(frames.begin(), frames.end(),

@@ -3,6 +3,7 @@
 
 #include "frames/frame.h"
 #include "imaging/decode_result.h"
+#include "imaging/resample.h"
 
 #include <filesystem>
 #include <string>
@@ -17,13 +18,14 @@ inline constexpr imaging::Limits kFrameLimits { kMaxFrameSide, kMaxFrameSide };
 enum class ImportVerdict {
     Accept, // a new size
     DuplicateSize, // frames of this size exist; the caller decides (the program asks, the CLI warns)
-    TooLarge, // the image's own header gives a size above the frame limit
+    NeedsScaling, // above the frame limit but within kScaleSourceLimits: may become a frame scaled down
+    TooLarge, // the image's own header gives a size above the limit it was decoded with
     Invalid, // not an image we can read
 };
 
 struct ImportJudgement {
     ImportVerdict verdict = ImportVerdict::Invalid;
-    int width = 0; // of the image, for Accept and DuplicateSize
+    int width = 0; // of the image, for Accept, DuplicateSize and NeedsScaling
     int height = 0;
     int duplicates = 0; // frames already of that size
     std::string reason; // what the decoder said, for Invalid and TooLarge
@@ -36,7 +38,7 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
 // when the file cannot be read at all.
 using DecodedFile = std::vector<imaging::DecodeResult>;
 
-// Reads the file at path for import, each image within limits.
+// Reads the file at path for import, each image within limits (kScaleSourceLimits to be offered scaling).
 DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits = kFrameLimits);
 
 } // namespace tessarine::frames

@@ -18,6 +18,8 @@ inline constexpr int kMaxScaleTarget = 512;
 struct PixelSize {
     int width = 0;
     int height = 0;
+
+    bool operator==(const PixelSize&) const = default;
 };
 
 // A width x height image holding source scaled to fit inside it with its aspect ratio kept, centred on

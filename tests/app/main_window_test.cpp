@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
         { "Transform",
             {
                 { "Shift               ", false, false },
-                { "Scale", false, false },
+                { "Scale", true, false },
             } },
         { "Help",
             {

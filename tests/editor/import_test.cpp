@@ -79,11 +79,12 @@ struct Refusal {
 
 class ImportSizeLimit : public Import, public ::testing::WithParamInterface<Refusal> { };
 
-TEST_P(ImportSizeLimit, RefusesFilesOver512EitherWayAndKeepsEarlierFrames)
+// Above 4096 not even scaling is offered; the refusal names the frame limit, as it always did.
+TEST_P(ImportSizeLimit, RefusesFilesOver4096EitherWayAndKeepsEarlierFrames)
 {
     const Refusal c = GetParam();
     loadFrames({ { 8, 8 } });
-    const std::string path = c.decoderChecksSize && (c.width > 512 || c.height > 512)
+    const std::string path = c.decoderChecksSize && (c.width > 4096 || c.height > 4096)
         ? files.failing(c.name, DecodeError::TooLarge)
         : files.image(c.name, c.width, c.height);
     const std::string after = files.image("after.png", 4, 4);
@@ -101,9 +102,9 @@ TEST_P(ImportSizeLimit, RefusesFilesOver512EitherWayAndKeepsEarlierFrames)
 
 INSTANTIATE_TEST_SUITE_P(Table, ImportSizeLimit,
     ::testing::Values(
-        Refusal { "wide.png", 513, 16, true, "warning: Image size larger than 512x512. (wide.png)" },
-        Refusal { "tall.png", 16, 513, true, "warning: Image size larger than 512x512. (tall.png)" },
-        Refusal { "lax.png", 513, 16, false, "warning: Image size larger than 512x512. (lax.png)" },
+        Refusal { "wide.png", 4097, 16, true, "warning: Image size larger than 512x512. (wide.png)" },
+        Refusal { "tall.png", 16, 4097, true, "warning: Image size larger than 512x512. (tall.png)" },
+        Refusal { "lax.png", 4097, 16, false, "warning: Image size larger than 512x512. (lax.png)" },
         Refusal { "max.png", 512, 512, true, "" }),
     [](const ::testing::TestParamInfo<Refusal>& info) {
         const std::string name = info.param.name;
@@ -354,19 +355,24 @@ TEST(ImportFiles, APartlyTransparentPngKeepsItsExactPixelsAmongOthers)
     }
 }
 
-// The default decoder refuses oversized files by their header; 512 x 512 gets through.
-TEST(ImportFiles, TheDefaultDecoderHoldsTheSizeLimit)
+// The default decoder reads pictures up to 4096 so they may be scaled down, and refuses larger ones by their
+// header; 512 x 512 gets through as it is.
+TEST(ImportFiles, TheDefaultDecoderOffersScalingUpTo4096)
 {
     TempDir dir;
-    const Lines paths { dir.file("max.png"), dir.file("wide.png") };
+    const Lines paths { dir.file("max.png"), dir.file("wide.png"), dir.file("huge.png") };
     ASSERT_TRUE(support::writePngFile(paths[0], imaging::Image(512, 512)));
-    ASSERT_TRUE(support::writePngFile(paths[1], imaging::Image(513, 16)));
+    ASSERT_TRUE(support::writePngFile(paths[1], imaging::Image(4096, 16)));
+    ASSERT_TRUE(support::writePngFile(paths[2], imaging::Image(4097, 16)));
     support::ScriptedPrompter prompter;
     Editor editor(prompter);
     prompter.filesToOpen.push_back(paths);
+    prompter.answers.push_back(Answer::No);
     (void)editor.importImages(false);
     EXPECT_EQ(prompter.transcript(),
-        (Lines { "open: Open Images...", "warning: Image size larger than 512x512. (wide.png)" }));
+        (Lines { "open: Open Images...",
+            "ask warning: Image size larger than 512x512. Scale it down to fit? (wide.png)",
+            "warning: Image size larger than 512x512. (huge.png)" }));
     EXPECT_EQ(frameSizes(editor.document()), (std::vector<Size> { { 512, 512 } }));
 }
 

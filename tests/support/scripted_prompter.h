@@ -16,14 +16,15 @@
 namespace tessarine::support {
 
 struct Prompt {
-    enum class Kind { Question, Message, OpenDialog, SaveDialog };
+    enum class Kind { Question, Message, OpenDialog, SaveDialog, ScaleDialog };
 
     Kind kind = Kind::Question;
     std::string text; // the question or message, or the dialog's title
-    editor::MessageIcon icon = editor::MessageIcon::None; // messages only
+    editor::MessageIcon icon = editor::MessageIcon::None; // messages and questions
     bool withCancel = false; // questions only
     std::vector<editor::FileFilter> filters; // dialogs only
     std::string detail; // messages only: the system's reason
+    std::optional<editor::ScaleOffer> scaleOffer; // the Scale dialog only
 };
 
 // Running out of scripted replies fails the test and answers Cancel / cancels the dialog.
@@ -32,12 +33,13 @@ public:
     std::deque<editor::Answer> answers;
     std::deque<std::vector<std::string>> filesToOpen;
     std::deque<std::optional<std::string>> filesToSave;
+    std::deque<std::optional<editor::ScaleChoice>> scaleChoices;
     std::vector<Prompt> log;
 
-    editor::Answer ask(std::string_view text, bool withCancel) override
+    editor::Answer ask(
+        std::string_view text, bool withCancel, editor::MessageIcon icon = editor::MessageIcon::None) override
     {
-        log.push_back(
-            { Prompt::Kind::Question, std::string(text), editor::MessageIcon::None, withCancel, {}, {} });
+        log.push_back({ Prompt::Kind::Question, std::string(text), icon, withCancel, {}, {}, {} });
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text;
             return editor::Answer::Cancel;
@@ -49,14 +51,14 @@ public:
 
     void tell(std::string_view text, editor::MessageIcon icon, std::string_view detail = {}) override
     {
-        log.push_back({ Prompt::Kind::Message, std::string(text), icon, false, {}, std::string(detail) });
+        log.push_back({ Prompt::Kind::Message, std::string(text), icon, false, {}, std::string(detail), {} });
     }
 
     std::vector<std::string> chooseFilesToOpen(
         std::string_view title, std::span<const editor::FileFilter> filters) override
     {
         log.push_back({ Prompt::Kind::OpenDialog, std::string(title), editor::MessageIcon::None, false,
-            { filters.begin(), filters.end() }, {} });
+            { filters.begin(), filters.end() }, {}, {} });
         return take(filesToOpen, {}, "open dialog", title);
     }
 
@@ -64,20 +66,35 @@ public:
         std::string_view title, std::span<const editor::FileFilter> filters) override
     {
         log.push_back({ Prompt::Kind::SaveDialog, std::string(title), editor::MessageIcon::None, false,
-            { filters.begin(), filters.end() }, {} });
+            { filters.begin(), filters.end() }, {}, {} });
         return take(filesToSave, std::nullopt, "save dialog", title);
     }
 
-    // One line per prompt, in order: "ask: <text>", "error: <text>", "warning: <text>", "info: <text>",
-    // "tell: <text>",
-    // "open: <title>", "save: <title>". Compact enough to compare a whole flow at once.
+    std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer& offer) override
+    {
+        log.push_back(
+            { Prompt::Kind::ScaleDialog, "Scale", editor::MessageIcon::None, false, {}, {}, offer });
+        // Not through take(): GCC 12 wrongly warns that a moved optional<ScaleChoice> may be uninitialised.
+        if (scaleChoices.empty()) {
+            ADD_FAILURE() << "unexpected scale dialog";
+            return std::nullopt;
+        }
+        const std::optional<editor::ScaleChoice> choice = scaleChoices.front();
+        scaleChoices.pop_front();
+        return choice;
+    }
+
+    // One line per prompt, in order: "ask: <text>" ("ask warning: <text>" with that icon), "error: <text>",
+    // "warning: <text>", "info: <text>", "tell: <text>", "open: <title>", "save: <title>", "scale: Scale".
+    // Compact enough to compare a whole flow at once.
     std::vector<std::string> transcript() const
     {
         std::vector<std::string> lines;
         for (const Prompt& p : log) {
             switch (p.kind) {
             case Prompt::Kind::Question:
-                lines.push_back("ask: " + p.text);
+                lines.push_back(
+                    p.icon == editor::MessageIcon::Warning ? "ask warning: " + p.text : "ask: " + p.text);
                 break;
             case Prompt::Kind::Message:
                 lines.push_back(std::string(messageKind(p.icon)) + p.text);
@@ -88,13 +105,19 @@ public:
             case Prompt::Kind::SaveDialog:
                 lines.push_back("save: " + p.text);
                 break;
+            case Prompt::Kind::ScaleDialog:
+                lines.push_back("scale: " + p.text);
+                break;
             }
         }
         return lines;
     }
 
     // Every scripted reply was used.
-    bool drained() const { return answers.empty() && filesToOpen.empty() && filesToSave.empty(); }
+    bool drained() const
+    {
+        return answers.empty() && filesToOpen.empty() && filesToSave.empty() && scaleChoices.empty();
+    }
 
 private:
     static std::string_view messageKind(editor::MessageIcon icon)

@@ -1,0 +1,181 @@
+// The Scale dialog's widgets and where its choice is remembered.
+#include "app/scale_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tessarine::app {
+
+namespace {
+
+constexpr int kSizeColumns = 2;
+
+const QString kSizesKey = QStringLiteral("Scale/sizes");
+const QString kCustomKey = QStringLiteral("Scale/custom");
+const QString kReplaceKey = QStringLiteral("Scale/replace");
+
+QString marksText(const editor::ScaleOffer& offer, imaging::PixelSize size)
+{
+    QStringList marks;
+    if (offer.isExisting(size))
+        marks << QStringLiteral("existing");
+    if (offer.isEnlarged(size))
+        marks << QStringLiteral("enlarged");
+    return marks.isEmpty() ? QString() : QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", ")));
+}
+
+QString sizeText(imaging::PixelSize size)
+{
+    return QStringLiteral("%1 x %2").arg(size.width).arg(size.height);
+}
+
+QSpinBox* sideBox(int value, const QString& name, QWidget* parent)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(1, imaging::kMaxScaleTarget);
+    box->setValue(std::clamp(value, 1, imaging::kMaxScaleTarget));
+    return box;
+}
+
+} // namespace
+
+ScaleDialog::ScaleDialog(const editor::ScaleOffer& offer, QWidget* parent)
+    : QDialog(parent)
+    , m_offer(offer)
+{
+    setObjectName(QStringLiteral("ScaleDialog"));
+    setWindowTitle(QStringLiteral("Scale"));
+    setModal(true);
+
+    auto* sizes = new QGroupBox(QStringLiteral("Sizes"), this);
+    auto* grid = new QGridLayout(sizes);
+    const int rows = static_cast<int>((m_sizeBoxes.size() + kSizeColumns - 1) / kSizeColumns);
+    for (std::size_t i = 0; i < m_sizeBoxes.size(); ++i) {
+        const int side = editor::kStandardScaleSizes[i];
+        const imaging::PixelSize size { side, side };
+        QString text = sizeText(size);
+        if (const QString marks = marksText(offer, size); !marks.isEmpty())
+            text += QLatin1Char(' ') + marks;
+        auto* box = new QCheckBox(text, sizes);
+        box->setObjectName(QStringLiteral("size%1").arg(side));
+        const auto& ticked = offer.preset.sizes;
+        box->setChecked(std::find(ticked.begin(), ticked.end(), side) != ticked.end());
+        // Down each column first, so the sizes read in order.
+        grid->addWidget(box, static_cast<int>(i) % rows, static_cast<int>(i) / rows);
+        m_sizeBoxes[i] = box;
+    }
+
+    // Without a remembered custom size, the source's own size (within the limit) is a start to edit from.
+    const imaging::PixelSize custom = offer.preset.custom.value_or(offer.source);
+    m_customBox = new QCheckBox(QStringLiteral("Custom:"), this);
+    m_customBox->setObjectName(QStringLiteral("customBox"));
+    m_customBox->setChecked(offer.preset.custom.has_value());
+    m_customWidth = sideBox(custom.width, QStringLiteral("customWidth"), this);
+    m_customHeight = sideBox(custom.height, QStringLiteral("customHeight"), this);
+    m_customMarks = new QLabel(this);
+    m_customMarks->setObjectName(QStringLiteral("customMarks"));
+    auto* customRow = new QHBoxLayout;
+    customRow->addWidget(m_customBox);
+    customRow->addWidget(m_customWidth);
+    customRow->addWidget(new QLabel(QStringLiteral("x"), this));
+    customRow->addWidget(m_customHeight);
+    customRow->addWidget(m_customMarks, 1);
+
+    m_replaceBox = new QCheckBox(QStringLiteral("Replace existing sizes"), this);
+    m_replaceBox->setObjectName(QStringLiteral("replaceBox"));
+    m_replaceBox->setChecked(offer.preset.replaceExisting);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sizes);
+    layout->addLayout(customRow);
+    layout->addWidget(m_replaceBox);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    const auto enableCustom = [this](bool on) {
+        m_customWidth->setEnabled(on);
+        m_customHeight->setEnabled(on);
+    };
+    enableCustom(m_customBox->isChecked());
+    connect(m_customBox, &QCheckBox::toggled, this, enableCustom);
+    connect(m_customWidth, &QSpinBox::valueChanged, this, &ScaleDialog::showCustomMarks);
+    connect(m_customHeight, &QSpinBox::valueChanged, this, &ScaleDialog::showCustomMarks);
+    showCustomMarks();
+}
+
+editor::ScaleChoice ScaleDialog::choice() const
+{
+    editor::ScaleChoice chosen;
+    for (std::size_t i = 0; i < m_sizeBoxes.size(); ++i) {
+        if (m_sizeBoxes[i]->isChecked())
+            chosen.sizes.push_back(editor::kStandardScaleSizes[i]);
+    }
+    if (m_customBox->isChecked())
+        chosen.custom = imaging::PixelSize { m_customWidth->value(), m_customHeight->value() };
+    chosen.replaceExisting = m_replaceBox->isChecked();
+    return chosen;
+}
+
+QCheckBox* ScaleDialog::sizeBox(int side) const
+{
+    const auto& sides = editor::kStandardScaleSizes;
+    const auto it = std::find(sides.begin(), sides.end(), side);
+    return it == sides.end() ? nullptr : m_sizeBoxes[static_cast<std::size_t>(it - sides.begin())];
+}
+
+void ScaleDialog::showCustomMarks()
+{
+    m_customMarks->setText(marksText(m_offer, { m_customWidth->value(), m_customHeight->value() }));
+}
+
+std::optional<editor::ScaleChoice> loadScaleChoice(const QSettings& settings)
+{
+    if (!settings.contains(kSizesKey))
+        return std::nullopt;
+    editor::ScaleChoice choice;
+    const QStringList sizes
+        = settings.value(kSizesKey).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const int side : editor::kStandardScaleSizes) {
+        if (sizes.contains(QString::number(side)))
+            choice.sizes.push_back(side);
+    }
+    const QStringList custom = settings.value(kCustomKey).toString().split(QLatin1Char('x'));
+    if (custom.size() == 2) {
+        const int width = custom[0].toInt();
+        const int height = custom[1].toInt();
+        const auto valid = [](int side) { return side >= 1 && side <= imaging::kMaxScaleTarget; };
+        if (valid(width) && valid(height))
+            choice.custom = imaging::PixelSize { width, height };
+    }
+    choice.replaceExisting = settings.value(kReplaceKey).toBool();
+    return choice;
+}
+
+void saveScaleChoice(QSettings& settings, const editor::ScaleChoice& choice)
+{
+    QStringList sizes;
+    for (const int side : choice.sizes)
+        sizes << QString::number(side);
+    settings.setValue(kSizesKey, sizes.join(QLatin1Char(',')));
+    settings.setValue(kCustomKey,
+        choice.custom ? QStringLiteral("%1x%2").arg(choice.custom->width).arg(choice.custom->height)
+                      : QString());
+    settings.setValue(kReplaceKey, choice.replaceExisting);
+}
+
+} // namespace tessarine::app

@@ -1,0 +1,44 @@
+// What the Scale dialog offers and what the user chose in it.
+#pragma once
+
+#include "frames/frame.h"
+#include "imaging/resample.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace tessarine::editor {
+
+// The square sizes Windows uses, offered as check boxes, ascending.
+inline constexpr std::array<int, 10> kStandardScaleSizes { 16, 20, 24, 32, 40, 48, 64, 96, 128, 256 };
+// Ticked the first time, where not larger than the source.
+inline constexpr std::array<int, 5> kFirstScaleSizes { 16, 24, 32, 48, 256 };
+
+struct ScaleChoice {
+    std::vector<int> sizes; // ticked standard sizes (square), ascending
+    std::optional<imaging::PixelSize> custom; // each side 1..imaging::kMaxScaleTarget
+    bool replaceExisting = false; // sizes already in the list are replaced, not skipped
+
+    bool operator==(const ScaleChoice&) const = default;
+};
+
+struct ScaleOffer {
+    imaging::PixelSize source; // the selected frame's size
+    std::vector<imaging::PixelSize> existing; // every size in the list, the source's included
+    ScaleChoice preset; // ticked when the dialog opens
+
+    // A frame of that size is in the list.
+    bool isExisting(imaging::PixelSize size) const;
+    // Fitting the source into size would enlarge it.
+    bool isEnlarged(imaging::PixelSize size) const;
+};
+
+// The offer for scaling frames[source]: the remembered choice ticked, or the first-time sizes.
+ScaleOffer makeScaleOffer(
+    const frames::FrameList& frames, int source, const std::optional<ScaleChoice>& remembered);
+
+// The choice's sizes, standard ones first, each once; sizes outside 1..kMaxScaleTarget left out.
+std::vector<imaging::PixelSize> chosenSizes(const ScaleChoice& choice);
+
+} // namespace tessarine::editor
