@@ -17,6 +17,7 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
         for (imaging::DecodeResult& decoded : frames::decodeForImport(path, frames::kFrameLimits)) {
             const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
             switch (judgement.verdict) {
+            case frames::ImportVerdict::NeedsScaling: // only --sizes scales
             case frames::ImportVerdict::TooLarge:
             case frames::ImportVerdict::Invalid:
                 err << editor::refusalMessage(judgement.verdict, path) << '\n';
@@ -32,7 +33,11 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
         }
     }
     frames::sortFramesByArea(frames);
+    return writeIconReporting(frames, out, err);
+}
 
+int writeIconReporting(const frames::FrameList& frames, const std::filesystem::path& out, std::ostream& err)
+{
     const ico::WriteResult written = frames::writeFramesAsIcon(frames, out);
     if (!written.ok()) {
         err << editor::kSaveFailedMessage << '\n'

@@ -1,6 +1,8 @@
 // tessarine-cli -o: an icon composed from image files with the program's import rules.
 #pragma once
 
+#include "frames/frame.h"
+
 #include <filesystem>
 #include <iosfwd>
 #include <span>
@@ -11,5 +13,8 @@ namespace tessarine::cli {
 // Decodes every image (at most 512 x 512), orders them by area (stable) and writes them as one icon to
 // out, atomically. The first refused image stops everything and out is left untouched. An exit code.
 int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err);
+
+// Writes frames, in list order, as the icon out; on failure says why on err. An exit code.
+int writeIconReporting(const frames::FrameList& frames, const std::filesystem::path& out, std::ostream& err);
 
 } // namespace tessarine::cli

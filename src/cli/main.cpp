@@ -1,10 +1,12 @@
 // tessarine-cli: composes, lists and extracts icons from build scripts, without Qt.
 #include "cli/compose.h"
+#include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
 #include "version.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@ namespace {
 using namespace tessarine::cli;
 
 constexpr std::string_view kUsage = "usage: tessarine-cli -o OUT.ico IMAGE...\n"
+                                    "       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n"
                                     "       tessarine-cli --list ICON.ico\n"
                                     "       tessarine-cli --extract ICON.ico DIR\n"
                                     "       tessarine-cli --help | --version\n";
@@ -24,6 +27,11 @@ constexpr std::string_view kHelp
       "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000), at most\n"
       "                            512x512 each, ordered smallest area first; OUT.ico is replaced only by a\n"
       "                            complete file. Images of a size already given are kept, with a warning.\n"
+      "  -o OUT.ico --sizes N,N... IMAGE...\n"
+      "                            exactly the listed square sizes, each 1 to 512 (e.g. 16,24,32,48,256).\n"
+      "                            An image of a listed size is used as it is; otherwise the smallest image\n"
+      "                            at least that large is scaled down to it, or else the largest is scaled\n"
+      "                            up, with a warning. Images may be up to 4096x4096 here.\n"
       "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, offset\n"
       "  --extract ICON.ico DIR    each entry as DIR/<index>-<width>x<height>.png\n"
       "  -h, --help                this text\n"
@@ -69,6 +77,16 @@ int run(const std::vector<std::string>& args)
         if (args.size() < 2 || args[1].empty())
             return usageError("-o needs an output file");
         std::size_t first = 2;
+        std::optional<std::vector<int>> sizes;
+        if (first < args.size() && args[first] == "--sizes") {
+            if (first + 1 >= args.size())
+                return usageError("--sizes needs a list of sizes");
+            std::string problem;
+            sizes = parseSizeList(args[first + 1], problem);
+            if (!sizes)
+                return usageError("--sizes: " + problem);
+            first += 2;
+        }
         if (first < args.size() && args[first] == "--")
             ++first; // images whose names begin with '-'
         else {
@@ -80,7 +98,8 @@ int run(const std::vector<std::string>& args)
         if (first >= args.size())
             return usageError("-o needs at least one image");
         const std::vector<std::string> images(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
-        return composeIcon(args[1], images, std::cerr);
+        return sizes ? composeIconAtSizes(args[1], *sizes, images, std::cerr)
+                     : composeIcon(args[1], images, std::cerr);
     }
     return usageError("unknown option " + command);
 }

@@ -2,7 +2,9 @@
 #include "ico/atomic_replace.h"
 #include "ico/png_writer.h"
 #include "imaging/decode_image_file.h"
+#include "imaging/icon_file_reader.h"
 #include "imaging/image.h"
+#include "imaging/resample.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -89,8 +92,26 @@ protected:
         return result;
     }
 
+    // args with "@name" standing for m_dir / name.
+    std::vector<std::string> inFolder(const std::vector<std::string>& args) const
+    {
+        std::vector<std::string> expanded;
+        for (const auto& arg : args)
+            expanded.push_back(arg.starts_with('@') ? (m_dir / arg.substr(1)).string() : arg);
+        return expanded;
+    }
+
     support::ScratchFolder m_dir;
 };
+
+// actual is want, or contains it when want starts with '~'.
+void expectText(const std::string& actual, const std::string& want)
+{
+    if (want.starts_with('~'))
+        EXPECT_NE(actual.find(want.substr(1)), std::string::npos) << actual;
+    else
+        EXPECT_EQ(actual, want);
+}
 
 constexpr std::string_view kUsageLine = "usage: tessarine-cli -o OUT.ico IMAGE...\n";
 
@@ -145,20 +166,10 @@ TEST_F(Cli, ExitCodesAndMessages)
         SCOPED_TRACE(c.name);
         const fs::path output = m_dir / "out.ico";
         writeBytes(output, oldBytes);
-        std::vector<std::string> args;
-        for (const auto& arg : c.args)
-            args.push_back(arg.starts_with('@') ? (m_dir / arg.substr(1)).string() : arg);
-
-        const CliRun r = run(args);
+        const CliRun r = run(inFolder(c.args));
         EXPECT_EQ(r.exitCode, c.exitCode);
-        if (c.err.starts_with('~'))
-            EXPECT_NE(r.err.find(c.err.substr(1)), std::string::npos) << r.err;
-        else
-            EXPECT_EQ(r.err, c.err);
-        if (c.out.starts_with('~'))
-            EXPECT_NE(r.out.find(c.out.substr(1)), std::string::npos) << r.out;
-        else
-            EXPECT_EQ(r.out, c.out);
+        expectText(r.err, c.err);
+        expectText(r.out, c.out);
         const std::string written = readText(output);
         if (c.outputWritten)
             EXPECT_NE(written, std::string(oldBytes.begin(), oldBytes.end()));
@@ -216,6 +227,123 @@ TEST_F(Cli, ExtractGivesBackEveryFrameWithItsExactPixels)
         EXPECT_TRUE(back.image() == original.image());
     }
     EXPECT_EQ(extracted.out, listing);
+}
+
+// The frames of the icon at path, in the file's order; empty when it does not read.
+std::vector<imaging::Image> iconFrames(const fs::path& path)
+{
+    const std::string bytes = readText(path);
+    const auto data = std::as_bytes(std::span(bytes.data(), bytes.size()));
+    std::vector<imaging::Image> images;
+    imaging::IconFramesResult read = imaging::decodeIconFrames(data, imaging::Limits {});
+    if (read.ok()) {
+        for (auto& frame : std::move(read).frames())
+            images.push_back(frame.image.ok() ? std::move(frame.image).image() : imaging::Image());
+    }
+    return images;
+}
+
+struct SizesCase {
+    std::string name;
+    std::vector<std::string> args; // after "-o out.ico"; "@name" stands for m_dir / name
+    int exitCode;
+    std::string err; // the whole of stderr, or, when it starts with '~', a part of it
+    // Each frame: its side and the input it must equal scaled as one set with the other sizes made from
+    // that input ("=name": the input's own pixels).
+    std::vector<std::pair<int, std::string>> frames = {};
+};
+
+TEST_F(Cli, SizesChooseHandMadeFramesThenTheSmallestLargeEnoughImageThenTheLargest)
+{
+    std::map<std::string, imaging::Image> inputs {
+        { "a16.png", patterned(16, 16, 1) },
+        { "m40.png", patterned(40, 40, 2) },
+        { "b300.png", patterned(300, 200, 3) },
+        { "wide.png", patterned(1000, 20, 4) },
+        { "n40.png", patterned(40, 40, 5) },
+    };
+    for (const auto& [name, image] : inputs)
+        writeBytes(m_dir / name, ico::encodePng(image));
+    png("huge.png", 4097, 8);
+    writeBytes(m_dir / "notes.txt", std::vector<std::uint8_t>(100, 'x'));
+    const std::vector<std::uint8_t> oldBytes(777, 0x5A);
+    const std::string usage = "~       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n";
+
+    const std::vector<SizesCase> cases {
+        { "hand-made wins, others from the image large enough",
+            { "--sizes", "32,16", "@b300.png", "@a16.png" }, 0, "",
+            { { 16, "=a16.png" }, { 32, "b300.png" } } },
+        { "the smallest image at least that large", { "--sizes", "32,256", "@b300.png", "@m40.png" }, 0, "",
+            { { 32, "m40.png" }, { 256, "b300.png" } } },
+        { "the first of equal images", { "--sizes", "24", "@n40.png", "@m40.png" }, 0, "",
+            { { 24, "n40.png" } } },
+        { "enlarged from the largest with a warning", { "--sizes", "48,64,20", "@a16.png", "@m40.png" }, 0,
+            "Size 48x48 enlarged from 40x40.\nSize 64x64 enlarged from 40x40.\n",
+            { { 20, "m40.png" }, { 48, "m40.png" }, { 64, "m40.png" } } },
+        { "images above 512 are sources", { "--sizes", "256,512", "@wide.png" }, 0, "",
+            { { 256, "wide.png" }, { 512, "wide.png" } } },
+        { "above 4096 refused", { "--sizes", "16", "@a16.png", "@huge.png" }, 1,
+            "Image size larger than 4096x4096. (huge.png)\n" },
+        { "unreadable refused", { "--sizes", "16", "@notes.txt", "@a16.png" }, 1,
+            "Invalid file. (notes.txt)\n" },
+        { "zero", { "--sizes", "0", "@a16.png" }, 2, usage },
+        { "above 512", { "--sizes", "16,513", "@a16.png" }, 2, "~size 513 is not from 1 to 512" },
+        { "not a number", { "--sizes", "16,big", "@a16.png" }, 2, "~'big' is not a size" },
+        { "signed", { "--sizes", "+16", "@a16.png" }, 2, usage },
+        { "repeated", { "--sizes", "16,32,16", "@a16.png" }, 2, "~size 16 is given twice" },
+        { "empty list", { "--sizes", "", "@a16.png" }, 2, usage },
+        { "empty item", { "--sizes", "16,,32", "@a16.png" }, 2, usage },
+        { "trailing comma", { "--sizes", "16,", "@a16.png" }, 2, usage },
+        { "no list", { "--sizes" }, 2, "~--sizes needs a list of sizes" },
+        { "no images", { "--sizes", "16" }, 2, "~-o needs at least one image" },
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path output = m_dir / "out.ico";
+        writeBytes(output, oldBytes);
+        std::vector<std::string> args { "-o", output.string() };
+        for (const auto& arg : inFolder(c.args))
+            args.push_back(arg);
+
+        const CliRun r = run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        expectText(r.err, c.err);
+        if (c.exitCode != 0) {
+            EXPECT_EQ(readText(output), std::string(oldBytes.begin(), oldBytes.end()));
+            continue;
+        }
+        const std::vector<imaging::Image> written = iconFrames(output);
+        ASSERT_EQ(written.size(), c.frames.size());
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            const auto& [side, from] = c.frames[i];
+            SCOPED_TRACE(side);
+            imaging::Image expected;
+            if (from.starts_with('='))
+                expected = inputs.at(from.substr(1));
+            else {
+                std::vector<imaging::PixelSize> together;
+                std::size_t at = 0;
+                for (const auto& [otherSide, otherFrom] : c.frames) {
+                    if (otherFrom == from) {
+                        if (otherSide == side)
+                            at = together.size();
+                        together.push_back({ otherSide, otherSide });
+                    }
+                }
+                expected = imaging::scaleToSizes(inputs.at(from), together)[at];
+            }
+            EXPECT_TRUE(written[i] == expected);
+        }
+    }
+}
+
+TEST_F(Cli, HelpDocumentsSizes)
+{
+    const CliRun r = run({ "--help" });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("-o OUT.ico --sizes N,N... IMAGE..."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4096x4096"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -37,6 +37,7 @@ protected:
         png("b32.png", 32, 32);
         png("c32.png", 32, 32);
         png("wide.png", 513, 16);
+        png("huge.png", 4097, 16);
         const std::vector<std::uint8_t> text(100, 'x');
         ASSERT_TRUE(ico::replaceFileAtomically(m_dir / "notes.txt", text).ok());
     }
@@ -96,9 +97,13 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedRules,
         RuleCase { "NewSizesAreAccepted", { "b32.png", "a16.png" }, "out.ico", {}, "", kExitOk, 2 },
         RuleCase { "InvalidFileStopsTheImport", { "a16.png", "notes.txt", "b32.png" }, "out.ico",
             { "error: Invalid file. (notes.txt)" }, "Invalid file. (notes.txt)\n", kExitFailure, 1 },
-        RuleCase { "TooLargeStopsTheImport", { "wide.png", "a16.png" }, "out.ico",
-            { "warning: Image size larger than 512x512. (wide.png)", "error: Failed To save file." },
-            "Image size larger than 512x512. (wide.png)\n", kExitFailure, 0 },
+        RuleCase { "TooLargeStopsTheImport", { "huge.png", "a16.png" }, "out.ico",
+            { "warning: Image size larger than 512x512. (huge.png)", "error: Failed To save file." },
+            "Image size larger than 512x512. (huge.png)\n", kExitFailure, 0 },
+        // Without --sizes the CLI has nothing to fit it into.
+        RuleCase { "AboveTheFrameLimitTheProgramOffersScalingTheCliRefuses", { "wide.png", "a16.png" },
+            "out.ico", { "ask warning: Image size larger than 512x512. Scale it down to fit? (wide.png)" },
+            "Image size larger than 512x512. (wide.png)\n", kExitFailure, 2 },
         RuleCase { "DuplicateSizeAsksOrWarns", { "b32.png", "c32.png" }, "out.ico",
             { "ask: Size 32x32 already exists. Load file?\n\n\"@dir/c32.png\"" },
             "Size 32x32 already exists.\n", kExitOk, 2 },

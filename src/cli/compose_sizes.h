@@ -1,0 +1,24 @@
+// tessarine-cli -o OUT.ico --sizes LIST: an icon of exactly the listed sizes, scaled from the images given.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessarine::cli {
+
+// "16,24,32": each a number from 1 to 512, none twice, at least one. nullopt for anything else, with why
+// in problem.
+std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem);
+
+// One square frame per size: an image of exactly that size as it is, else the smallest image at least that
+// large scaled down, else the largest scaled up (with a warning). Images may be up to 4096 x 4096. The
+// first refused image stops everything and out is left untouched. An exit code.
+int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
+    std::span<const std::string> images, std::ostream& err);
+
+} // namespace tessarine::cli
