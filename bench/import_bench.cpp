@@ -40,7 +40,7 @@ const std::vector<std::string>& tenPngs()
 // Opens the same files every time and answers Yes to the duplicate questions (all are 512 x 512).
 class OpeningPrompter : public editor::Prompter {
 public:
-    editor::Answer ask(std::string_view, bool) override { return editor::Answer::Yes; }
+    editor::Answer ask(std::string_view, bool, editor::MessageIcon) override { return editor::Answer::Yes; }
     void tell(std::string_view, editor::MessageIcon, std::string_view) override { }
     std::vector<std::string> chooseFilesToOpen(std::string_view, std::span<const editor::FileFilter>) override
     {
@@ -48,6 +48,10 @@ public:
     }
     std::optional<std::string> chooseFileToSave(
         std::string_view, std::span<const editor::FileFilter>) override
+    {
+        return std::nullopt;
+    }
+    std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer&) override
     {
         return std::nullopt;
     }
