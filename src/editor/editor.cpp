@@ -97,7 +97,7 @@ void Editor::loadFiles(const std::vector<std::string>& paths, Changes& changes)
 {
     bool stopped = false;
     for (const std::string& path : paths) {
-        // Decoded once: these exact images become the frames.
+        // Decoded once: these exact images become the frames, or fitted copies where the user asks.
         frames::DecodedFile file = m_decode(toPath(path));
         for (imaging::DecodeResult& decoded : file) {
             Verdict verdict = judge(path, decoded);
