@@ -5,6 +5,7 @@
 #include "app/command.h"
 #include "app/hyper_link.h"
 #include "app/toolbar_slot.h"
+#include "support/param_name.h"
 #include "views/frame_strip.h"
 #include "views/pane_splitter.h"
 #include "views/preview_canvas.h"
@@ -295,7 +296,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FitPanesTest,
         PaneCase { { 900, 600 }, 155, { 5, 30, 890, 515 }, 745, 141 }, // widening widens the preview only
         PaneCase { { 400, 300 }, 155, { 5, 30, 390, 215 }, 245, 141 },
         PaneCase { { 573, 370 }, 296, { 5, 30, 563, 285 }, 277, 282 }, // after a 256-wide import
-        PaneCase { { 120, 100 }, 155, { 5, 30, 110, 15 }, 0, 106 })); // narrower than the strip
+        PaneCase { { 120, 100 }, 155, { 5, 30, 110, 15 }, 0, 106 }), // narrower than the strip
+    [](const ::testing::TestParamInfo<PaneCase>& testCase) {
+        const PaneCase& c = testCase.param;
+        return "Window" + std::to_string(c.window.width()) + "x" + std::to_string(c.window.height()) + "Strip"
+            + std::to_string(c.stripWidth);
+    });
 
 TEST_F(MainWindowTest, WindowStartsAtItsSizeAndCanShrinkBelowIt)
 {
@@ -490,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndTest,
         EndCase { "UnsavedAnsweredNoEnds", true, false, editor::Answer::No, true },
         EndCase { "UnsavedAnsweredCancelStays", true, false, editor::Answer::Cancel, false },
         EndCase { "UnsavedAnsweredYesSavesAndStays", true, false, editor::Answer::Yes, false }),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    support::byName);
 
 // --- help ----------------------------------------------------------------------------------------------
 

@@ -139,8 +139,8 @@ constexpr PngVariant kPngVariants[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AllColourTypes, PngVariants,
-    ::testing::Combine(::testing::ValuesIn(kPngVariants), ::testing::Bool()), [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Adam7" : "");
+    ::testing::Combine(::testing::ValuesIn(kPngVariants), ::testing::Bool()), [](const auto& testCase) {
+        return std::string(std::get<0>(testCase.param).name) + (std::get<1>(testCase.param) ? "Adam7" : "");
     });
 
 TEST(PngDecoder, SixteenBitSamplesRoundToNearestNotTruncate)
