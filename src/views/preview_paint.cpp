@@ -100,7 +100,8 @@ void paintBoard(QPainter& painter, QSize size, const QRect& visible, const Zoome
     for (int y = 0; y < size.height(); ++y) {
         const int rowParity = (y / kSquare) & 1;
         const bool inFrame = y >= visible.top() && y <= visible.bottom();
-        const int sourceRow = inFrame && zoomed != nullptr ? zoomed->rows[y - visible.top()] : -1;
+        const int sourceRow
+            = inFrame && zoomed != nullptr ? zoomed->rows[static_cast<std::size_t>(y - visible.top())] : -1;
         const int key = rowParity + 2 * inFrame + 4 * (sourceRow + 1);
         if (key != stripKey) {
             stripKey = key;

@@ -79,8 +79,9 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
     for (std::size_t m = 0; m < expected.size(); ++m) {
         SCOPED_TRACE(expected[m].title);
-        EXPECT_EQ(menus[m]->text(), QLatin1String(expected[m].title));
-        const QList<QAction*> items = menus[m]->menu()->actions();
+        const QAction* menu = menus[static_cast<qsizetype>(m)];
+        EXPECT_EQ(menu->text(), QLatin1String(expected[m].title));
+        const QList<QAction*> items = menu->menu()->actions();
         ASSERT_EQ(items.size(), static_cast<qsizetype>(expected[m].items.size()));
         for (qsizetype i = 0; i < items.size(); ++i) {
             const MenuItem& want = expected[m].items[static_cast<std::size_t>(i)];
@@ -387,9 +388,10 @@ public:
     {
         std::vector<int> fired;
         for (int i = 0; i < kCommandCount; ++i) {
-            for (qsizetype n = m_spies[i]->size(); n > 0; --n)
+            QSignalSpy& spy = *m_spies[static_cast<std::size_t>(i)];
+            for (qsizetype n = spy.size(); n > 0; --n)
                 fired.push_back(i);
-            m_spies[i]->clear();
+            spy.clear();
         }
         return fired;
     }

@@ -138,8 +138,8 @@ TEST(PreviewPaint, FifteenAtOneHundredFiftyPercentStartsAtColumn201AndIs22Wide)
     const frames::Frame frame = transparentFrame(15, 15);
     const QImage image = renderPreview(&frame, 50.0f);
     const int y = 140;
-    auto backing = [](int x, int y) { return over(checker(x, y), kBacking); };
-    auto outline = [](int x, int y) { return over(checker(x, y), kWhite200); };
+    auto backing = [](int x, int row) { return over(checker(x, row), kBacking); };
+    auto outline = [](int x, int row) { return over(checker(x, row), kWhite200); };
     EXPECT_EQ(pixelAt(image, 199, y), checker(199, y));
     EXPECT_TRUE(colourNear(pixelAt(image, 200, y), outline(200, y), 1));
     EXPECT_TRUE(colourNear(pixelAt(image, 201, y), backing(201, y), 1));
