@@ -40,6 +40,7 @@ private:
 
     QWidget* m_first;
     QWidget* m_second;
+    QWidget* m_bar; // carries the resize cursor, which the panes would otherwise inherit
     int m_firstMinimum = 0;
     int m_position = 0;
     int m_dragOffset = -1; // pointer x minus P while the bar is dragged, -1 otherwise

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -192,12 +193,35 @@ TEST_F(MainWindowTest, ToolbarSlotsHaveTheirWidthsAndCentreTheirControls)
         const auto* control = child<QWidget>(row.control);
         const auto* slot = qobject_cast<ToolbarSlot*>(control->parentWidget());
         ASSERT_NE(slot, nullptr);
-        EXPECT_EQ(slot->width(), row.width);
-        EXPECT_EQ(control->width(), row.width);
+        EXPECT_EQ(slot->width(), std::max(row.width, control->sizeHint().width()));
+        EXPECT_EQ(control->width(), slot->width());
         EXPECT_EQ(control->x(), 0);
         EXPECT_EQ(control->y(), (slot->height() - control->height()) / 2);
     }
     EXPECT_EQ(child<QWidget>("MakerLink")->height(), 15);
+}
+
+// The closed box holds "1000%" whole beside its arrow, in the default font and in a larger one.
+TEST_F(MainWindowTest, ZoomBoxShowsItsLongestItemWhole)
+{
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(before.pointSize() * 2);
+    for (const QFont& font : { before, large }) {
+        SCOPED_TRACE(font.pointSize());
+        QApplication::setFont(font);
+        const MainWindow fresh { editor, look, launcher };
+        QApplication::setFont(before);
+        const auto* box = fresh.findChild<QComboBox*>(QStringLiteral("ZoomBox"));
+        ASSERT_NE(box, nullptr);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        option.frame = true;
+        const QRect field
+            = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(QStringLiteral("1000%")));
+    }
 }
 
 TEST_F(MainWindowTest, ZoomBoxListsTheZoomsWithOneHundredPercentChosenAndCannotBeTypedInto)
