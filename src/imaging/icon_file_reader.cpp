@@ -26,7 +26,7 @@ std::string entryName(const IconEntry& entry)
     return entryName(static_cast<std::size_t>(entry.index));
 }
 
-// The bytes of an entry, or an empty span when they do not lie inside the data.
+// The bytes of an entry, or nothing when it has none or they do not lie inside the data.
 std::optional<Bytes> entryBytes(Bytes data, std::uint32_t offset, std::uint32_t size)
 {
     if (offset > data.size() || size > data.size() - offset || size == 0)
