@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= 2
 
-.PHONY: deps build run test asan test-asan bench fuzz format clean
+.PHONY: deps build run test asan test-asan bench fuzz format format-check clean
 
 deps:
 	scripts/install-deps
@@ -35,8 +35,14 @@ fuzz:
 	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run-all.sh build/fuzz/fuzz $(FUZZ_SECONDS)
 
-format:
-	find src tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+SOURCES = find src tests bench fuzz tools -name '*.cpp' -o -name '*.h'
+
+format: deps
+	$(SOURCES) | xargs clang-format -i
+
+# Fails, naming the files, when any source is not formatted as .clang-format says.
+format-check: deps
+	$(SOURCES) | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf build

@@ -42,7 +42,7 @@ void BM_IcoLayout(benchmark::State& state)
         bytes = file.size();
         benchmark::DoNotOptimize(file.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_IcoLayout);
 
@@ -54,7 +54,7 @@ void BM_IcoLayoutBaseline(benchmark::State& state)
         std::vector<std::uint8_t> copy(source.begin(), source.end());
         benchmark::DoNotOptimize(copy.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.size()));
 }
 BENCHMARK(BM_IcoLayoutBaseline);
 

@@ -1,4 +1,5 @@
-// The command numbers that menu items, toolbar buttons, shortcuts and the strip's context menu share.
+// The commands that menu items, toolbar buttons, shortcuts and the strip's context menu share; each
+// value is the command's place in the command table.
 #pragma once
 
 namespace tessarine::app {

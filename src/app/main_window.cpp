@@ -31,6 +31,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,18 +39,20 @@ namespace tessarine::app {
 
 namespace {
 
-constexpr int kSeparator = -1;
+constexpr std::optional<Command> kLine = std::nullopt;
 
 struct MenuSpec {
     const char* title;
-    std::vector<int> items; // command numbers, kSeparator for a line
+    std::vector<std::optional<Command>> items; // kLine for a separator
 };
 
 const MenuSpec kMenus[] = {
-    { "File", { 0, 1, 2, kSeparator, 3, 4, kSeparator, 5 } },
-    { "Edit", { 6, kSeparator, 7, 8 } },
-    { "Transform", { 12, 13 } },
-    { "Help", { 9, kSeparator, 10, 11 } },
+    { "File",
+        { Command::New, Command::Open, Command::AddFromFile, kLine, Command::Save, Command::SaveAs, kLine,
+            Command::End } },
+    { "Edit", { Command::Delete, kLine, Command::PasteFromFile, Command::SetAlphaFromColor } },
+    { "Transform", { Command::Shift, Command::Scale } },
+    { "Help", { Command::Readme, kLine, Command::Website, Command::About } },
 };
 
 enum class ToolItem { Button, Separator, ZoomSlot, LinkSlot };
@@ -101,7 +104,7 @@ private:
 
 } // namespace
 
-// The one place that maps command numbers to their texts, images, keys and handlers.
+// The one place that gives each command its texts, image, shortcut and handler.
 const std::array<MainWindow::CommandEntry, kCommandCount> MainWindow::kCommandTable { {
     { Command::New, "New                      \tCtrl+N", images::kNew, "New", "Ctrl+N", true,
         &MainWindow::newDocument },
@@ -158,7 +161,7 @@ MainWindow::MainWindow(editor::Editor& editor, const views::Look& look, Launcher
             m_preview->update();
     });
     connect(m_preview, &views::PreviewCanvas::zoomTextChanged, this,
-        [this](const QString& text) { setStatusText(2, text); });
+        [this](const QString& text) { setStatusText(StatusText::Zoom, text); });
 
     // Outer size clamped to the screen, centred on it.
     QSize size = kStartSize;
@@ -205,11 +208,11 @@ void MainWindow::buildMenus()
 {
     for (const MenuSpec& spec : kMenus) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(spec.title));
-        for (const int item : spec.items) {
-            if (item == kSeparator)
-                menu->addSeparator();
+        for (const std::optional<Command>& item : spec.items) {
+            if (item)
+                menu->addAction(action(*item));
             else
-                menu->addAction(m_actions[static_cast<std::size_t>(item)]);
+                menu->addSeparator();
         }
     }
 }
@@ -269,18 +272,18 @@ void MainWindow::buildStatusBar()
         bar->addWidget(field);
         m_statusFields[i] = field;
     }
-    setStatusText(1, QStringLiteral("Frames: 0"));
-    setStatusText(2, views::zoomText(0.0f));
+    setStatusText(StatusText::FrameCount, QStringLiteral("Frames: 0"));
+    setStatusText(StatusText::Zoom, views::zoomText(0.0f));
 }
 
-void MainWindow::setStatusText(int field, const QString& text)
+void MainWindow::setStatusText(StatusText field, const QString& text)
 {
     m_statusFields[static_cast<std::size_t>(field)]->setText(text);
 }
 
 void MainWindow::fitPanes()
 {
-    // H counts from the top of the menu bar, as the window's height here does.
+    // The window's height counts from the top of its menu bar, which the 85 pixels allow for.
     const int w = width();
     const int h = height();
     m_splitter->setFirstMinimum(w - m_stripWidth);
@@ -307,7 +310,7 @@ void MainWindow::applyZoomChoice(int index)
         return;
     const float offset = views::kZoomItems[static_cast<std::size_t>(index)].offset;
     m_preview->setZoomOffset(offset);
-    setStatusText(2, views::zoomText(offset));
+    setStatusText(StatusText::Zoom, views::zoomText(offset));
 }
 
 void MainWindow::applyChanges(const editor::Changes& changes)
@@ -315,7 +318,8 @@ void MainWindow::applyChanges(const editor::Changes& changes)
     if (changes.importRefresh || changes.framesRefresh) {
         m_stripWidth = views::stripWidthFor(m_editor.document().frames);
         applyStripWidth();
-        setStatusText(1, QStringLiteral("Frames: %1").arg(m_editor.document().frames.size()));
+        setStatusText(
+            StatusText::FrameCount, QStringLiteral("Frames: %1").arg(m_editor.document().frames.size()));
     }
     if (changes.importRefresh) {
         {
@@ -323,10 +327,11 @@ void MainWindow::applyChanges(const editor::Changes& changes)
             m_zoomBox->setCurrentIndex(views::kDefaultZoomItem);
         }
         m_preview->setZoomOffset(0.0f);
-        setStatusText(2, views::zoomText(0.0f));
+        setStatusText(StatusText::Zoom, views::zoomText(0.0f));
     }
     if (changes.savedFileName)
-        setStatusText(0, QFile::decodeName(QByteArray::fromStdString(*changes.savedFileName)));
+        setStatusText(
+            StatusText::FileName, QFile::decodeName(QByteArray::fromStdString(*changes.savedFileName)));
     if (changes.repaint || changes.importRefresh || changes.framesRefresh) {
         m_preview->update();
         m_strip->refresh(); // a repaint the strip did not cause shows no hover

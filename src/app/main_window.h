@@ -86,10 +86,12 @@ private:
     void buildToolbar(QWidget* client);
     void buildStatusBar();
 
-    // Part of fitPanes that an import also applies: the first pane's minimum and the separator.
+    // What fitPanes does that an import also needs: the first pane's minimum and the separator.
     void applyStripWidth();
     void applyZoomChoice(int index);
-    void setStatusText(int field, const QString& text);
+    // The status bar's fields, left to right.
+    enum class StatusText { FileName, FrameCount, Zoom };
+    void setStatusText(StatusText field, const QString& text);
 
     void newDocument();
     void open();

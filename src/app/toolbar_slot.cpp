@@ -2,6 +2,8 @@
 // height.
 #include "app/toolbar_slot.h"
 
+#include <algorithm>
+
 namespace tessarine::app {
 
 ToolbarSlot::ToolbarSlot(QWidget* control, int x, int width, QWidget* parent)
@@ -10,8 +12,10 @@ ToolbarSlot::ToolbarSlot(QWidget* control, int x, int width, QWidget* parent)
     , m_x(x)
 {
     m_control->setParent(this);
-    m_control->setGeometry(x, 0, width, m_control->height());
-    setFixedWidth(x + width);
+    // The size hint of a combo box holds its longest item with the frame and the arrow.
+    const int fitted = std::max(width, m_control->sizeHint().width());
+    m_control->setGeometry(x, 0, fitted, m_control->height());
+    setFixedWidth(x + fitted);
 }
 
 QSize ToolbarSlot::sizeHint() const

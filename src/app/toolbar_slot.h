@@ -1,5 +1,5 @@
 // A place in the toolbar for a control that is not a button: x + width pixels wide, the control x pixels
-// from its left edge and centred vertically.
+// from its left edge and centred vertically. A control that needs more room in the current font gets it.
 #pragma once
 
 #include <QWidget>
@@ -9,7 +9,8 @@ namespace tessarine::app {
 class ToolbarSlot : public QWidget {
     Q_OBJECT
 public:
-    // Takes control as its child, width pixels wide at its own height (for a combo box, its closed field).
+    // Takes control as its child, at least width pixels wide at its own height (for a combo box, its closed
+    // field).
     ToolbarSlot(QWidget* control, int x, int width, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;

@@ -132,7 +132,7 @@ void decodeRow(const DibHeader& header, const std::byte* row, int width, const C
         return;
     case 16:
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t pixel = at(x * 2) | (at(x * 2 + 1) << 8);
+            const auto pixel = static_cast<std::uint32_t>(at(x * 2) | (at(x * 2 + 1) << 8));
             put(out + x * 4,
                 { fields[2](pixel), fields[1](pixel), fields[0](pixel),
                     fields[3].present() ? fields[3](pixel) : std::uint8_t { 255 } });
@@ -149,7 +149,8 @@ void decodeRow(const DibHeader& header, const std::byte* row, int width, const C
             return;
         }
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t pixel = at(x * 4) | (at(x * 4 + 1) << 8) | (at(x * 4 + 2) << 16)
+            const auto pixel
+                = static_cast<std::uint32_t>(at(x * 4) | (at(x * 4 + 1) << 8) | (at(x * 4 + 2) << 16))
                 | (static_cast<std::uint32_t>(at(x * 4 + 3)) << 24);
             put(out + x * 4,
                 { fields[2](pixel), fields[1](pixel), fields[0](pixel),

@@ -21,7 +21,12 @@ std::string entryName(std::size_t index)
     return "icon entry " + std::to_string(index) + ": ";
 }
 
-// The bytes of an entry, or an empty span when they do not lie inside the data.
+std::string entryName(const IconEntry& entry)
+{
+    return entryName(static_cast<std::size_t>(entry.index));
+}
+
+// The bytes of an entry, or nothing when it has none or they do not lie inside the data.
 std::optional<Bytes> entryBytes(Bytes data, std::uint32_t offset, std::uint32_t size)
 {
     if (offset > data.size() || size > data.size() - offset || size == 0)
@@ -123,16 +128,16 @@ DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& e
 {
     const auto image = entryBytes(data, entry.offset, entry.bytes);
     if (!image)
-        return { DecodeError::Corrupt, entryName(entry.index) + "its data lies outside the file" };
+        return { DecodeError::Corrupt, entryName(entry) + "its data lies outside the file" };
     if (isPng(*image))
         return decodePng(*image, limits);
 
     auto parsed = readDibHeader(*image);
     if (auto* failure = std::get_if<DecodeFailure>(&parsed))
-        return { failure->code, entryName(entry.index) + failure->detail };
+        return { failure->code, entryName(entry) + failure->detail };
     const auto& header = std::get<DibHeader>(parsed);
     if (header.compression != DibCompression::Rgb && header.compression != DibCompression::BitFields)
-        return { DecodeError::Unsupported, entryName(entry.index) + "compressed bitmap" };
+        return { DecodeError::Unsupported, entryName(entry) + "compressed bitmap" };
     const auto storedHeight = header.height < 0 ? -header.height : header.height;
     if (auto failure = checkDimensions(header.width, storedHeight / 2, limits))
         return *std::move(failure);
@@ -145,7 +150,7 @@ DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& e
     const auto tableBytes = checkedMul(header.colourTableEntries(), header.colourTableEntrySize);
     const auto bitsStart = tableBytes ? checkedAdd(header.colourTableOffset, *tableBytes) : std::nullopt;
     if (!bitsStart || *bitsStart > image->size())
-        return { DecodeError::Truncated, entryName(entry.index) + "colour table cut short" };
+        return { DecodeError::Truncated, entryName(entry) + "colour table cut short" };
     layout.colourTable = image->subspan(header.colourTableOffset, *tableBytes);
     layout.bits = image->subspan(*bitsStart);
     return decodeDibPixels(header, layout, DibAlpha::IconMask);

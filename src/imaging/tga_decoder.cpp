@@ -72,7 +72,7 @@ Colour colourAt(const std::byte* p, int bits)
 {
     const auto at = [p](int i) { return static_cast<std::uint8_t>(p[i]); };
     if (bits == 15 || bits == 16) {
-        const unsigned word = at(0) | (at(1) << 8);
+        const auto word = static_cast<unsigned>(at(0) | (at(1) << 8));
         const std::uint8_t alpha = bits == 16 && (word & 0x8000) ? 255 : 0;
         return { scale5(word & 0x1f), scale5((word >> 5) & 0x1f), scale5((word >> 10) & 0x1f), alpha };
     }

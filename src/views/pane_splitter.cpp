@@ -11,11 +11,12 @@ PaneSplitter::PaneSplitter(QWidget* first, QWidget* second, QWidget* parent)
     : QWidget(parent)
     , m_first(first)
     , m_second(second)
+    , m_bar(new QWidget(this))
 {
     m_first->setParent(this);
     m_second->setParent(this);
-    // The panes cover everything but the bar, so only the bar shows this cursor.
-    setCursor(Qt::SplitHCursor);
+    // Its mouse events are left to the splitter, which drags.
+    m_bar->setCursor(Qt::SplitHCursor);
     layoutPanes();
 }
 
@@ -35,6 +36,7 @@ void PaneSplitter::setSeparatorPosition(int position)
 void PaneSplitter::layoutPanes()
 {
     m_first->setGeometry(0, 0, m_position, height());
+    m_bar->setGeometry(m_position, 0, kBarWidth, height());
     m_second->setGeometry(m_position + kBarWidth, 0, std::max(width() - kBarWidth - m_position, 0), height());
     Q_EMIT panesMoved();
 }

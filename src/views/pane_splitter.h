@@ -19,9 +19,9 @@ public:
     // Moves nothing until the next resize or setSeparatorPosition.
     void setFirstMinimum(int width) { m_firstMinimum = width; }
 
-    // The first pane's width P.
+    // The separator's position: the first pane's width.
     int separatorPosition() const { return m_position; }
-    // Asks for P; the second pane keeps at least 0 pixels, then the first pane's minimum wins.
+    // Asks for a position; the second pane keeps at least 0 pixels, then the first pane's minimum wins.
     void setSeparatorPosition(int position);
 
 Q_SIGNALS:
@@ -40,9 +40,10 @@ private:
 
     QWidget* m_first;
     QWidget* m_second;
+    QWidget* m_bar; // carries the resize cursor, which the panes would otherwise inherit
     int m_firstMinimum = 0;
     int m_position = 0;
-    int m_dragOffset = -1; // pointer x minus P while the bar is dragged, -1 otherwise
+    int m_dragOffset = -1; // pointer x minus the position while the bar is dragged, -1 otherwise
 };
 
 } // namespace tessarine::views

@@ -100,7 +100,8 @@ void paintBoard(QPainter& painter, QSize size, const QRect& visible, const Zoome
     for (int y = 0; y < size.height(); ++y) {
         const int rowParity = (y / kSquare) & 1;
         const bool inFrame = y >= visible.top() && y <= visible.bottom();
-        const int sourceRow = inFrame && zoomed != nullptr ? zoomed->rows[y - visible.top()] : -1;
+        const int sourceRow
+            = inFrame && zoomed != nullptr ? zoomed->rows[static_cast<std::size_t>(y - visible.top())] : -1;
         const int key = rowParity + 2 * inFrame + 4 * (sourceRow + 1);
         if (key != stripKey) {
             stripKey = key;
@@ -137,13 +138,14 @@ PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomO
 {
     PreviewGeometry g;
     const float percent = 100.0f + zoomOffset;
-    g.dw = static_cast<float>(width) / 100.0f * percent;
-    g.dh = static_cast<float>(height) / 100.0f * percent;
+    g.shownWidth = static_cast<float>(width) / 100.0f * percent;
+    g.shownHeight = static_cast<float>(height) / 100.0f * percent;
     // Integer halves of the canvas, real halves of the displayed size.
-    const float left = static_cast<float>(canvas.width() / 2) - g.dw / 2.0f;
-    const float top = static_cast<float>(canvas.height() / 2) - g.dh / 2.0f;
-    g.frame = QRect(toPixel(left), toPixel(top), toPixel(g.dw), toPixel(g.dh));
-    g.outline = QRect(toPixel(left - 1.0f), toPixel(top - 1.0f), toPixel(g.dw + 2.0f), toPixel(g.dh + 2.0f));
+    const float left = static_cast<float>(canvas.width() / 2) - g.shownWidth / 2.0f;
+    const float top = static_cast<float>(canvas.height() / 2) - g.shownHeight / 2.0f;
+    g.frame = QRect(toPixel(left), toPixel(top), toPixel(g.shownWidth), toPixel(g.shownHeight));
+    g.outline = QRect(toPixel(left - 1.0f), toPixel(top - 1.0f), toPixel(g.shownWidth + 2.0f),
+        toPixel(g.shownHeight + 2.0f));
     g.widthLabelTop = toPixel(top - kLabelGap);
     g.heightLabelLeft = toPixel(left - kLabelGap);
     return g;

@@ -16,12 +16,12 @@ struct PreviewState {
     float zoomOffset = 0.0f; // percent above 100
 };
 
-// Where a width x height frame lands on a canvas at a zoom. dw and dh are the displayed size as
-// 32-bit floats; every rectangle is already rounded to pixels (halves to even).
+// Where a width x height frame lands on a canvas at a zoom. The shown size is kept as 32-bit floats;
+// every rectangle is already rounded to pixels (halves to even).
 struct PreviewGeometry {
-    float dw = 0.0f;
-    float dh = 0.0f;
-    QRect frame; // backing and picture: (x0, y0, DW, DH)
+    float shownWidth = 0.0f;
+    float shownHeight = 0.0f;
+    QRect frame; // backing and picture: the shown size, centred on the canvas
     QRect outline; // one pixel outside the frame all round
     int widthLabelTop = 0; // 15 px above the frame
     int heightLabelLeft = 0; // 15 px left of the frame

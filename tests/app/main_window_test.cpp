@@ -5,6 +5,7 @@
 #include "app/command.h"
 #include "app/hyper_link.h"
 #include "app/toolbar_slot.h"
+#include "support/param_name.h"
 #include "views/frame_strip.h"
 #include "views/pane_splitter.h"
 #include "views/preview_canvas.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -78,8 +80,9 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
     for (std::size_t m = 0; m < expected.size(); ++m) {
         SCOPED_TRACE(expected[m].title);
-        EXPECT_EQ(menus[m]->text(), QLatin1String(expected[m].title));
-        const QList<QAction*> items = menus[m]->menu()->actions();
+        const QAction* menu = menus[static_cast<qsizetype>(m)];
+        EXPECT_EQ(menu->text(), QLatin1String(expected[m].title));
+        const QList<QAction*> items = menu->menu()->actions();
         ASSERT_EQ(items.size(), static_cast<qsizetype>(expected[m].items.size()));
         for (qsizetype i = 0; i < items.size(); ++i) {
             const MenuItem& want = expected[m].items[static_cast<std::size_t>(i)];
@@ -190,12 +193,35 @@ TEST_F(MainWindowTest, ToolbarSlotsHaveTheirWidthsAndCentreTheirControls)
         const auto* control = child<QWidget>(row.control);
         const auto* slot = qobject_cast<ToolbarSlot*>(control->parentWidget());
         ASSERT_NE(slot, nullptr);
-        EXPECT_EQ(slot->width(), row.width);
-        EXPECT_EQ(control->width(), row.width);
+        EXPECT_EQ(slot->width(), std::max(row.width, control->sizeHint().width()));
+        EXPECT_EQ(control->width(), slot->width());
         EXPECT_EQ(control->x(), 0);
         EXPECT_EQ(control->y(), (slot->height() - control->height()) / 2);
     }
     EXPECT_EQ(child<QWidget>("MakerLink")->height(), 15);
+}
+
+// The closed box holds "1000%" whole beside its arrow, in the default font and in a larger one.
+TEST_F(MainWindowTest, ZoomBoxShowsItsLongestItemWhole)
+{
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(before.pointSize() * 2);
+    for (const QFont& font : { before, large }) {
+        SCOPED_TRACE(font.pointSize());
+        QApplication::setFont(font);
+        const MainWindow fresh { editor, look, launcher };
+        QApplication::setFont(before);
+        const auto* box = fresh.findChild<QComboBox*>(QStringLiteral("ZoomBox"));
+        ASSERT_NE(box, nullptr);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        option.frame = true;
+        const QRect field
+            = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(QStringLiteral("1000%")));
+    }
 }
 
 TEST_F(MainWindowTest, ZoomBoxListsTheZoomsWithOneHundredPercentChosenAndCannotBeTypedInto)
@@ -295,7 +321,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FitPanesTest,
         PaneCase { { 900, 600 }, 155, { 5, 30, 890, 515 }, 745, 141 }, // widening widens the preview only
         PaneCase { { 400, 300 }, 155, { 5, 30, 390, 215 }, 245, 141 },
         PaneCase { { 573, 370 }, 296, { 5, 30, 563, 285 }, 277, 282 }, // after a 256-wide import
-        PaneCase { { 120, 100 }, 155, { 5, 30, 110, 15 }, 0, 106 })); // narrower than the strip
+        PaneCase { { 120, 100 }, 155, { 5, 30, 110, 15 }, 0, 106 }), // narrower than the strip
+    [](const ::testing::TestParamInfo<PaneCase>& testCase) {
+        const PaneCase& c = testCase.param;
+        return "Window" + std::to_string(c.window.width()) + "x" + std::to_string(c.window.height()) + "Strip"
+            + std::to_string(c.stripWidth);
+    });
 
 TEST_F(MainWindowTest, WindowStartsAtItsSizeAndCanShrinkBelowIt)
 {
@@ -381,9 +412,10 @@ public:
     {
         std::vector<int> fired;
         for (int i = 0; i < kCommandCount; ++i) {
-            for (qsizetype n = m_spies[i]->size(); n > 0; --n)
+            QSignalSpy& spy = *m_spies[static_cast<std::size_t>(i)];
+            for (qsizetype n = spy.size(); n > 0; --n)
                 fired.push_back(i);
-            m_spies[i]->clear();
+            spy.clear();
         }
         return fired;
     }
@@ -490,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndTest,
         EndCase { "UnsavedAnsweredNoEnds", true, false, editor::Answer::No, true },
         EndCase { "UnsavedAnsweredCancelStays", true, false, editor::Answer::Cancel, false },
         EndCase { "UnsavedAnsweredYesSavesAndStays", true, false, editor::Answer::Yes, false }),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    support::byName);
 
 // --- help ----------------------------------------------------------------------------------------------
 

@@ -1,7 +1,10 @@
 // The pane splitter's rule: the second pane's minimum is 0, then the first pane's minimum wins.
 #include "views/pane_splitter.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,45 @@ TEST(PaneSplitter, MinimumAloneMovesNothingUntilAResize)
     panes.splitter.resize(310, 40);
     EXPECT_EQ(panes.first->width(), 150);
     EXPECT_EQ(moved.size(), 1);
+}
+
+TEST(PaneSplitter, ShowsTheResizeCursorOnlyOverTheBar)
+{
+    Panes panes;
+    panes.splitter.resize(300, 40);
+    panes.splitter.setSeparatorPosition(200);
+    struct Row {
+        int x;
+        Qt::CursorShape shape;
+    };
+    const Row rows[] = {
+        { 0, Qt::ArrowCursor },
+        { 199, Qt::ArrowCursor }, // the first pane's last column
+        { 200, Qt::SplitHCursor },
+        { 203, Qt::SplitHCursor },
+        { 204, Qt::ArrowCursor }, // the second pane's first column
+        { 299, Qt::ArrowCursor },
+    };
+    for (const Row& row : rows) {
+        const QWidget* under = panes.splitter.childAt(row.x, 20);
+        ASSERT_NE(under, nullptr) << row.x;
+        EXPECT_EQ(under->cursor().shape(), row.shape) << row.x;
+    }
+}
+
+TEST(PaneSplitter, DragsFromTheBarItself)
+{
+    Panes panes;
+    panes.splitter.resize(300, 40);
+    panes.splitter.setSeparatorPosition(200);
+    QWidget* bar = panes.splitter.childAt(201, 20);
+    ASSERT_NE(bar, nullptr);
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(1, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(-49, 20), bar->mapToGlobal(QPointF(-49, 20)), Qt::NoButton,
+        Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(-49, 20));
+    EXPECT_EQ(panes.splitter.separatorPosition(), 150);
 }
 
 TEST(PaneSplitter, GivesTheWindowNoMinimumSize)

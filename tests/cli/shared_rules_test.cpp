@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "ico/atomic_replace.h"
 #include "ico/png_writer.h"
+#include "support/param_name.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
 
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedRules,
             "Failed To save file.\ntessarine-cli: @dir/missing/out.ico: cannot write the file (" + kNoFolder
                 + ")\n",
             kExitFailure, 1, kNoFolder }),
-    [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+    support::byName);
 
 } // namespace
 } // namespace tessarine::cli

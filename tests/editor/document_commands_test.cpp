@@ -1,5 +1,6 @@
 // New, Delete and End: their questions and what each answer leaves behind.
 #include "editor_fixture.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ TEST_F(NewCommand, OnAnEmptyDocumentClearsWithoutAsking)
 }
 
 struct NewAnswer {
+    const char* name;
     Answer answer;
     std::size_t framesAfter;
     bool savedAfter;
@@ -46,9 +48,11 @@ TEST_P(NewQuestion, AsksEvenWhenSavedAndYesKeepsTheFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NewQuestion,
-    ::testing::Values(NewAnswer { Answer::No, 0, true, { "ask: Save changes?" } },
-        NewAnswer { Answer::Cancel, 2, true, { "ask: Save changes?" } },
-        NewAnswer { Answer::Yes, 2, true, { "ask: Save changes?", "save: Save Icon..." } }));
+    ::testing::Values(NewAnswer { "No", Answer::No, 0, true, { "ask: Save changes?" } },
+        NewAnswer { "Cancel", Answer::Cancel, 2, true, { "ask: Save changes?" } },
+        NewAnswer {
+            "YesThenCancelledSave", Answer::Yes, 2, true, { "ask: Save changes?", "save: Save Icon..." } }),
+    support::byName);
 
 class DeleteCommand : public EditorTest { };
 
@@ -108,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EndProgram,
         EndCase { "Cancel", { { 8, 8 } }, false, { Answer::Cancel }, EndDecision::Stay, { kAsk } },
         EndCase { "YesThenCancelledSave", { { 8, 8 } }, false, { Answer::Yes }, EndDecision::Stay,
             { kAsk, "save: Save Icon..." } }),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    support::byName);
 
 class EndCommand : public EditorTest { };
 

@@ -3,6 +3,7 @@
 
 #include "editor/messages.h"
 #include "imaging/decode_image_file.h"
+#include "support/param_name.h"
 #include "support/png_fixture.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ImportSizeLimit,
         Refusal { "tall.png", 16, 4097, true, "warning: Image size larger than 512x512. (tall.png)" },
         Refusal { "lax.png", 4097, 16, false, "warning: Image size larger than 512x512. (lax.png)" },
         Refusal { "max.png", 512, 512, true, "" }),
-    [](const ::testing::TestParamInfo<Refusal>& info) {
-        const std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<Refusal>& testCase) {
+        const std::string name = testCase.param.name;
         return name.substr(0, name.find('.'));
     });
 
@@ -134,6 +135,7 @@ TEST_F(Import, DuplicateQuestionNamesTheSizeAndTheFullPath)
 }
 
 struct Duplicate {
+    const char* name;
     std::vector<Size> existing;
     Size incoming;
     std::vector<Answer> answers; // one per question
@@ -161,13 +163,17 @@ TEST_P(ImportDuplicate, EveryFrameOfTheSameSizeAsksAndAnyNoSkips)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ImportDuplicate,
-    ::testing::Values(Duplicate { { { 32, 32 } }, { 32, 32 }, { Answer::Yes }, true },
-        Duplicate { { { 32, 32 } }, { 32, 32 }, { Answer::No }, false },
-        Duplicate { { { 32, 32 }, { 16, 16 }, { 32, 32 } }, { 32, 32 }, { Answer::No, Answer::Yes }, false },
-        Duplicate { { { 32, 32 }, { 32, 32 } }, { 32, 32 }, { Answer::Yes, Answer::No }, false },
-        Duplicate { { { 32, 32 }, { 32, 32 } }, { 32, 32 }, { Answer::Yes, Answer::Yes }, true },
-        Duplicate { { { 32, 16 } }, { 32, 32 }, {}, true }, // same width only
-        Duplicate { { { 16, 32 } }, { 32, 16 }, {}, true })); // same area only
+    ::testing::Values(Duplicate { "YesLoads", { { 32, 32 } }, { 32, 32 }, { Answer::Yes }, true },
+        Duplicate { "NoSkips", { { 32, 32 } }, { 32, 32 }, { Answer::No }, false },
+        Duplicate { "NoToTheFirstOfTwoSkips", { { 32, 32 }, { 16, 16 }, { 32, 32 } }, { 32, 32 },
+            { Answer::No, Answer::Yes }, false },
+        Duplicate { "NoToTheSecondOfTwoSkips", { { 32, 32 }, { 32, 32 } }, { 32, 32 },
+            { Answer::Yes, Answer::No }, false },
+        Duplicate {
+            "YesToBothLoads", { { 32, 32 }, { 32, 32 } }, { 32, 32 }, { Answer::Yes, Answer::Yes }, true },
+        Duplicate { "SameWidthOnlyAsksNothing", { { 32, 16 } }, { 32, 32 }, {}, true },
+        Duplicate { "SameAreaOnlyAsksNothing", { { 16, 32 } }, { 32, 16 }, {}, true }),
+    support::byName);
 
 TEST_F(Import, TwoEqualFilesInOneImportAskAboutTheSecond)
 {
@@ -257,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ImportSaveQuestion,
             "YesSaved", false, false, { Answer::Yes }, SaveReply::Writable, { kAsk, kSave, kOpen }, 1 },
         OpenQuestion { "NothingUnsaved", true, false, {}, SaveReply::NoDialog, { kOpen }, 1 },
         OpenQuestion { "AddFromFileNeverAsks", false, true, {}, SaveReply::NoDialog, { kOpen }, 3 }),
-    [](const ::testing::TestParamInfo<OpenQuestion>& info) { return std::string(info.param.name); });
+    support::byName);
 
 TEST_F(Import, OpenCancelledLeavesAnEmptySavedDocumentWithoutRefresh)
 {

@@ -4,6 +4,8 @@
 #include "editor/messages.h"
 #include "imaging/resample.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 
 namespace tessarine::editor {
@@ -17,7 +19,7 @@ imaging::Image ramps(int width, int height)
     imaging::Image image(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = image.pixels().data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            std::uint8_t* p = image.row(y) + static_cast<std::size_t>(x) * 4;
             p[0] = static_cast<std::uint8_t>(x * 255 / width);
             p[1] = static_cast<std::uint8_t>(y * 255 / height);
             p[2] = 200;
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScaleDefaults,
         OfferCase { "tiny", 8, 8, std::nullopt, {} },
         OfferCase { "remembered", 40, 40, ScaleChoice { { 20, 128 }, imaging::PixelSize { 100, 50 }, true },
             { 20, 128 } }),
-    [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
+    support::byName);
 
 TEST_F(Scale, OfferMarksSizesInTheListAsExistingAndLargerThanTheSourceAsEnlarged)
 {
@@ -167,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScaleReplace,
         ReplaceCase { "replace", true,
             { { 16, 16 }, { 24, 12 }, { 24, 24 }, { 32, 32 }, { 64, 64 }, { 128, 128 } },
             { "made-64", "made-64", "made-64", "made-64", "made-64", "made-64" }, 4 }),
-    [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
+    support::byName);
 
 TEST_F(Scale, TheSourceStaysSelectedAheadOfNewFramesOfItsArea)
 {
@@ -233,7 +235,7 @@ TEST_P(ImportScaleDown, AsksWithAWarningAndGoesOnWithTheNextFile)
 INSTANTIATE_TEST_SUITE_P(Table, ImportScaleDown,
     ::testing::Values(ScaleDownCase { "yes", Answer::Yes, { { 4, 4 }, { 8, 8 }, { 512, 512 } } },
         ScaleDownCase { "no", Answer::No, { { 4, 4 }, { 8, 8 } } }),
-    [](const ::testing::TestParamInfo<ScaleDownCase>& info) { return std::string(info.param.name); });
+    support::byName);
 
 class ImportScaling : public EditorTest { };
 

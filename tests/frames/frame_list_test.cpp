@@ -1,5 +1,6 @@
 // The document rules: area order, delete's selection, clear.
 #include "frames/frame.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DeleteFrame,
         DeleteCase { "NothingSelectedChangesNothing", 4, std::nullopt, std::nullopt, false },
         DeleteCase { "OutsideTheListChangesNothing", 3, 3, 3, false },
         DeleteCase { "EmptyListChangesNothing", 0, 0, 0, false }),
-    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+    support::byName);
 
 TEST(ClearFrames, EmptiesAndMarksSaved)
 {

@@ -132,7 +132,8 @@ TEST(IconLayout, ColourTableColourBitsAndMaskFollowTheHeaderInOrder)
 
     std::vector<std::uint8_t> table(64, 0);
     for (std::size_t i = 0; i < icon.colourTable.size(); ++i)
-        std::copy(icon.colourTable[i].begin(), icon.colourTable[i].end(), table.begin() + 4 * i);
+        std::copy(icon.colourTable[i].begin(), icon.colourTable[i].end(),
+            table.begin() + static_cast<std::ptrdiff_t>(4 * i));
     EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 62, file.begin() + 126), table);
     EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 126, file.begin() + 638), icon.colourBits);
     EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 638, file.end()), icon.maskBits);

@@ -22,11 +22,13 @@ std::span<const std::byte> asBytes(const std::vector<std::uint8_t>& v)
 imaging::Image expectedPixels(const IconImage& icon)
 {
     imaging::Image image(icon.width, icon.height);
-    const std::size_t colourRow = (static_cast<std::size_t>(icon.width) * icon.bitsPerPixel + 31) / 32 * 4;
+    const std::size_t colourRow
+        = (static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.bitsPerPixel) + 31) / 32 * 4;
     const std::size_t maskRow = (static_cast<std::size_t>(icon.width) + 31) / 32 * 4;
     for (int fileRow = 0; fileRow < icon.height; ++fileRow) {
-        const std::uint8_t* bits = icon.colourBits.data() + fileRow * colourRow;
-        const std::uint8_t* mask = icon.maskBits.data() + fileRow * maskRow;
+        const auto row = static_cast<std::size_t>(fileRow);
+        const std::uint8_t* bits = icon.colourBits.data() + row * colourRow;
+        const std::uint8_t* mask = icon.maskBits.data() + row * maskRow;
         std::uint8_t* out = image.row(icon.height - 1 - fileRow);
         for (int x = 0; x < icon.width; ++x) {
             std::uint8_t* p = out + 4 * x;

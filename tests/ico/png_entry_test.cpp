@@ -47,7 +47,8 @@ TEST(PngEntries, WideThirtyTwoBitFramesBecomePngAndEveryOtherFrameStaysTheSameBi
         SCOPED_TRACE(std::to_string(want[i].width) + "x" + std::to_string(want[i].height));
         const std::size_t at = 6 + 16 * i;
         // Same size bytes, planes and depth as a bitmap entry would have.
-        EXPECT_TRUE(std::equal(file.begin() + at, file.begin() + at + 8, bitmaps.begin() + at));
+        const auto step = static_cast<std::ptrdiff_t>(at);
+        EXPECT_TRUE(std::equal(file.begin() + step, file.begin() + step + 8, bitmaps.begin() + step));
         EXPECT_EQ(getU16(file, at + 4), 1);
         EXPECT_EQ(getU16(file, at + 6), want[i].bpp);
         const std::uint32_t bytes = getU32(file, at + 8);

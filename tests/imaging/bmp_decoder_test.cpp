@@ -1,6 +1,7 @@
 // BMP decoding: every header, depth and compression, written byte by byte in the test.
 #include "fixtures.h"
 #include "imaging/decode_image_file.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,8 @@ TEST_P(BmpVariants, DecodesEveryPixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AllHeadersAndDepths, BmpVariants, ::testing::ValuesIn(bmpVariantsBothWays()), [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "TopDown" : "");
+    AllHeadersAndDepths, BmpVariants, ::testing::ValuesIn(bmpVariantsBothWays()), [](const auto& testCase) {
+        return std::string(std::get<0>(testCase.param).name) + (std::get<1>(testCase.param) ? "TopDown" : "");
     });
 
 TEST(BmpDecoder, FourthBytesOfBgra32AreAlphaUnlessAllZero)
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Rle, RleStreams,
         RleCase { "Rle4", 2, { 6, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 1 }, { "34567.", "121212" } },
         // A delta that moves up a row and past the end of the image ends the bitmap.
         RleCase { "Rle8DeltaOffTheTop", 1, { 2, 6, 0, 2, 1, 1, 1, 8, 0, 2, 0, 5 }, { "...8..", "66...." } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::byName);
 
 } // namespace
 } // namespace tessarine::imaging

@@ -215,8 +215,9 @@ bool writeJpeg(jpeg_compress_struct* info, JpegWriteError* error, const JpegSpec
         jpeg_simple_progression(info);
     jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(
-            samples + static_cast<std::size_t>(info->next_scanline) * width * spec->components);
+        JSAMPROW row = const_cast<JSAMPROW>(samples
+            + static_cast<std::size_t>(info->next_scanline)
+                * static_cast<std::size_t>(width * spec->components));
         jpeg_write_scanlines(info, &row, 1);
     }
     jpeg_finish_compress(info);

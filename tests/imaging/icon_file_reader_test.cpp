@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "imaging/decode_image_file.h"
 #include "imaging/icon_file_reader.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,10 @@ TEST_P(IconBitmapDepths, ColoursComeFromTheBitmapAndTransparencyFromTheMask)
         "");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDepths, IconBitmapDepths, ::testing::Values(1, 4, 8, 24, 32));
+INSTANTIATE_TEST_SUITE_P(AllDepths, IconBitmapDepths, ::testing::Values(1, 4, 8, 24, 32),
+    [](const ::testing::TestParamInfo<int>& testCase) {
+        return std::to_string(testCase.param) + "BitsPerPixel";
+    });
 
 TEST(IconFileReader, ThirtyTwoBitAlphaWinsOverTheMask)
 {
@@ -158,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(IconFileReader, LargestEntry,
         ChoiceCase { "AreaNotWidth", { { 40, 10, 32 }, { 21, 20, 4 } }, 1 },
         ChoiceCase { "EqualAreaDeeperColour", { { 32, 32, 8 }, { 32, 32, 24 }, { 32, 32, 4 } }, 1 },
         ChoiceCase { "EqualAreaAndDepthFirst", { { 8, 8, 24 }, { 8, 8, 24 } }, 0 }),
-    [](const auto& instance) { return std::string(instance.param.name); });
+    support::byName);
 
 TEST(IconFileReader, CursorsReadLikeIcons)
 {

@@ -1,6 +1,7 @@
 // JPEG 2000 decoding: JP2 files and raw codestreams, lossless, so every pixel is known exactly.
 #include "fixtures.h"
 #include "imaging/decode_image_file.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 #include <openjpeg.h>
@@ -79,8 +80,8 @@ TEST_P(Jpeg2000Variants, DecodesEverySampleScaledToEightBits)
     EXPECT_EQ(testing::firstDifference(result.image(), expected), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLayouts, Jpeg2000Variants, ::testing::ValuesIn(kJpeg2000Variants),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    AllLayouts, Jpeg2000Variants, ::testing::ValuesIn(kJpeg2000Variants), support::byName);
 
 } // namespace
 } // namespace tessarine::imaging

@@ -2,6 +2,7 @@
 // quality-100 encoding keeps within a step or two.
 #include "fixtures.h"
 #include "imaging/decode_image_file.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,7 @@ TEST_P(JpegVariants, DecodesOpaqueColoursWithinRounding)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllColourSpaces, JpegVariants, ::testing::ValuesIn(kJpegVariants),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllColourSpaces, JpegVariants, ::testing::ValuesIn(kJpegVariants), support::byName);
 
 } // namespace
 } // namespace tessarine::imaging

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "imaging/decode_image_file.h"
 #include "imaging/icon_file_reader.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 #include <openjpeg.h>
@@ -154,8 +155,7 @@ TEST_P(Truncated, AtAnyPointGivesAnError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, Truncated, ::testing::ValuesIn(kFixtures),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, Truncated, ::testing::ValuesIn(kFixtures), support::byName);
 
 void setU16be(ByteVector& bytes, std::size_t at, std::uint32_t value)
 {
@@ -308,8 +308,7 @@ TEST_P(BadSizes, AreRefusedFromTheHeaderWithoutAllocatingForThePixels)
     EXPECT_LT(testing::largestAllocation(), 64u * 1024) << "an allocation made for the claimed size";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, BadSizes, ::testing::ValuesIn(kBadSizes),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, BadSizes, ::testing::ValuesIn(kBadSizes), support::byName);
 
 TEST(SizeLimits, ExactlyTheLimitIsAccepted)
 {
@@ -435,8 +434,7 @@ TEST_P(BadOffsets, GiveAnError)
     EXPECT_FALSE(result.ok());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, BadOffsets, ::testing::ValuesIn(kBadOffsets),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, BadOffsets, ::testing::ValuesIn(kBadOffsets), support::byName);
 
 TEST(UnknownBytes, AreNotAnImage)
 {

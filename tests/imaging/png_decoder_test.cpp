@@ -33,7 +33,7 @@ Image expectedPixels(const PngSpec& spec, const std::vector<std::uint16_t>& samp
     const auto channels = static_cast<std::size_t>(testing::pngChannels(spec.colourType));
     for (int y = 0; y < spec.height; ++y) {
         for (int x = 0; x < spec.width; ++x) {
-            const auto* s = &samples[(static_cast<std::size_t>(y) * spec.width + x) * channels];
+            const auto* s = &samples[static_cast<std::size_t>(y * spec.width + x) * channels];
             std::uint8_t r, g, b, a = 255;
             switch (spec.colourType) {
             case PNG_COLOR_TYPE_PALETTE:
@@ -139,8 +139,8 @@ constexpr PngVariant kPngVariants[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AllColourTypes, PngVariants,
-    ::testing::Combine(::testing::ValuesIn(kPngVariants), ::testing::Bool()), [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Adam7" : "");
+    ::testing::Combine(::testing::ValuesIn(kPngVariants), ::testing::Bool()), [](const auto& testCase) {
+        return std::string(std::get<0>(testCase.param).name) + (std::get<1>(testCase.param) ? "Adam7" : "");
     });
 
 TEST(PngDecoder, SixteenBitSamplesRoundToNearestNotTruncate)

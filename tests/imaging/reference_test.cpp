@@ -4,6 +4,7 @@
 #include "imaging/decode_image_file.h"
 #include "imaging/decoders.h"
 #include "imaging/icon_file_reader.h"
+#include "support/param_name.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -301,8 +302,7 @@ TEST_P(AgainstQt, DecodesTheSamePixels)
     expectSameAsQt(GetParam().make(), GetParam().match);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, AgainstQt, ::testing::ValuesIn(kReferences),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, AgainstQt, ::testing::ValuesIn(kReferences), support::byName);
 
 // Files written by other programs (ImageMagick, icotool) for the fuzzers. Where Qt reads the format we
 // compare with Qt; for the rest make-seeds.sh kept ImageMagick's reading as a PNG in tests/data.

@@ -1,6 +1,7 @@
 // TGA decoding: image types, depths, colour maps, origins and run-length packets across rows.
 #include "fixtures.h"
 #include "imaging/decode_image_file.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -134,8 +135,7 @@ TEST_P(TgaVariants, DecodesEveryPixelInDisplayOrder)
     EXPECT_EQ(testing::firstDifference(result.image(), expectedTga(spec, values)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, TgaVariants, ::testing::ValuesIn(kTgaVariants),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllTypes, TgaVariants, ::testing::ValuesIn(kTgaVariants), support::byName);
 
 TEST(TgaDecoder, DeclaredAlphaThatIsAllZeroMeansOpaque)
 {

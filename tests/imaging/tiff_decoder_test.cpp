@@ -2,6 +2,7 @@
 // orientations, against pixels worked out from the samples written.
 #include "fixtures.h"
 #include "imaging/decode_image_file.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -181,8 +182,7 @@ TEST_P(TiffVariants, DecodesEveryPixelAsStraightAlpha)
     EXPECT_EQ(testing::firstDifference(result.image(), expectedTiff(spec, samples)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLayouts, TiffVariants, ::testing::ValuesIn(kTiffVariants),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllLayouts, TiffVariants, ::testing::ValuesIn(kTiffVariants), support::byName);
 
 TEST(TiffDecoder, JpegCompressedYCbCrComesBackAsRgb)
 {

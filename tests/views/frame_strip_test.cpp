@@ -18,6 +18,13 @@ namespace {
 
 const QSize kStrip(150, 300);
 
+// A strip state with every field given, so a test names only the fields it sets.
+StripState stripState(const frames::FrameList* frames, std::optional<int> selected = std::nullopt,
+    int hoverRow = kNoRow, int clickedRow = kNoRow, std::optional<int> selectedBeforeClick = std::nullopt)
+{
+    return { frames, selected, hoverRow, clickedRow, selectedBeforeClick };
+}
+
 // Rows of 16x16, 32x24 and 8x8 frames: tops at 10, 46 and 90.
 frames::FrameList threeFrames()
 {
@@ -128,7 +135,7 @@ TEST(FrameStripHitZones, TwoPixelsRoundEachThumbnailBoundsExcluded)
 TEST(FrameStripPaint, EmptyShowsNoImagesBelowTheMiddleOnTheGradientInsideTheBorder)
 {
     const frames::FrameList none;
-    const QImage image = renderStrip(StripState { &none });
+    const QImage image = renderStrip(stripState(&none));
     const Look look = testLook();
     EXPECT_TRUE(colourNear(image.pixelColor(1, 1), QColor(255, 255, 255), 2));
     EXPECT_TRUE(colourNear(image.pixelColor(148, 298), look.faceColor, 2));
@@ -151,7 +158,7 @@ TEST(FrameStripPaint, ThumbnailsAtNaturalSizeCentredWithASizeLabelUnderEveryRow)
 {
     frames::FrameList frames = threeFrames();
     frames[0] = makeFrame(16, 16, [](int, int) { return QColor(0, 0, 255); });
-    const QImage image = renderStrip(StripState { &frames, 1 });
+    const QImage image = renderStrip(stripState(&frames, 1));
     EXPECT_EQ(image.pixelColor(67, 10), QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(82, 25), QColor(0, 0, 255));
     EXPECT_NE(image.pixelColor(66, 10), QColor(0, 0, 255));
@@ -175,20 +182,22 @@ TEST(FrameStripPaint, ThumbnailsAtNaturalSizeCentredWithASizeLabelUnderEveryRow)
 TEST(FrameStripPaint, SelectedAndHoveredRowsHaveTheirOwnHighlights)
 {
     const frames::FrameList frames = threeFrames();
-    const QImage plain = renderStrip(StripState { &frames, std::nullopt });
+    const QImage plain = renderStrip(stripState(&frames, std::nullopt));
     const struct {
         const char* what;
         StripState state;
         Look3 looks[3];
     } cases[] = {
-        { "nothing", { &frames, std::nullopt }, { Look3::Plain, Look3::Plain, Look3::Plain } },
-        { "selected 1", { &frames, 1 }, { Look3::Plain, Look3::Selected, Look3::Plain } },
-        { "selected 0, hover 2", { &frames, 0, 2 }, { Look3::Selected, Look3::Plain, Look3::Hovered } },
-        { "hover on the selected row", { &frames, 1, 1 }, { Look3::Plain, Look3::Selected, Look3::Plain } },
+        { "nothing", stripState(&frames, std::nullopt), { Look3::Plain, Look3::Plain, Look3::Plain } },
+        { "selected 1", stripState(&frames, 1), { Look3::Plain, Look3::Selected, Look3::Plain } },
+        { "selected 0, hover 2", stripState(&frames, 0, 2),
+            { Look3::Selected, Look3::Plain, Look3::Hovered } },
+        { "hover on the selected row", stripState(&frames, 1, 1),
+            { Look3::Plain, Look3::Selected, Look3::Plain } },
         // A click's own repaint: rows up to the clicked one look as before the click.
-        { "click on 1, 0 was selected", { &frames, 1, 1, 1, 0 },
+        { "click on 1, 0 was selected", stripState(&frames, 1, 1, 1, 0),
             { Look3::Selected, Look3::Hovered, Look3::Plain } },
-        { "click on 0, 2 was selected", { &frames, 0, 0, 0, 2 },
+        { "click on 0, 2 was selected", stripState(&frames, 0, 0, 0, 2),
             { Look3::Hovered, Look3::Plain, Look3::Plain } },
     };
     for (const auto& c : cases) {
@@ -197,7 +206,7 @@ TEST(FrameStripPaint, SelectedAndHoveredRowsHaveTheirOwnHighlights)
             EXPECT_EQ(rowLook(image, plain, kRows[i]), c.looks[i]) << c.what << ", row " << i;
     }
     // The highlight leaves five pixels free on both sides.
-    const QImage selected = renderStrip(StripState { &frames, 0 });
+    const QImage selected = renderStrip(stripState(&frames, 0));
     EXPECT_EQ(selected.pixelColor(4, 18), plain.pixelColor(4, 18));
     EXPECT_NE(selected.pixelColor(144, 18), plain.pixelColor(144, 18));
     EXPECT_EQ(selected.pixelColor(145, 18), plain.pixelColor(145, 18));
@@ -220,7 +229,7 @@ protected:
         strip.installEventFilter(&paints);
         strip.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
-        plain = renderStrip(StripState { &doc.frames, std::nullopt });
+        plain = renderStrip(stripState(&doc.frames, std::nullopt));
     }
 
     void move(QPoint at)

@@ -59,14 +59,16 @@ TEST(PreviewGeometry, PlacesTheFrameByTheRoundingRules)
         QSize canvas;
         int w, h;
         float zoom;
-        float dw;
+        float shownWidth;
         QRect frame, outline;
         int widthLabelTop, heightLabelLeft;
     } cases[] = {
         { "16 at 100%", kCanvas, 16, 16, 0.0f, 16.0f, { 204, 134, 16, 16 }, { 203, 133, 18, 18 }, 119, 189 },
-        // dw 22.5 gives DW 22; x0 = 212 - 11.25 = 200.75 gives 201; the outline's 24.5 gives 24.
+        // A shown width of 22.5 gives 22 pixels; the left edge 212 - 11.25 = 200.75 gives 201; the
+        // outline's 24.5 gives 24.
         { "15 at 150%", kCanvas, 15, 15, 50.0f, 22.5f, { 201, 131, 22, 22 }, { 200, 130, 24, 24 }, 116, 186 },
-        // x0 = 212 - 9.5 = 202.5 and y0 = 142 - 8.5 = 133.5: both halves go to the even neighbour.
+        // The left edge 212 - 9.5 = 202.5 and the top 142 - 8.5 = 133.5: both halves go to the even
+        // neighbour.
         { "19x17 at 100%", kCanvas, 19, 17, 0.0f, 19.0f, { 202, 134, 19, 17 }, { 202, 132, 21, 19 }, 118,
             188 },
         { "16 at 1000%", kCanvas, 16, 16, 900.0f, 160.0f, { 132, 62, 160, 160 }, { 131, 61, 162, 162 }, 47,
@@ -76,7 +78,7 @@ TEST(PreviewGeometry, PlacesTheFrameByTheRoundingRules)
     };
     for (const auto& c : cases) {
         const PreviewGeometry g = previewGeometry(c.canvas, c.w, c.h, c.zoom);
-        EXPECT_EQ(g.dw, c.dw) << c.what;
+        EXPECT_EQ(g.shownWidth, c.shownWidth) << c.what;
         EXPECT_EQ(g.frame, c.frame) << c.what;
         EXPECT_EQ(g.outline, c.outline) << c.what;
         EXPECT_EQ(g.widthLabelTop, c.widthLabelTop) << c.what;
@@ -138,8 +140,8 @@ TEST(PreviewPaint, FifteenAtOneHundredFiftyPercentStartsAtColumn201AndIs22Wide)
     const frames::Frame frame = transparentFrame(15, 15);
     const QImage image = renderPreview(&frame, 50.0f);
     const int y = 140;
-    auto backing = [](int x, int y) { return over(checker(x, y), kBacking); };
-    auto outline = [](int x, int y) { return over(checker(x, y), kWhite200); };
+    auto backing = [](int x, int row) { return over(checker(x, row), kBacking); };
+    auto outline = [](int x, int row) { return over(checker(x, row), kWhite200); };
     EXPECT_EQ(pixelAt(image, 199, y), checker(199, y));
     EXPECT_TRUE(colourNear(pixelAt(image, 200, y), outline(200, y), 1));
     EXPECT_TRUE(colourNear(pixelAt(image, 201, y), backing(201, y), 1));
