@@ -18,6 +18,14 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The standard library asks for some buffers without exceptions (std::stable_sort does); they must come
+// from malloc as well, since the delete above frees them.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    g_largest = std::max(g_largest, size);
+    return std::malloc(size ? size : 1);
+}
+
 void operator delete(void* p) noexcept
 {
     std::free(p);
