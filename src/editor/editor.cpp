@@ -180,7 +180,8 @@ Changes Editor::saveIcon(bool saveAs)
         m_savePath = *chosen;
     }
 
-    const ico::WriteResult written = frames::writeFramesAsIcon(m_doc.frames, toPath(m_savePath));
+    const ico::LayoutOptions layout { m_compressLargeFrames ? kCompressFromWidth : 0 };
+    const ico::WriteResult written = frames::writeFramesAsIcon(m_doc.frames, toPath(m_savePath), layout);
     if (written.ok()) {
         m_doc.savedFlag = true;
         changes.savedFileName = std::string(fileNamePart(m_savePath));

@@ -35,6 +35,9 @@ struct Changes {
 
 enum class EndDecision { Quit, Stay };
 
+// With Compress Large Frames on, frames at least this wide are saved as PNG entries.
+inline constexpr int kCompressFromWidth = 256;
+
 // Reads one file for import (frames::decodeForImport unless a test fakes it).
 using DecodeFunction = std::function<frames::DecodedFile(const std::filesystem::path&)>;
 
@@ -64,6 +67,9 @@ public:
     // Scale: new sizes made from the selected frame, which stays selected. The dialog opens with
     // remembered ticked (the first-time sizes without one). Defined in scale.cpp.
     Changes scaleSelected(const std::optional<ScaleChoice>& remembered);
+    // Compress Large Frames: whether later saves store wide frames as PNG. Off until the shell says.
+    bool compressLargeFrames() const { return m_compressLargeFrames; }
+    void setCompressLargeFrames(bool on) { m_compressLargeFrames = on; }
     // End and the window's close box; asks when there are unsaved frames. Fills changes when it saved.
     EndDecision endProgram(Changes& changes);
 
@@ -78,6 +84,7 @@ private:
     DecodeFunction m_decode;
     frames::Document m_doc;
     std::string m_savePath;
+    bool m_compressLargeFrames = false;
 };
 
 } // namespace tessarine::editor
