@@ -8,6 +8,7 @@
 #include "views/look.h"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char** argv)
 {
@@ -23,7 +24,9 @@ int main(int argc, char** argv)
     tessarine::app::QtPrompter prompter;
     tessarine::editor::Editor editor(prompter);
     tessarine::app::DesktopLauncher launcher;
-    tessarine::app::MainWindow window(editor, look, launcher);
+    QSettings settings(
+        QString::fromLatin1(tessarine::app::kMakerName), QString::fromLatin1(tessarine::app::kAppName));
+    tessarine::app::MainWindow window(editor, look, launcher, &settings);
     QObject::connect(
         &window, &tessarine::app::MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
     window.show();

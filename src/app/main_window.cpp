@@ -39,6 +39,10 @@ namespace tessarine::app {
 namespace {
 
 constexpr int kSeparator = -1;
+constexpr int kCompressItem = -2; // File > Compress Large Frames, a setting rather than a command
+
+// Where Compress Large Frames is remembered.
+const QString kCompressKey = QStringLiteral("compressLargeFrames");
 
 struct MenuSpec {
     const char* title;
@@ -46,7 +50,7 @@ struct MenuSpec {
 };
 
 const MenuSpec kMenus[] = {
-    { "File", { 0, 1, 2, kSeparator, 3, 4, kSeparator, 5 } },
+    { "File", { 0, 1, 2, kSeparator, 3, 4, kSeparator, kCompressItem, kSeparator, 5 } },
     { "Edit", { 6, kSeparator, 7, 8 } },
     { "Transform", { 12, 13 } },
     { "Help", { 9, kSeparator, 10, 11 } },
@@ -123,11 +127,13 @@ const std::array<MainWindow::CommandEntry, kCommandCount> MainWindow::kCommandTa
     { Command::Scale, "Scale", nullptr, nullptr, nullptr, true, &MainWindow::scale },
 } };
 
-MainWindow::MainWindow(editor::Editor& editor, const views::Look& look, Launcher& launcher, QWidget* parent)
+MainWindow::MainWindow(
+    editor::Editor& editor, const views::Look& look, Launcher& launcher, QSettings* settings, QWidget* parent)
     : QMainWindow(parent)
     , m_editor(editor)
     , m_look(look)
     , m_launcher(launcher)
+    , m_settings(settings)
     , m_stripWidth(views::kInitialStripWidth)
 {
     setObjectName(QStringLiteral("MainWindow"));
@@ -135,6 +141,7 @@ MainWindow::MainWindow(editor::Editor& editor, const views::Look& look, Launcher
     setAcceptDrops(true);
 
     buildActions();
+    buildCompressAction();
     buildMenus();
     buildStatusBar();
 
@@ -201,6 +208,20 @@ void MainWindow::buildActions()
     m_frameContextMenu.addAction(action(Command::Delete));
 }
 
+void MainWindow::buildCompressAction()
+{
+    m_compressAction = new QAction(QStringLiteral("Compress Large Frames"), this);
+    m_compressAction->setCheckable(true);
+    const bool on = m_settings != nullptr && m_settings->value(kCompressKey, false).toBool();
+    m_compressAction->setChecked(on);
+    m_editor.setCompressLargeFrames(on);
+    connect(m_compressAction, &QAction::toggled, this, [this](bool checked) {
+        m_editor.setCompressLargeFrames(checked);
+        if (m_settings != nullptr)
+            m_settings->setValue(kCompressKey, checked);
+    });
+}
+
 void MainWindow::buildMenus()
 {
     for (const MenuSpec& spec : kMenus) {
@@ -208,6 +229,8 @@ void MainWindow::buildMenus()
         for (const int item : spec.items) {
             if (item == kSeparator)
                 menu->addSeparator();
+            else if (item == kCompressItem)
+                menu->addAction(m_compressAction);
             else
                 menu->addAction(m_actions[static_cast<std::size_t>(item)]);
         }
