@@ -353,6 +353,7 @@ void MainWindow::applyChanges(const editor::Changes& changes)
     if (changes.repaint || changes.importRefresh || changes.framesRefresh) {
         m_preview->update();
         m_strip->refresh(); // a repaint the strip did not cause shows no hover
+        m_strip->showSelection(); // the program may have chosen a row out of sight
     }
 }
 
