@@ -1,4 +1,5 @@
-// Tessarine: start-up. Reads the look once, builds the main window and runs until End.
+// Tessarine: start-up. Reads the look once, builds the main window, opens the files it was given and
+// runs until End.
 #include "app/app_info.h"
 #include "app/images.h"
 #include "app/launcher.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -30,5 +32,10 @@ int main(int argc, char** argv)
     QObject::connect(
         &window, &tessarine::app::MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
     window.show();
+    // Files named on the command line (a file manager's "Open with") open once the window is up.
+    QStringList files = QCoreApplication::arguments();
+    files.removeFirst();
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, files] { window.openFiles(files); });
     return QApplication::exec();
 }

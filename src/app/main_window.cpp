@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -389,6 +390,14 @@ void MainWindow::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     applyChanges(m_editor.addFiles(paths));
+}
+
+void MainWindow::openFiles(const QStringList& paths)
+{
+    std::vector<std::string> files;
+    for (const QString& path : paths) // absolute, as the open dialog gives them
+        files.push_back(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+    applyChanges(m_editor.openFiles(files));
 }
 
 void MainWindow::newDocument()

@@ -61,6 +61,8 @@ public:
     void setStripWidth(int width);
     // Shows what a command changed.
     void applyChanges(const editor::Changes& changes);
+    // Opens the files as Open would with them chosen: the files named on the command line.
+    void openFiles(const QStringList& paths);
 
 Q_SIGNALS:
     // End was confirmed; the program ends with exit code 0.

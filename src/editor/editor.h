@@ -58,6 +58,8 @@ public:
     Changes newDocument();
     Changes importImages(bool append); // Open (false) and Add from File (true)
     Changes addFiles(const std::vector<std::string>& paths); // files dropped on the window
+    // Open with paths in place of the dialog's choice: files named when the program starts.
+    Changes openFiles(const std::vector<std::string>& paths);
     Changes deleteSelected();
     // A click in the strip asks for the frame at row; nothing changes for a row outside the list.
     Changes selectFrame(int row);
@@ -74,6 +76,8 @@ public:
     EndDecision endProgram(Changes& changes);
 
 private:
+    // Open's first step: asks about unsaved frames and clears the list. False when Open must stop.
+    bool startOpen(Changes& changes);
     void loadFiles(const std::vector<std::string>& paths, Changes& changes);
     // Whether the file at path may become a frame; asks and tells as needed. Stops the loop by
     // returning Stop; ScaleDown: the user wants it fitted into the frame limit first.
