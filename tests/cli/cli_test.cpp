@@ -423,8 +423,10 @@ TEST_F(Cli, PngFromStoresFramesAtLeastThatWideAsPng)
             stored.push_back(entry.isPng);
         EXPECT_EQ(stored, c.png);
     }
-    // The option may come before the images too.
+    // The option may come before the images, or first of all.
     EXPECT_EQ(run({ "-o", out.string(), "--png-from", "256", images[1] }).exitCode, 0);
+    EXPECT_EQ(run({ "--png-from", "256", "-o", out.string(), images[1] }).exitCode, 0);
+    EXPECT_EQ(run({ "--png-from", "256", images[1] }).exitCode, 2); // no -o
     EXPECT_NE(run({ "--help" }).out.find("--png-from SIZE"), std::string::npos);
 }
 
