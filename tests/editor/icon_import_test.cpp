@@ -25,9 +25,9 @@ void writeBytes(const std::string& path, const Bytes& bytes)
 }
 
 // The pixels every test frame of a side has: all different, some half or fully transparent.
-imaging::Image artwork(int side)
+imaging::Image artwork(int side, int height = 0)
 {
-    return ico::test::patternedImage(side, side);
+    return ico::test::patternedImage(side, height == 0 ? side : height);
 }
 
 frames::FrameList framesOf(const std::vector<int>& sides)
@@ -50,6 +50,7 @@ struct Entry {
     int side;
     int bitsPerPixel = 32; // 24: a bitmap of other pixels, which the 32-bit entry of its size outranks
     bool broken = false; // its data said to lie past the end of the file
+    int height = 0; // 0: square
 };
 
 struct IconCase {
@@ -72,7 +73,7 @@ Bytes iconFile(const IconCase& c)
 {
     std::vector<ico::IconSlot> slots;
     for (const Entry& entry : c.entries) {
-        slots.push_back(entry.bitsPerPixel == 32 ? ico::makeIcon(artwork(entry.side))
+        slots.push_back(entry.bitsPerPixel == 32 ? ico::makeIcon(artwork(entry.side, entry.height))
                                                  : ico::test::patternedIcon(entry.side, entry.side, 24));
     }
     Bytes file = ico::layoutIconFile(slots, { c.pngFrom });
@@ -135,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Editor, IconImport,
             { "ask: Size 32x32 already exists. Load file?\n\n\"@\"",
                 "ask: Size 48x48 already exists. Load file?\n\n\"@\"" },
             { 16, 32, 48, 48 } },
-        IconCase { "SizeAboveTheLimitStopsAtThatFrame", { { 16 }, { 1024 }, { 32 } }, {}, {},
+        IconCase { "SizeAboveTheLimitOffersScaling", { { 16 }, { 1024 }, { 32 } }, {}, { Answer::No },
+            { "ask warning: Image size larger than 512x512. Scale it down to fit? (in.ico)" }, { 16, 32 } },
+        IconCase { "SizeBeyondScalingStopsAtThatFrame", { { 16 }, { 4097, 32, false, 2 }, { 32 } }, {}, {},
             { "warning: Image size larger than 512x512. (in.ico)" }, { 16 } }),
     [](const auto& info) { return std::string(info.param.name); });
 
