@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Editor, IconImport,
             { "ask warning: Image size larger than 512x512. Scale it down to fit? (in.ico)" }, { 16, 32 } },
         IconCase { "SizeBeyondScalingStopsAtThatFrame", { { 16 }, { 4097, 32, false, 2 }, { 32 } }, {}, {},
             { "warning: Image size larger than 512x512. (in.ico)" }, { 16 } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Saved, opened and saved again by the program: the same bytes, whether large frames are compressed.
 TEST(IconRoundTrip, AnIconWeWroteReadsBackAndWritesAgainByteForByte)
