@@ -8,6 +8,7 @@
 namespace tessarine::app {
 
 inline constexpr char kAppName[] = "Tessarine";
+inline constexpr char kMakerName[] = "Orvalen"; // also where the settings live
 inline constexpr const char* kAppVersion = kVersion;
 
 // The full address with its scheme, as the links open it.

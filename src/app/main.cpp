@@ -1,4 +1,5 @@
-// Tessarine: start-up. Reads the look once, builds the main window and runs until End.
+// Tessarine: start-up. Reads the look once, builds the main window, opens the files it was given and
+// runs until End.
 #include "app/app_info.h"
 #include "app/images.h"
 #include "app/launcher.h"
@@ -8,6 +9,8 @@
 #include "views/look.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -23,9 +26,16 @@ int main(int argc, char** argv)
     tessarine::app::QtPrompter prompter;
     tessarine::editor::Editor editor(prompter);
     tessarine::app::DesktopLauncher launcher;
-    tessarine::app::MainWindow window(editor, look, launcher);
+    QSettings settings(
+        QString::fromLatin1(tessarine::app::kMakerName), QString::fromLatin1(tessarine::app::kAppName));
+    tessarine::app::MainWindow window(editor, look, launcher, &settings);
     QObject::connect(
         &window, &tessarine::app::MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
     window.show();
+    // Files named on the command line (a file manager's "Open with") open once the window is up.
+    QStringList files = QCoreApplication::arguments();
+    files.removeFirst();
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, files] { window.openFiles(files); });
     return QApplication::exec();
 }

@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -33,23 +34,33 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tessarine::app {
 
 namespace {
 
-constexpr std::optional<Command> kLine = std::nullopt;
+// A menu entry that is not a command.
+enum class MenuExtra {
+    Line, // a separator
+    CompressLargeFrames, // File > Compress Large Frames, a setting rather than a command
+};
+using MenuItem = std::variant<Command, MenuExtra>;
+constexpr MenuItem kLine = MenuExtra::Line;
+
+// Where Compress Large Frames is remembered.
+const QString kCompressKey = QStringLiteral("compressLargeFrames");
 
 struct MenuSpec {
     const char* title;
-    std::vector<std::optional<Command>> items; // kLine for a separator
+    std::vector<MenuItem> items;
 };
 
 const MenuSpec kMenus[] = {
     { "File",
         { Command::New, Command::Open, Command::AddFromFile, kLine, Command::Save, Command::SaveAs, kLine,
-            Command::End } },
+            MenuExtra::CompressLargeFrames, kLine, Command::End } },
     { "Edit", { Command::Delete, kLine, Command::PasteFromFile, Command::SetAlphaFromColor } },
     { "Transform", { Command::Shift, Command::Scale } },
     { "Help", { Command::Readme, kLine, Command::Website, Command::About } },
@@ -126,11 +137,13 @@ const std::array<MainWindow::CommandEntry, kCommandCount> MainWindow::kCommandTa
     { Command::Scale, "Scale", nullptr, nullptr, nullptr, true, &MainWindow::scale },
 } };
 
-MainWindow::MainWindow(editor::Editor& editor, const views::Look& look, Launcher& launcher, QWidget* parent)
+MainWindow::MainWindow(
+    editor::Editor& editor, const views::Look& look, Launcher& launcher, QSettings* settings, QWidget* parent)
     : QMainWindow(parent)
     , m_editor(editor)
     , m_look(look)
     , m_launcher(launcher)
+    , m_settings(settings)
     , m_stripWidth(views::kInitialStripWidth)
 {
     setObjectName(QStringLiteral("MainWindow"));
@@ -138,6 +151,7 @@ MainWindow::MainWindow(editor::Editor& editor, const views::Look& look, Launcher
     setAcceptDrops(true);
 
     buildActions();
+    buildCompressAction();
     buildMenus();
     buildStatusBar();
 
@@ -204,13 +218,29 @@ void MainWindow::buildActions()
     m_frameContextMenu.addAction(action(Command::Delete));
 }
 
+void MainWindow::buildCompressAction()
+{
+    m_compressAction = new QAction(QStringLiteral("Compress Large Frames"), this);
+    m_compressAction->setCheckable(true);
+    const bool on = m_settings != nullptr && m_settings->value(kCompressKey, false).toBool();
+    m_compressAction->setChecked(on);
+    m_editor.setCompressLargeFrames(on);
+    connect(m_compressAction, &QAction::toggled, this, [this](bool checked) {
+        m_editor.setCompressLargeFrames(checked);
+        if (m_settings != nullptr)
+            m_settings->setValue(kCompressKey, checked);
+    });
+}
+
 void MainWindow::buildMenus()
 {
     for (const MenuSpec& spec : kMenus) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(spec.title));
-        for (const std::optional<Command>& item : spec.items) {
-            if (item)
-                menu->addAction(action(*item));
+        for (const MenuItem& item : spec.items) {
+            if (const Command* command = std::get_if<Command>(&item))
+                menu->addAction(action(*command));
+            else if (std::get<MenuExtra>(item) == MenuExtra::CompressLargeFrames)
+                menu->addAction(m_compressAction);
             else
                 menu->addSeparator();
         }
@@ -335,6 +365,7 @@ void MainWindow::applyChanges(const editor::Changes& changes)
     if (changes.repaint || changes.importRefresh || changes.framesRefresh) {
         m_preview->update();
         m_strip->refresh(); // a repaint the strip did not cause shows no hover
+        m_strip->showSelection(); // the program may have chosen a row out of sight
     }
 }
 
@@ -370,6 +401,14 @@ void MainWindow::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     applyChanges(m_editor.addFiles(paths));
+}
+
+void MainWindow::openFiles(const QStringList& paths)
+{
+    std::vector<std::string> files;
+    for (const QString& path : paths) // absolute, as the open dialog gives them
+        files.push_back(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+    applyChanges(m_editor.openFiles(files));
 }
 
 void MainWindow::newDocument()

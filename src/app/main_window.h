@@ -12,6 +12,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QSettings;
 class QToolBar;
 
 namespace tessarine::editor {
@@ -35,15 +36,18 @@ class Launcher;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The window sized 573 x 370 (menu bar included) and centred on the screen, not yet shown.
-    MainWindow(
-        editor::Editor& editor, const views::Look& look, Launcher& launcher, QWidget* parent = nullptr);
+    // The window sized 573 x 370 (menu bar included) and centred on the screen, not yet shown. Settings
+    // that last between runs are read from and written to settings; without it they last for this run.
+    MainWindow(editor::Editor& editor, const views::Look& look, Launcher& launcher,
+        QSettings* settings = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     static constexpr QSize kStartSize { 573, 370 };
 
     // The one action of a command, shared by its menu item, toolbar button, shortcut and context menu.
     QAction* action(Command command) const { return m_actions[static_cast<std::size_t>(command)]; }
+    // File > Compress Large Frames: checked while saves store frames 256 wide and wider as PNG.
+    QAction* compressLargeFramesAction() const { return m_compressAction; }
     // The strip's right-click menu: the Delete command.
     QMenu* frameContextMenu() { return &m_frameContextMenu; }
     // The open About window, or nullptr.
@@ -57,6 +61,8 @@ public:
     void setStripWidth(int width);
     // Shows what a command changed.
     void applyChanges(const editor::Changes& changes);
+    // Opens the files as Open would with them chosen: the files named on the command line.
+    void openFiles(const QStringList& paths);
 
 Q_SIGNALS:
     // End was confirmed; the program ends with exit code 0.
@@ -82,6 +88,7 @@ private:
     static const std::array<CommandEntry, kCommandCount> kCommandTable;
 
     void buildActions();
+    void buildCompressAction();
     void buildMenus();
     void buildToolbar(QWidget* client);
     void buildStatusBar();
@@ -108,8 +115,10 @@ private:
     editor::Editor& m_editor;
     const views::Look& m_look;
     Launcher& m_launcher;
+    QSettings* m_settings;
 
     std::array<QAction*, kCommandCount> m_actions {};
+    QAction* m_compressAction = nullptr;
     QMenu m_frameContextMenu;
     QToolBar* m_toolBar = nullptr;
     QComboBox* m_zoomBox = nullptr;

@@ -10,7 +10,8 @@
 
 namespace tessarine::cli {
 
-int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err)
+int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err,
+    const ico::LayoutOptions& layout)
 {
     frames::FrameList frames;
     for (const auto& path : images) {
@@ -33,12 +34,13 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
         }
     }
     frames::sortFramesByArea(frames);
-    return writeIconReporting(frames, out, err);
+    return writeIconReporting(frames, out, err, layout);
 }
 
-int writeIconReporting(const frames::FrameList& frames, const std::filesystem::path& out, std::ostream& err)
+int writeIconReporting(const frames::FrameList& frames, const std::filesystem::path& out, std::ostream& err,
+    const ico::LayoutOptions& layout)
 {
-    const ico::WriteResult written = frames::writeFramesAsIcon(frames, out);
+    const ico::WriteResult written = frames::writeFramesAsIcon(frames, out, layout);
     if (!written.ok()) {
         err << editor::kSaveFailedMessage << '\n'
             << kProgramPrefix << out.string() << ": " << ico::describe(written.error());

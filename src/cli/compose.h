@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frames/frame.h"
+#include "ico/icon_file_writer.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -11,10 +12,14 @@
 namespace tessarine::cli {
 
 // Decodes every image (at most 512 x 512), orders them by area (stable) and writes them as one icon to
-// out, atomically. The first refused image stops everything and out is left untouched. An exit code.
-int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err);
+// out, atomically, laid out with layout. The first refused image stops everything and out is left
+// untouched. An exit code.
+int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err,
+    const ico::LayoutOptions& layout = {});
 
-// Writes frames, in list order, as the icon out; on failure says why on err. An exit code.
-int writeIconReporting(const frames::FrameList& frames, const std::filesystem::path& out, std::ostream& err);
+// Writes frames, in list order, as the icon out laid out with layout; on failure says why on err. An exit
+// code.
+int writeIconReporting(const frames::FrameList& frames, const std::filesystem::path& out, std::ostream& err,
+    const ico::LayoutOptions& layout = {});
 
 } // namespace tessarine::cli

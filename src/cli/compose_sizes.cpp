@@ -84,7 +84,7 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
 }
 
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
-    std::span<const std::string> images, std::ostream& err)
+    std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout)
 {
     std::vector<Source> sources;
     for (const auto& path : images) {
@@ -106,7 +106,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         }
     }
     if (sources.empty())
-        return writeIconReporting({}, out, err);
+        return writeIconReporting({}, out, err, layout);
 
     // Ascending, so the frames come out in area order; sizes made from one image are scaled together.
     std::vector<int> sides(sizes.begin(), sizes.end());
@@ -135,7 +135,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         if (!atLeast(from, sides[i]))
             err << editor::enlargedWarning(sides[i], sides[i], from.width(), from.height()) << '\n';
     }
-    return writeIconReporting(list, out, err);
+    return writeIconReporting(list, out, err, layout);
 }
 
 } // namespace tessarine::cli

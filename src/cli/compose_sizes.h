@@ -1,6 +1,8 @@
 // tessarine-cli -o OUT.ico --sizes LIST: an icon of exactly the listed sizes, scaled from the images given.
 #pragma once
 
+#include "ico/icon_file_writer.h"
+
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -17,8 +19,8 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
 
 // One square frame per size: an image of exactly that size as it is, else the smallest image at least that
 // large scaled down, else the largest scaled up (with a warning). Images may be up to 4096 x 4096. The
-// first refused image stops everything and out is left untouched. An exit code.
+// first refused image stops everything and out is left untouched. Laid out with layout. An exit code.
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
-    std::span<const std::string> images, std::ostream& err);
+    std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout = {});
 
 } // namespace tessarine::cli

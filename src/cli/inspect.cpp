@@ -40,7 +40,8 @@ std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ost
         err << kProgramPrefix << "cannot read " << path.string() << ": " << std::strerror(errno) << '\n';
         return std::nullopt;
     }
-    imaging::IconDirectoryResult directory = imaging::readIconDirectory(icon.data);
+    // Broken entries are listed as such; only a missing directory makes the file invalid.
+    imaging::IconDirectoryResult directory = imaging::scanIconDirectory(icon.data);
     if (!directory.ok()) {
         reportInvalidFile(path.string(), err);
         return std::nullopt;
@@ -56,12 +57,20 @@ int listIcon(const std::filesystem::path& path, std::ostream& out, std::ostream&
     const auto icon = readIconFile(path, err);
     if (!icon)
         return kExitFailure;
+    int status = kExitOk;
     for (const auto& entry : icon->entries) {
+        if (entry.unreadable) {
+            out << entry.index << ": unreadable, " << entry.bytes << " bytes at offset " << entry.offset
+                << '\n';
+            err << kProgramPrefix << entry.unreadable->detail << '\n';
+            status = kExitFailure;
+            continue;
+        }
         out << entry.index << ": " << entry.width << "x" << entry.height << ", " << entry.bitsPerPixel
             << " bpp, " << entry.bytes << " bytes at offset " << entry.offset << (entry.isPng ? ", PNG" : "")
             << '\n';
     }
-    return kExitOk;
+    return status;
 }
 
 int extractIcon(const std::filesystem::path& path, const std::filesystem::path& folder, std::ostream& out,
@@ -79,6 +88,11 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
 
     int status = kExitOk;
     for (const auto& entry : icon->entries) {
+        if (entry.unreadable) {
+            err << kProgramPrefix << entry.unreadable->detail << '\n';
+            status = kExitFailure;
+            continue;
+        }
         const imaging::DecodeResult decoded = imaging::decodeIconEntry(icon->data, entry, kEntryLimits);
         if (!decoded) {
             err << kProgramPrefix << "entry " << entry.index << ": " << imaging::describe(decoded.error())

@@ -6,7 +6,9 @@
 
 namespace tessarine::cli {
 
-// One line per entry on out: index, real size, bits per pixel, bytes, offset. An exit code.
+// One line per entry on out: index, real size, bits per pixel, bytes, offset; an entry whose data or
+// header is broken is listed as unreadable, with the reason on err. An exit code: 1 when any entry is
+// unreadable or the file has no icon directory.
 int listIcon(const std::filesystem::path& icon, std::ostream& out, std::ostream& err);
 
 // Every entry as folder/<index>-<width>x<height>.png with its exact pixels; the folder is created when

@@ -3,8 +3,10 @@
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
+#include "frames/import_rules.h"
 #include "version.h"
 
+#include <charconv>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@ using namespace tessarine::cli;
 
 constexpr std::string_view kUsage = "usage: tessarine-cli -o OUT.ico IMAGE...\n"
                                     "       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n"
+                                    "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
                                     "       tessarine-cli --list ICON.ico\n"
                                     "       tessarine-cli --extract ICON.ico DIR\n"
                                     "       tessarine-cli --help | --version\n";
@@ -27,23 +30,82 @@ constexpr std::string_view kHelp
       "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000), at most\n"
       "                            512x512 each, ordered smallest area first; OUT.ico is replaced only by a\n"
       "                            complete file. Images of a size already given are kept, with a warning.\n"
+      "                            An icon or cursor file gives one frame per distinct size it holds.\n"
       "  -o OUT.ico --sizes N,N... IMAGE...\n"
       "                            exactly the listed square sizes, each 1 to 512 (e.g. 16,24,32,48,256).\n"
       "                            An image of a listed size is used as it is; otherwise the smallest image\n"
       "                            at least that large is scaled down to it, or else the largest is scaled\n"
       "                            up, with a warning. Images may be up to 4096x4096 here.\n"
-      "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, offset\n"
+      "  --png-from SIZE           with -o: frames at least SIZE (1 to 512) wide are stored as PNG, the\n"
+      "                            others as bitmaps; 256 is the usual choice. Without it, all are bitmaps.\n"
+      "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, "
+      "offset;\n"
+      "                            a broken entry is listed as unreadable, its reason on stderr\n"
       "  --extract ICON.ico DIR    each entry as DIR/<index>-<width>x<height>.png\n"
       "  -h, --help                this text\n"
       "  --version                 the version\n"
       "\n"
-      "Exit status: 0 on success, 1 when a file is refused or cannot be read or written, 2 for wrong\n"
-      "arguments.\n";
+      "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
+      "--extract also when an entry is unreadable), 2 for wrong arguments.\n";
 
 int usageError(std::string_view problem)
 {
     std::cerr << "tessarine-cli: " << problem << '\n' << kUsage;
     return kExitUsage;
+}
+
+// A --png-from width: a plain decimal number from 1 to the largest frame side.
+std::optional<int> parsePngFrom(const std::string& text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < 1
+        || value > tessarine::frames::kMaxFrameSide)
+        return std::nullopt;
+    return value;
+}
+
+// -o OUT.ico, --sizes LIST and --png-from SIZE in any order, among the images; "--" ends the options.
+int compose(const std::vector<std::string>& args)
+{
+    std::optional<std::string> out;
+    std::optional<std::vector<int>> sizes;
+    tessarine::ico::LayoutOptions layout;
+    std::vector<std::string> images;
+    bool optionsEnded = false; // after "--" every argument is an image, even one beginning with '-'
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (optionsEnded || arg.size() <= 1 || arg[0] != '-')
+            images.push_back(arg);
+        else if (arg == "--")
+            optionsEnded = true;
+        else if (arg == "-o") {
+            if (!hasValue || args[i + 1].empty())
+                return usageError("-o needs an output file");
+            out = args[++i];
+        } else if (arg == "--sizes") {
+            if (!hasValue)
+                return usageError("--sizes needs a list of sizes");
+            std::string problem;
+            sizes = parseSizeList(args[++i], problem);
+            if (!sizes)
+                return usageError("--sizes: " + problem);
+        } else if (arg == "--png-from") {
+            const std::optional<int> width = hasValue ? parsePngFrom(args[++i]) : std::nullopt;
+            if (!width)
+                return usageError("--png-from needs a width from 1 to 512");
+            layout.pngFromWidth = *width;
+        } else
+            return usageError("unknown option " + arg);
+    }
+    if (!out)
+        return usageError("-o needs an output file");
+    if (images.empty())
+        return usageError("-o needs at least one image");
+    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout)
+                 : composeIcon(*out, images, std::cerr, layout);
 }
 
 int run(const std::vector<std::string>& args)
@@ -73,34 +135,8 @@ int run(const std::vector<std::string>& args)
             return usageError("--extract takes an icon file and a folder");
         return extractIcon(args[1], args[2], std::cout, std::cerr);
     }
-    if (command == "-o") {
-        if (args.size() < 2 || args[1].empty())
-            return usageError("-o needs an output file");
-        std::size_t first = 2;
-        std::optional<std::vector<int>> sizes;
-        if (first < args.size() && args[first] == "--sizes") {
-            if (first + 1 >= args.size())
-                return usageError("--sizes needs a list of sizes");
-            std::string problem;
-            sizes = parseSizeList(args[first + 1], problem);
-            if (!sizes)
-                return usageError("--sizes: " + problem);
-            first += 2;
-        }
-        if (first < args.size() && args[first] == "--")
-            ++first; // images whose names begin with '-'
-        else {
-            for (std::size_t i = first; i < args.size(); ++i) {
-                if (args[i].size() > 1 && args[i][0] == '-')
-                    return usageError("unknown option " + args[i]);
-            }
-        }
-        if (first >= args.size())
-            return usageError("-o needs at least one image");
-        const std::vector<std::string> images(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
-        return sizes ? composeIconAtSizes(args[1], *sizes, images, std::cerr)
-                     : composeIcon(args[1], images, std::cerr);
-    }
+    if (command == "-o" || command == "--sizes" || command == "--png-from")
+        return compose(args);
     return usageError("unknown option " + command);
 }
 

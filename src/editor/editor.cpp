@@ -64,26 +64,39 @@ Changes Editor::newDocument()
 Changes Editor::importImages(bool append)
 {
     Changes changes;
-    if (!append && !m_doc.savedFlag && !m_doc.frames.empty()) {
+    if (!append && !startOpen(changes))
+        return changes;
+    loadFiles(m_prompter.chooseFilesToOpen("Open Images...", kOpenFilters), changes);
+    return changes;
+}
+
+Changes Editor::openFiles(const std::vector<std::string>& paths)
+{
+    Changes changes;
+    if (startOpen(changes))
+        loadFiles(paths, changes);
+    return changes;
+}
+
+bool Editor::startOpen(Changes& changes)
+{
+    if (!m_doc.savedFlag && !m_doc.frames.empty()) {
         switch (m_prompter.ask("Do you want to save changes?", true)) {
         case Answer::Yes:
             changes = saveIcon(true);
             // Clearing unsaved frames after a cancelled or failed save would lose them.
             if (!changes.saved())
-                return changes;
+                return false;
             break;
         case Answer::No:
             break;
         case Answer::Cancel:
-            return changes;
+            return false;
         }
     }
-    if (!append) {
-        frames::clearFrames(m_doc);
-        changes.repaint = true;
-    }
-    loadFiles(m_prompter.chooseFilesToOpen("Open Images...", kOpenFilters), changes);
-    return changes;
+    frames::clearFrames(m_doc);
+    changes.repaint = true;
+    return true;
 }
 
 Changes Editor::addFiles(const std::vector<std::string>& paths)
@@ -180,7 +193,8 @@ Changes Editor::saveIcon(bool saveAs)
         m_savePath = *chosen;
     }
 
-    const ico::WriteResult written = frames::writeFramesAsIcon(m_doc.frames, toPath(m_savePath));
+    const ico::LayoutOptions layout { m_compressLargeFrames ? kCompressFromWidth : 0 };
+    const ico::WriteResult written = frames::writeFramesAsIcon(m_doc.frames, toPath(m_savePath), layout);
     if (written.ok()) {
         m_doc.savedFlag = true;
         changes.savedFileName = std::string(fileNamePart(m_savePath));

@@ -35,6 +35,9 @@ struct Changes {
 
 enum class EndDecision { Quit, Stay };
 
+// With Compress Large Frames on, frames at least this wide are saved as PNG entries.
+inline constexpr int kCompressFromWidth = 256;
+
 // Reads one file for import (frames::decodeForImport unless a test fakes it).
 using DecodeFunction = std::function<frames::DecodedFile(const std::filesystem::path&)>;
 
@@ -55,6 +58,8 @@ public:
     Changes newDocument();
     Changes importImages(bool append); // Open (false) and Add from File (true)
     Changes addFiles(const std::vector<std::string>& paths); // files dropped on the window
+    // Open with paths in place of the dialog's choice: files named when the program starts.
+    Changes openFiles(const std::vector<std::string>& paths);
     Changes deleteSelected();
     // A click in the strip asks for the frame at row; nothing changes for a row outside the list.
     Changes selectFrame(int row);
@@ -64,10 +69,15 @@ public:
     // Scale: new sizes made from the selected frame, which stays selected. The dialog opens with
     // remembered ticked (the first-time sizes without one). Defined in scale.cpp.
     Changes scaleSelected(const std::optional<ScaleChoice>& remembered);
+    // Compress Large Frames: whether later saves store wide frames as PNG. Off until the shell says.
+    bool compressLargeFrames() const { return m_compressLargeFrames; }
+    void setCompressLargeFrames(bool on) { m_compressLargeFrames = on; }
     // End and the window's close box; asks when there are unsaved frames. Fills changes when it saved.
     EndDecision endProgram(Changes& changes);
 
 private:
+    // Open's first step: asks about unsaved frames and clears the list. False when Open must stop.
+    bool startOpen(Changes& changes);
     void loadFiles(const std::vector<std::string>& paths, Changes& changes);
     // Whether the file at path may become a frame; asks and tells as needed. Stops the loop by
     // returning Stop; ScaleDown: the user wants it fitted into the frame limit first.
@@ -78,6 +88,7 @@ private:
     DecodeFunction m_decode;
     frames::Document m_doc;
     std::string m_savePath;
+    bool m_compressLargeFrames = false;
 };
 
 } // namespace tessarine::editor

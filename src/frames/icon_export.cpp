@@ -7,7 +7,8 @@
 
 namespace tessarine::frames {
 
-ico::WriteResult writeFramesAsIcon(const FrameList& frames, const std::filesystem::path& path)
+ico::WriteResult writeFramesAsIcon(
+    const FrameList& frames, const std::filesystem::path& path, const ico::LayoutOptions& layout)
 {
     // Checked before the icon images are made: 65,536 frames would cost their memory for nothing.
     if (frames.size() > ico::kMaxIconImages)
@@ -16,7 +17,7 @@ ico::WriteResult writeFramesAsIcon(const FrameList& frames, const std::filesyste
     icons.reserve(frames.size());
     for (const Frame& frame : frames)
         icons.push_back(ico::makeIcon(frame.picture));
-    return ico::writeIconFile(icons, path);
+    return ico::writeIconFile(icons, path, layout);
 }
 
 } // namespace tessarine::frames

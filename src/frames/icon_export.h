@@ -8,8 +8,9 @@
 
 namespace tessarine::frames {
 
-// Every frame as a 32-bit image with its mask, in list order, replacing path atomically. An empty list
-// gives WriteError::NothingUsable and touches no file.
-ico::WriteResult writeFramesAsIcon(const FrameList& frames, const std::filesystem::path& path);
+// Every frame as a 32-bit image with its mask (or as PNG where layout says so), in list order, replacing
+// path atomically. An empty list gives WriteError::NothingUsable and touches no file.
+ico::WriteResult writeFramesAsIcon(
+    const FrameList& frames, const std::filesystem::path& path, const ico::LayoutOptions& layout = {});
 
 } // namespace tessarine::frames

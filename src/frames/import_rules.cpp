@@ -2,6 +2,8 @@
 #include "frames/import_rules.h"
 
 #include "imaging/decode_image_file.h"
+#include "imaging/decoders.h"
+#include "imaging/icon_file_reader.h"
 
 #include <algorithm>
 
@@ -40,7 +42,23 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
 DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits)
 {
     DecodedFile file;
-    file.push_back(imaging::decodeImageFile(path, limits));
+    const imaging::FileBytesResult bytes = imaging::readImageFile(path);
+    if (!bytes.ok()) {
+        file.emplace_back(bytes.error(), bytes.detail());
+        return file;
+    }
+    if (imaging::sniffFormat(bytes.value()) != imaging::ImageFormat::Ico) {
+        file.push_back(imaging::decodeImageBytes(bytes.value(), limits));
+        return file;
+    }
+    // An icon is a set of frames already: one per size, each judged as if it were a file of its own.
+    imaging::IconFramesResult icon = imaging::decodeIconFrames(bytes.value(), limits);
+    if (!icon.ok()) {
+        file.emplace_back(icon.error(), icon.detail());
+        return file;
+    }
+    for (imaging::IconFrame& frame : std::move(icon).frames())
+        file.push_back(std::move(frame.image));
     return file;
 }
 

@@ -34,8 +34,8 @@ struct ImportJudgement {
 // Judges decoded against the frames already in the list.
 ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameList& frames);
 
-// What one file offers as frames, each judged on its own: one image for most formats; a failed result
-// when the file cannot be read at all.
+// What one file offers as frames, each judged on its own: one image for most formats, one per distinct
+// size for an icon or cursor; a single failed result when the file cannot be read at all.
 using DecodedFile = std::vector<imaging::DecodeResult>;
 
 // Reads the file at path for import, each image within limits (kScaleSourceLimits to be offered scaling).

@@ -99,7 +99,7 @@ DecodeResult decodeImageBytes(Bytes data, const Limits& limits)
     return DecodeError::UnknownFormat;
 }
 
-DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& limits)
+FileBytesResult readImageFile(const std::filesystem::path& path)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
@@ -115,7 +115,15 @@ DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& li
     std::vector<std::byte> bytes(static_cast<std::size_t>(fileSize));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         return { DecodeError::CannotOpen, path.string() };
-    return decodeImageBytes(bytes, limits);
+    return bytes;
+}
+
+DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& limits)
+{
+    const FileBytesResult bytes = readImageFile(path);
+    if (!bytes.ok())
+        return bytes.failure();
+    return decodeImageBytes(bytes.value(), limits);
 }
 
 } // namespace tessarine::imaging

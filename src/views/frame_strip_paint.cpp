@@ -3,8 +3,11 @@
 
 #include "views/canvas_drawing.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace tessarine::views {
 
@@ -25,15 +28,27 @@ struct RowLook {
 constexpr RowLook kSelectedLook { 100, 200 };
 constexpr RowLook kHoveredLook { 80, 150 };
 
-// Visits each row in list order with its index, frame and top edge until visit returns false.
+// Visits each row in list order with its index, frame, top edge and drawn size until visit returns false.
 template <typename Visit> void forEachRow(const frames::FrameList& frames, Visit visit)
 {
     int top = kFirstTop;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (!visit(static_cast<int>(i), frames[i], top))
+        const QSize drawn = thumbnailSize(frames[i]);
+        if (!visit(static_cast<int>(i), frames[i], top, drawn))
             return;
-        top += frames[i].height + kRowGap;
+        top += drawn.height() + kRowGap;
     }
+}
+
+void drawThumbnail(QPainter& painter, QPoint topLeft, const frames::Frame& frame, QSize drawn)
+{
+    const QImage picture = wrapPicture(frame.picture);
+    if (drawn == QSize(frame.width, frame.height)) {
+        painter.drawImage(topLeft, picture);
+        return;
+    }
+    // An area-averaging scale on premultiplied pixels: no fringes from transparent neighbours.
+    painter.drawImage(topLeft, picture.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // The rounded box behind a row: 5 px in from both sides, 2 px above and below the thumbnail.
@@ -76,20 +91,51 @@ int frameStripRowAt(const frames::FrameList& frames, int canvasWidth, QPoint poi
 {
     const int cx = canvasWidth / 2;
     int hit = kNoRow;
-    forEachRow(frames, [&](int row, const frames::Frame& frame, int top) {
-        const int half = frame.width / 2;
+    forEachRow(frames, [&](int row, const frames::Frame&, int top, QSize drawn) {
+        const int half = drawn.width() / 2;
         if (cx - half - kHitMargin < point.x() && point.x() < cx + half + kHitMargin
-            && top - kHitMargin < point.y() && point.y() < top + frame.height + kHitMargin)
+            && top - kHitMargin < point.y() && point.y() < top + drawn.height() + kHitMargin)
             hit = row;
         return hit == kNoRow;
     });
     return hit;
 }
 
+QSize thumbnailSize(const frames::Frame& frame)
+{
+    if (frame.width <= kMaxThumbnailWidth)
+        return { frame.width, frame.height };
+    const auto height
+        = (static_cast<qint64>(frame.height) * kMaxThumbnailWidth + frame.width / 2) / frame.width;
+    return { kMaxThumbnailWidth, std::max(static_cast<int>(height), 1) };
+}
+
 int stripWidthFor(const frames::FrameList& frames)
 {
     const frames::Frame* largest = frames::largestFrame(frames);
-    return largest == nullptr ? kInitialStripWidth : largest->width + kStripMargin;
+    return largest == nullptr ? kInitialStripWidth : thumbnailSize(*largest).width() + kStripMargin;
+}
+
+int frameStripContentHeight(const frames::FrameList& frames)
+{
+    int bottom = 0;
+    forEachRow(frames, [&](int, const frames::Frame&, int top, QSize drawn) {
+        bottom = top + drawn.height() + kRowGap;
+        return true;
+    });
+    return bottom;
+}
+
+RowBand frameStripRowBand(const frames::FrameList& frames, int row)
+{
+    RowBand band;
+    forEachRow(frames, [&](int index, const frames::Frame&, int top, QSize drawn) {
+        if (index != row)
+            return true;
+        band = { top - kFirstTop, top + drawn.height() + kRowGap };
+        return false;
+    });
+    return band;
 }
 
 void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, const Look& look)
@@ -115,26 +161,29 @@ void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, con
         drawTextFromTop(painter, QPoint(width / 2 - textWidth(painter, empty) / 2, height / 2), empty);
     } else {
         const int cx = width / 2;
-        forEachRow(*frames, [&](int row, const frames::Frame& frame, int top) {
+        forEachRow(*frames, [&](int row, const frames::Frame& frame, int contentTop, QSize drawn) {
+            const int top = contentTop - state.scrollOffset;
             if (top - kHighlightRise >= height)
                 return false; // this row and all below lie past the bottom edge
+            if (top + drawn.height() + kRowGap <= 0)
+                return true; // scrolled past the top edge, label and all
             const std::optional<int> selected
                 = row <= state.clickedRow ? state.selectedBeforeClick : state.selectedFrame;
             const RowLook* rowLook = row == selected ? &kSelectedLook
                 : row == state.hoverRow              ? &kHoveredLook
                                                      : nullptr;
-            const QRectF box = highlightBox(width, top, frame.height);
+            const QRectF box = highlightBox(width, top, drawn.height());
             if (box.width() < 1.0)
                 rowLook = nullptr; // a strip too narrow for any highlight
             if (rowLook != nullptr)
                 fillHighlight(painter, box, *rowLook);
-            painter.drawImage(QPoint(cx - frame.width / 2, top), wrapPicture(frame.picture));
+            drawThumbnail(painter, QPoint(cx - drawn.width() / 2, top), frame, drawn);
             if (rowLook != nullptr)
                 outlineHighlight(painter, box, *rowLook);
             const QString label
                 = QString::number(frame.width) + QLatin1Char('x') + QString::number(frame.height);
             drawTextFromTop(
-                painter, QPoint(cx - textWidth(painter, label) / 2, top + frame.height + kLabelGap), label);
+                painter, QPoint(cx - textWidth(painter, label) / 2, top + drawn.height() + kLabelGap), label);
             return true;
         });
     }

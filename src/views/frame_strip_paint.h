@@ -19,23 +19,44 @@ inline constexpr int kNoRow = -1;
 inline constexpr int kInitialStripWidth = 155;
 inline constexpr int kStripMargin = 40;
 
-// The strip's width for frames: the largest-area frame's width plus the margin; the initial width for none.
+// Thumbnails wider than this are drawn scaled down to it, their height in proportion.
+inline constexpr int kMaxThumbnailWidth = 128;
+
+// The size a frame's thumbnail is drawn at: its own up to kMaxThumbnailWidth wide, scaled down beyond.
+QSize thumbnailSize(const frames::Frame& frame);
+
+// The strip's width for frames: the largest-area frame's thumbnail width plus the margin; the initial
+// width for none.
 int stripWidthFor(const frames::FrameList& frames);
+
+// The height every row needs, from the top margin to below the last row's label; 0 for no frames.
+int frameStripContentHeight(const frames::FrameList& frames);
+
+// The band of content rows that must be on screen for row to be seen whole: its highlight and label.
+// top is in content coordinates (as for scrollOffset); an empty band for a row outside the list.
+struct RowBand {
+    int top = 0;
+    int bottom = 0; // exclusive
+};
+RowBand frameStripRowBand(const frames::FrameList& frames, int row);
 
 struct StripState {
     const frames::FrameList* frames = nullptr;
-    std::optional<int> selectedFrame;
+    std::optional<int> selectedFrame = std::nullopt;
     int hoverRow = kNoRow; // the row under the pointer, for repaints the strip's own events cause
     // The repaint of a click that changed the selection decides each row's look before that row's
     // click is handled: rows up to clickedRow still show selectedBeforeClick as the selected one.
     int clickedRow = kNoRow;
-    std::optional<int> selectedBeforeClick;
+    std::optional<int> selectedBeforeClick = std::nullopt;
+    int scrollOffset = 0; // the content row drawn at the canvas's top edge
 };
 
-// Paints the whole canvas (0, 0, size) from state; look gives the colours and the label font.
+// Paints the whole canvas (0, 0, size) from state, the rows moved up by state.scrollOffset; look gives
+// the colours and the label font.
 void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, const Look& look);
 
-// The row whose hit zone (2 px round its thumbnail, bounds excluded) holds point, or kNoRow.
+// The row whose hit zone (2 px round its drawn thumbnail, bounds excluded) holds point, or kNoRow.
+// point is in content coordinates: add the scroll offset to a canvas point.
 int frameStripRowAt(const frames::FrameList& frames, int canvasWidth, QPoint point);
 
 } // namespace tessarine::views

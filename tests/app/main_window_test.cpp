@@ -53,6 +53,8 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
                 { "Save\tCtrl+S", true, true },
                 { "Save As...\tCtrl+Shift+S", true, true },
                 { "-" },
+                { "Compress Large Frames", true, false },
+                { "-" },
                 { "End\tAlt+F4", true, false },
             } },
         { "Edit",

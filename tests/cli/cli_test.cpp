@@ -346,5 +346,115 @@ TEST_F(Cli, HelpDocumentsSizes)
     EXPECT_NE(r.out.find("4096x4096"), std::string::npos) << r.out;
 }
 
+std::vector<std::uint8_t> readFileBytes(const fs::path& path)
+{
+    const std::string text = readText(path);
+    return { text.begin(), text.end() };
+}
+
+TEST_F(Cli, AnIconAmongTheInputsGivesAFrameForEachOfItsSizes)
+{
+    const fs::path a16 = png("a16.png", 16, 16, 1);
+    const fs::path b32 = png("b32.png", 32, 32, 2);
+    const fs::path c64 = png("c64.png", 64, 64, 3);
+    const fs::path old = m_dir / "old.ico";
+    ASSERT_EQ(run({ "-o", old.string(), b32.string(), a16.string() }).exitCode, 0);
+
+    const fs::path extended = m_dir / "new.ico";
+    const CliRun composed = run({ "-o", extended.string(), old.string(), c64.string() });
+    EXPECT_EQ(composed.exitCode, 0) << composed.err;
+    EXPECT_EQ(composed.err, "");
+
+    const CliRun extracted = run({ "--extract", extended.string(), (m_dir / "x").string() });
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+    const std::pair<const char*, fs::path> expected[]
+        = { { "0-16x16.png", a16 }, { "1-32x32.png", b32 }, { "2-64x64.png", c64 } };
+    for (const auto& [name, source] : expected) {
+        SCOPED_TRACE(name);
+        const auto back = imaging::decodeImageFile(m_dir / "x" / name);
+        const auto original = imaging::decodeImageFile(source);
+        ASSERT_TRUE(back.ok() && original.ok());
+        EXPECT_TRUE(back.image() == original.image());
+    }
+    EXPECT_FALSE(fs::exists(m_dir / "x" / "3-64x64.png"));
+}
+
+TEST_F(Cli, PngFromStoresFramesAtLeastThatWideAsPng)
+{
+    const std::vector<std::string> images { png("a48.png", 48, 48).string(),
+        png("b256.png", 256, 256).string(), png("c512.png", 512, 512).string() };
+    const fs::path out = m_dir / "out.ico";
+    const std::vector<std::uint8_t> oldBytes(99, 0x5A);
+    const struct {
+        std::vector<std::string> options;
+        int exitCode;
+        std::vector<bool> png; // per entry, when written
+    } cases[] = {
+        { {}, 0, { false, false, false } }, { { "--png-from", "256" }, 0, { false, true, true } },
+        { { "--png-from", "1" }, 0, { true, true, true } },
+        { { "--png-from", "512" }, 0, { false, false, true } }, { { "--png-from", "0" }, 2, {} },
+        { { "--png-from", "513" }, 2, {} }, { { "--png-from", "256px" }, 2, {} },
+        { { "--png-from", "-256" }, 2, {} }, { { "--png-from", "" }, 2, {} },
+        { { "--png-from" }, 2, {} }, // its value missing: the last argument
+    };
+    for (const auto& c : cases) {
+        std::string name;
+        for (const auto& option : c.options)
+            name += "[" + option + "]";
+        SCOPED_TRACE(name);
+        writeBytes(out, oldBytes);
+        std::vector<std::string> args { "-o", out.string() };
+        args.insert(args.end(), images.begin(), images.end());
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun r = run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (c.exitCode != 0) {
+            EXPECT_NE(r.err.find("--png-from needs a width from 1 to 512\n" + std::string(kUsageLine)),
+                std::string::npos)
+                << r.err;
+            EXPECT_EQ(readFileBytes(out), oldBytes);
+            continue;
+        }
+        const std::vector<std::uint8_t> file = readFileBytes(out);
+        const auto directory = imaging::scanIconDirectory(std::as_bytes(std::span(file)));
+        ASSERT_TRUE(directory.ok());
+        std::vector<bool> stored;
+        for (const auto& entry : directory.entries())
+            stored.push_back(entry.isPng);
+        EXPECT_EQ(stored, c.png);
+    }
+    // The option may come before the images, or first of all.
+    EXPECT_EQ(run({ "-o", out.string(), "--png-from", "256", images[1] }).exitCode, 0);
+    EXPECT_EQ(run({ "--png-from", "256", "-o", out.string(), images[1] }).exitCode, 0);
+    EXPECT_EQ(run({ "--png-from", "256", images[1] }).exitCode, 2); // no -o
+    EXPECT_NE(run({ "--help" }).out.find("--png-from SIZE"), std::string::npos);
+}
+
+TEST_F(Cli, ListAndExtractReportBrokenEntriesAndGoOn)
+{
+    const fs::path icon = m_dir / "app.ico";
+    ASSERT_EQ(run({ "-o", icon.string(), png("a16.png", 16, 16).string(), png("b32.png", 32, 32).string() })
+                  .exitCode,
+        0);
+    std::vector<std::uint8_t> file = readFileBytes(icon);
+    const auto size = static_cast<std::uint32_t>(file.size());
+    for (int b = 0; b < 4; ++b) // entry 1's data said to start at the end of the file
+        file[6 + 16 + 12 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(size >> (8 * b));
+    writeBytes(icon, file);
+
+    const CliRun listed = run({ "--list", icon.string() });
+    EXPECT_EQ(listed.exitCode, 1);
+    EXPECT_EQ(listed.out,
+        "0: 16x16, 32 bpp, 1128 bytes at offset 38\n"
+        "1: unreadable, 4264 bytes at offset "
+            + std::to_string(size) + "\n");
+    EXPECT_EQ(listed.err, "tessarine-cli: icon entry 1: its data lies outside the file\n");
+
+    const CliRun extracted = run({ "--extract", icon.string(), (m_dir / "x").string() });
+    EXPECT_EQ(extracted.exitCode, 1);
+    EXPECT_EQ(extracted.out, (m_dir / "x" / "0-16x16.png").string() + "\n");
+    EXPECT_EQ(extracted.err, listed.err);
+}
+
 } // namespace
 } // namespace tessarine::cli

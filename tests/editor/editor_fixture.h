@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -111,6 +114,13 @@ protected:
     FakeFiles files;
     Editor editor { prompter, files.decoder() };
 };
+
+// The whole file, or nothing when it cannot be read.
+inline std::vector<std::uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
 
 // A fresh folder per test under the system's temporary folder, removed afterwards.
 class TempDir {

@@ -7,6 +7,8 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Whatever a test writes to the standard places stays out of the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     // Settings go to a test location, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
