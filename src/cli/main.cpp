@@ -23,9 +23,12 @@ constexpr std::string_view kHelp
       "\n"
       "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000), at most\n"
       "                            512x512 each, ordered smallest area first; OUT.ico is replaced only by a\n"
-      "                            complete file. Images of a size already given are kept, with a warning.\n"
+      "                            complete file, and only when it is a regular file (or a link to one).\n"
+      "                            Images of a size already given are kept, with a warning. Arguments\n"
+      "                            after -- are images, even when they begin with '-'.\n"
       "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, offset\n"
-      "  --extract ICON.ico DIR    each entry as DIR/<index>-<width>x<height>.png\n"
+      "  --extract ICON.ico DIR    each entry up to 512x512 as DIR/<index>-<width>x<height>.png; files of\n"
+      "                            those names in DIR are replaced, symbolic links there are not followed\n"
       "  -h, --help                this text\n"
       "  --version                 the version\n"
       "\n"
@@ -68,18 +71,19 @@ int run(const std::vector<std::string>& args)
     if (command == "-o") {
         if (args.size() < 2 || args[1].empty())
             return usageError("-o needs an output file");
-        std::size_t first = 2;
-        if (first < args.size() && args[first] == "--")
-            ++first; // images whose names begin with '-'
-        else {
-            for (std::size_t i = first; i < args.size(); ++i) {
-                if (args[i].size() > 1 && args[i][0] == '-')
-                    return usageError("unknown option " + args[i]);
-            }
+        // After "--", wherever it comes, every argument is an image, even one whose name begins with '-'.
+        std::vector<std::string> images;
+        bool optionsEnded = false;
+        for (std::size_t i = 2; i < args.size(); ++i) {
+            if (!optionsEnded && args[i] == "--")
+                optionsEnded = true;
+            else if (!optionsEnded && args[i].size() > 1 && args[i][0] == '-')
+                return usageError("unknown option " + args[i]);
+            else
+                images.push_back(args[i]);
         }
-        if (first >= args.size())
+        if (images.empty())
             return usageError("-o needs at least one image");
-        const std::vector<std::string> images(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
         return composeIcon(args[1], images, std::cerr);
     }
     return usageError("unknown option " + command);

@@ -130,7 +130,7 @@ DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& li
 {
     auto read = readInputFile(path);
     if (auto* failure = std::get_if<DecodeFailure>(&read))
-        return { failure->code, path.string() + ": " + failure->detail };
+        return *failure;
     return decodeInputBytes(std::get<InputBytes>(read), limits);
 }
 
