@@ -8,6 +8,7 @@
 #include "views/look.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char** argv)
 {
@@ -15,6 +16,14 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromLatin1(tessarine::app::kAppName));
     QApplication::setApplicationVersion(QString::fromLatin1(tessarine::app::kAppVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("tessarine"));
+    {
+        // --version and --help answer on stdout and end, so scripts can check an installed program.
+        QCommandLineParser options;
+        options.setApplicationDescription(QStringLiteral("Composes Windows icon files from images."));
+        options.addHelpOption();
+        options.addVersionOption();
+        options.process(app);
+    }
     QApplication::setWindowIcon(tessarine::app::images::appIcon());
     // Only End ends the program, never the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
