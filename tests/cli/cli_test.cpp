@@ -355,7 +355,7 @@ const FileCase kFileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, CliFiles, ::testing::ValuesIn(kFileCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Cli, DoubleDashEndsTheOptionsWhereverItComes)
 {

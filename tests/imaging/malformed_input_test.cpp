@@ -169,7 +169,9 @@ TEST_P(Truncated, AtAnyPointGivesAnError)
 INSTANTIATE_TEST_SUITE_P(EveryFormat, Truncated, ::testing::ValuesIn(kFixtures),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(Truncated, RunningOutOfMemoryIsAnErrorNotAnAbort)
+class OutOfMemory : public ::testing::TestWithParam<Fixture> { };
+
+TEST_P(OutOfMemory, IsAnErrorNotAnAbort)
 {
     const auto file = GetParam().make();
     std::optional<DecodeResult> result;
@@ -183,6 +185,9 @@ TEST_P(Truncated, RunningOutOfMemoryIsAnErrorNotAnAbort)
     EXPECT_EQ(result->error(), DecodeError::OutOfMemory)
         << describe(result->error()) << ": " << result->detail();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, OutOfMemory, ::testing::ValuesIn(kFixtures),
+    [](const auto& row) { return std::string(row.param.name); });
 
 void setU16be(ByteVector& bytes, std::size_t at, std::uint32_t value)
 {
