@@ -51,7 +51,8 @@ public:
     OutputFolder& operator=(const OutputFolder&) = delete;
     ~OutputFolder()
     {
-        // Only the one folder we made, and only when it stayed empty: remove() leaves a full one alone.
+        // The folder itself when we made it and it stayed empty (remove() leaves a full one alone); parents
+        // made along with it stay.
         std::error_code ignored;
         if (m_created && !m_used)
             std::filesystem::remove(m_path, ignored);
