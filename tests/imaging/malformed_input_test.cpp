@@ -524,6 +524,19 @@ const BadOffset kBadOffsets[] = {
             return f;
         },
         DecodeError::Truncated },
+    // libpng would allocate the claimed 650 MB for an sPLT chunk before finding the data missing.
+    { "PngAncillaryChunkLongerThanTheFile",
+        [] {
+            auto f = pngFixture(false);
+            const auto idat = find(f, { 'I', 'D', 'A', 'T' }) - 4;
+            ByteVector chunk;
+            for (const int b :
+                std::initializer_list<int> { 0x27, 0, 0, 0, 's', 'P', 'L', 'T', 'p', 'a', 'l', 0 })
+                chunk.push_back(static_cast<std::byte>(b));
+            f.insert(f.begin() + static_cast<std::ptrdiff_t>(idat), chunk.begin(), chunk.end());
+            return f;
+        },
+        DecodeError::Truncated },
     { "Jp2BoxLongerThanTheFile",
         [] {
             auto f = jpeg2000Fixture(true);
