@@ -9,6 +9,7 @@
 #include "views/look.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QSettings>
 #include <QTimer>
 
@@ -18,6 +19,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromLatin1(tessarine::app::kAppName));
     QApplication::setApplicationVersion(QString::fromLatin1(tessarine::app::kAppVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("tessarine"));
+    // --version and --help answer on stdout and end, so scripts can check an installed program.
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Composes Windows icon files from images."));
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Images to open."), QStringLiteral("[FILE...]"));
+    options.process(app);
     QApplication::setWindowIcon(tessarine::app::images::appIcon());
     // Only End ends the program, never the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -33,8 +41,7 @@ int main(int argc, char** argv)
         &window, &tessarine::app::MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
     window.show();
     // Files named on the command line (a file manager's "Open with") open once the window is up.
-    QStringList files = QCoreApplication::arguments();
-    files.removeFirst();
+    const QStringList files = options.positionalArguments();
     if (!files.isEmpty())
         QTimer::singleShot(0, &window, [&window, files] { window.openFiles(files); });
     return QApplication::exec();

@@ -20,8 +20,12 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
             switch (judgement.verdict) {
             case frames::ImportVerdict::NeedsScaling: // only --sizes scales
             case frames::ImportVerdict::TooLarge:
-            case frames::ImportVerdict::Invalid:
                 err << editor::refusalMessage(judgement.verdict, path) << '\n';
+                return kExitFailure;
+            case frames::ImportVerdict::Invalid:
+                // A file that could not be read at all says why; one that is no image needs no more words.
+                reportInvalidFile(path, err,
+                    decoded.error() == imaging::DecodeError::CannotOpen ? decoded.detail() : std::string());
                 return kExitFailure;
             case frames::ImportVerdict::DuplicateSize:
                 // The program asks here; a build script keeps the file and is told.

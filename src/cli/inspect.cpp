@@ -2,12 +2,10 @@
 #include "cli/inspect.h"
 
 #include "cli/reporting.h"
+#include "frames/import_rules.h"
 #include "ico/png_writer.h"
 #include "imaging/icon_file_reader.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -16,9 +14,6 @@ namespace tessarine::cli {
 
 namespace {
 
-// Entries of other programs' icons may be larger than our frames; this only bounds memory.
-constexpr imaging::Limits kEntryLimits { 4096, 4096 };
-
 struct IconFile {
     std::vector<std::byte> data;
     std::vector<imaging::IconEntry> entries;
@@ -26,20 +21,15 @@ struct IconFile {
 
 std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ostream& err)
 {
-    IconFile icon;
-    std::ifstream in(path, std::ios::binary);
-    if (in)
-        in.seekg(0, std::ios::end);
-    const auto size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size >= 0) {
-        icon.data.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(icon.data.data()), size);
-    }
-    if (size < 0 || !in) {
-        err << kProgramPrefix << "cannot read " << path.string() << ": " << std::strerror(errno) << '\n';
+    auto input = readInputReporting(path.string(), err);
+    if (!input)
+        return std::nullopt;
+    if (!input->whole()) {
+        reportInvalidFile(path.string(), err);
         return std::nullopt;
     }
+    IconFile icon;
+    icon.data = std::move(input->bytes);
     // Broken entries are listed as such; only a missing directory makes the file invalid.
     imaging::IconDirectoryResult directory = imaging::scanIconDirectory(icon.data);
     if (!directory.ok()) {
@@ -49,6 +39,48 @@ std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ost
     icon.entries = directory.entries();
     return icon;
 }
+
+// The folder --extract writes into, made when the first entry is ready to be written, so that an icon
+// with nothing to extract leaves no empty folder behind.
+class OutputFolder {
+public:
+    explicit OutputFolder(std::filesystem::path path)
+        : m_path(std::move(path))
+    {
+    }
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+    ~OutputFolder()
+    {
+        // The folder itself when we made it and it stayed empty (remove() leaves a full one alone); parents
+        // made along with it stay.
+        std::error_code ignored;
+        if (m_created && !m_used)
+            std::filesystem::remove(m_path, ignored);
+    }
+
+    const std::filesystem::path& path() const { return m_path; }
+    bool ensure(std::ostream& err)
+    {
+        if (m_ready)
+            return true;
+        std::error_code ec;
+        m_created = std::filesystem::create_directories(m_path, ec);
+        if (ec) {
+            err << kProgramPrefix << "cannot create " << m_path.string() << ": " << ec.message() << '\n';
+            return false;
+        }
+        m_ready = true;
+        return true;
+    }
+    void used() { m_used = true; }
+
+private:
+    std::filesystem::path m_path;
+    bool m_ready = false;
+    bool m_created = false;
+    bool m_used = false;
+};
 
 } // namespace
 
@@ -79,12 +111,7 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
     const auto icon = readIconFile(path, err);
     if (!icon)
         return kExitFailure;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        err << kProgramPrefix << "cannot create " << folder.string() << ": " << ec.message() << '\n';
-        return kExitFailure;
-    }
+    OutputFolder target(folder);
 
     int status = kExitOk;
     for (const auto& entry : icon->entries) {
@@ -93,22 +120,35 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
             status = kExitFailure;
             continue;
         }
-        const imaging::DecodeResult decoded = imaging::decodeIconEntry(icon->data, entry, kEntryLimits);
+        // The directory already gave each entry's real size, so a huge one costs nothing to refuse.
+        if (entry.width > frames::kFrameLimits.maxWidth || entry.height > frames::kFrameLimits.maxHeight) {
+            err << kProgramPrefix << "entry " << entry.index << ": Image size larger than 512x512.\n";
+            status = kExitFailure;
+            continue;
+        }
+        const imaging::DecodeResult decoded
+            = imaging::decodeIconEntry(icon->data, entry, frames::kFrameLimits);
         if (!decoded) {
             err << kProgramPrefix << "entry " << entry.index << ": " << imaging::describe(decoded.error())
                 << '\n';
             status = kExitFailure;
             continue;
         }
-        const std::filesystem::path target = folder
-            / (std::to_string(entry.index) + "-" + std::to_string(entry.width) + "x"
-                + std::to_string(entry.height) + ".png");
         const std::vector<std::uint8_t> png = ico::encodePng(decoded.image());
-        if (png.empty() || !writeFileReporting(target, png, err)) {
+        if (png.empty() || !target.ensure(err)) {
             status = kExitFailure;
             continue;
         }
-        out << target.string() << '\n';
+        const std::filesystem::path file = target.path()
+            / (std::to_string(entry.index) + "-" + std::to_string(entry.width) + "x"
+                + std::to_string(entry.height) + ".png");
+        // A link found in the folder is never written through: someone else may have put it there.
+        if (!writeFileReporting(file, png, err, ico::LinkPolicy::Refuse)) {
+            status = kExitFailure;
+            continue;
+        }
+        target.used();
+        out << file.string() << '\n';
     }
     return status;
 }

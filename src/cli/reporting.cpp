@@ -5,18 +5,32 @@
 #include "ico/atomic_replace.h"
 
 #include <ostream>
+#include <variant>
 
 namespace tessarine::cli {
 
-void reportInvalidFile(const std::string& path, std::ostream& err)
+void reportInvalidFile(const std::string& path, std::ostream& err, std::string_view reason)
 {
-    err << editor::refusalMessage(frames::ImportVerdict::Invalid, path) << '\n';
+    err << editor::refusalMessage(frames::ImportVerdict::Invalid, path);
+    if (!reason.empty())
+        err << ": " << reason;
+    err << '\n';
 }
 
-bool writeFileReporting(
-    const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::ostream& err)
+std::optional<imaging::InputBytes> readInputReporting(const std::string& path, std::ostream& err)
 {
-    const ico::ReplaceResult written = ico::replaceFileAtomically(path, bytes);
+    auto read = imaging::readInputFile(path);
+    if (auto* failure = std::get_if<imaging::DecodeFailure>(&read)) {
+        reportInvalidFile(path, err, failure->detail);
+        return std::nullopt;
+    }
+    return std::get<imaging::InputBytes>(std::move(read));
+}
+
+bool writeFileReporting(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+    std::ostream& err, ico::LinkPolicy links)
+{
+    const ico::ReplaceResult written = ico::replaceFileAtomically(path, bytes, ico::writeToDescriptor, links);
     if (!written.ok())
         err << kProgramPrefix << path.string() << ": " << ico::describe(written.error()) << " ("
             << written.detail() << ")\n";

@@ -1,9 +1,13 @@
 // How tessarine-cli tells its caller what happened: exit codes and the messages shared by its commands.
 #pragma once
 
+#include "ico/atomic_replace.h"
+#include "imaging/input_file.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,11 +20,16 @@ inline constexpr int kExitUsage = 2;
 
 inline constexpr std::string_view kProgramPrefix = "tessarine-cli: ";
 
-// "Invalid file. (" name ")" on err.
-void reportInvalidFile(const std::string& path, std::ostream& err);
+// "Invalid file. (" name ")" on err, followed by ": " reason when there is one.
+void reportInvalidFile(const std::string& path, std::ostream& err, std::string_view reason = {});
 
-// Replaces path atomically with bytes; on failure says why on err and returns false.
-bool writeFileReporting(
-    const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::ostream& err);
+// Every command's way to read a file it was given: a regular file (or a link to one); only the head of a
+// file above the size ceiling. On failure says "Invalid file." with the system's reason on err.
+std::optional<imaging::InputBytes> readInputReporting(const std::string& path, std::ostream& err);
+
+// Every command's way to write a file: replaces path atomically with bytes, never anything but a regular
+// file; on failure says why on err and returns false.
+bool writeFileReporting(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+    std::ostream& err, ico::LinkPolicy links = ico::LinkPolicy::Follow);
 
 } // namespace tessarine::cli

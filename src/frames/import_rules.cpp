@@ -42,17 +42,18 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
 DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits)
 {
     DecodedFile file;
-    const imaging::FileBytesResult bytes = imaging::readImageFile(path);
-    if (!bytes.ok()) {
-        file.emplace_back(bytes.error(), bytes.detail());
+    auto read = imaging::readInputFile(path);
+    if (const auto* failure = std::get_if<imaging::DecodeFailure>(&read)) {
+        file.emplace_back(*failure);
         return file;
     }
-    if (imaging::sniffFormat(bytes.value()) != imaging::ImageFormat::Ico) {
-        file.push_back(imaging::decodeImageBytes(bytes.value(), limits));
+    const imaging::InputBytes& input = std::get<imaging::InputBytes>(read);
+    if (!input.whole() || imaging::sniffFormat(input.bytes) != imaging::ImageFormat::Ico) {
+        file.push_back(imaging::decodeInputBytes(input, limits));
         return file;
     }
     // An icon is a set of frames already: one per size, each judged as if it were a file of its own.
-    imaging::IconFramesResult icon = imaging::decodeIconFrames(bytes.value(), limits);
+    imaging::IconFramesResult icon = imaging::decodeIconFrames(input.bytes, limits);
     if (!icon.ok()) {
         file.emplace_back(icon.error(), icon.detail());
         return file;

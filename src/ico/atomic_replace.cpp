@@ -3,8 +3,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <optional>
+#include <variant>
+
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +20,63 @@ namespace tessarine::ico {
 namespace {
 
 constexpr int kMaxNameAttempts = 100;
+constexpr int kMaxLinkHops = 40; // as the kernel allows
+
+// The temporary file of the replacement under way, for the signal handler: plain data it may read.
+char g_pendingPath[PATH_MAX];
+volatile std::sig_atomic_t g_pending = 0;
+struct sigaction g_previous[2];
+constexpr int kSignals[2] = { SIGINT, SIGTERM };
+
+extern "C" void removePendingThenEnd(int signal)
+{
+    // Only async-signal-safe calls: unlink, sigaction, raise.
+    if (g_pending)
+        ::unlink(g_pendingPath);
+    g_pending = 0;
+    const int slot = signal == SIGINT ? 0 : 1;
+    if (g_previous[slot].sa_handler == SIG_IGN)
+        return;
+    if (g_previous[slot].sa_handler != SIG_DFL && !(g_previous[slot].sa_flags & SA_SIGINFO)) {
+        g_previous[slot].sa_handler(signal);
+        return;
+    }
+    ::sigaction(signal, &g_previous[slot], nullptr);
+    ::raise(signal);
+}
+
+// Installs the handler once; a handler the program had before is called after the file is removed.
+void watchSignals()
+{
+    static const bool installed = [] {
+        struct sigaction action { };
+        action.sa_handler = removePendingThenEnd;
+        ::sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 2; ++i)
+            ::sigaction(kSignals[i], &action, &g_previous[i]);
+        return true;
+    }();
+    (void)installed;
+}
+
+// Blocks SIGINT and SIGTERM while the pending path and the file on disk are brought into step.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t set;
+        ::sigemptyset(&set);
+        for (const int signal : kSignals)
+            ::sigaddset(&set, signal);
+        ::pthread_sigmask(SIG_BLOCK, &set, &m_old);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+
+private:
+    sigset_t m_old;
+};
 
 std::string systemError(int code)
 {
@@ -38,8 +102,10 @@ public:
     {
         if (m_fd >= 0)
             ::close(m_fd);
+        const SignalsHeld held;
         if (!m_kept)
             ::unlink(m_path.c_str());
+        g_pending = 0;
     }
 
     int fd() const { return m_fd; }
@@ -51,7 +117,11 @@ public:
         m_fd = -1;
         return result == 0 ? 0 : errno;
     }
-    void keep() { m_kept = true; }
+    void keep()
+    {
+        m_kept = true;
+        g_pending = 0;
+    }
 
 private:
     int m_fd;
@@ -59,7 +129,8 @@ private:
     bool m_kept = false;
 };
 
-// A new, empty file in folder with a name nobody else uses; fd is -1 and errno set on failure.
+// A new, empty file in folder with a name nobody else uses, known to the signal handler from the moment
+// it exists; fd is -1 and errno set on failure.
 std::pair<int, std::filesystem::path> createTemporary(
     const std::filesystem::path& folder, const std::string& targetName)
 {
@@ -68,8 +139,17 @@ std::pair<int, std::filesystem::path> createTemporary(
         const std::string name = "." + targetName + ".tmp-" + std::to_string(::getpid()) + "-"
             + std::to_string(counter.fetch_add(1));
         std::filesystem::path candidate = folder / name;
+        if (candidate.native().size() >= sizeof g_pendingPath) {
+            errno = ENAMETOOLONG;
+            return { -1, {} };
+        }
+        const SignalsHeld held;
         // 0666 so the umask decides the permissions, as for any new file.
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            std::memcpy(g_pendingPath, candidate.c_str(), candidate.native().size() + 1);
+            g_pending = 1;
+        }
         if (fd >= 0 || errno != EEXIST)
             return { fd, std::move(candidate) };
     }
@@ -77,16 +157,44 @@ std::pair<int, std::filesystem::path> createTemporary(
     return { -1, {} };
 }
 
-// The path to replace: the file a symbolic link names, so the link itself stays.
-std::filesystem::path resolveTarget(const std::filesystem::path& path)
+// The path to replace, or the reason not to: a symbolic link is followed (even one naming a file yet to
+// be made) or refused by the policy; whatever is there must be a regular file.
+std::variant<std::filesystem::path, ReplaceResult> resolveTarget(
+    const std::filesystem::path& path, LinkPolicy links)
 {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec)
-            return resolved;
+    const auto notAFile = [](const struct stat& status) -> std::optional<ReplaceResult> {
+        if (S_ISDIR(status.st_mode))
+            return ReplaceResult { ReplaceError::NotAFile, std::strerror(EISDIR) };
+        if (!S_ISREG(status.st_mode))
+            return ReplaceResult { ReplaceError::NotAFile, "not a regular file" };
+        return std::nullopt;
+    };
+    struct stat status { };
+    if (::lstat(path.c_str(), &status) != 0)
+        return path; // nothing there yet, or a folder we cannot see into: creating the file will say
+    if (!S_ISLNK(status.st_mode)) {
+        if (auto refused = notAFile(status))
+            return *refused;
+        return path;
     }
-    return path;
+    if (links == LinkPolicy::Refuse)
+        return ReplaceResult { ReplaceError::NotAFile, "a symbolic link" };
+    if (::stat(path.c_str(), &status) == 0) {
+        if (auto refused = notAFile(status))
+            return *refused;
+    } else if (errno != ENOENT) {
+        return ReplaceResult { ReplaceError::NotAFile, std::strerror(errno) }; // a loop, or too deep
+    }
+    // The file the links lead to, existing or (for a dangling link) to be made; the links themselves stay.
+    std::filesystem::path target = path;
+    for (int hop = 0; ::lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode); ++hop) {
+        std::error_code ec;
+        const auto next = std::filesystem::read_symlink(target, ec);
+        if (ec || hop == kMaxLinkHops)
+            return ReplaceResult { ReplaceError::NotAFile, ec ? ec.message() : std::strerror(ELOOP) };
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
 }
 
 } // namespace
@@ -104,6 +212,8 @@ std::string_view describe(ReplaceError error)
         return "cannot flush the file to disk";
     case ReplaceError::RenameFailed:
         return "cannot replace the file";
+    case ReplaceError::NotAFile:
+        return "something other than a file is in the way";
     }
     return "unknown error";
 }
@@ -113,14 +223,19 @@ std::ptrdiff_t writeToDescriptor(int fd, std::span<const std::uint8_t> bytes)
     return ::write(fd, bytes.data(), bytes.size());
 }
 
-ReplaceResult replaceFileAtomically(
-    const std::filesystem::path& path, std::span<const std::uint8_t> bytes, const ChunkWriter& write)
+ReplaceResult replaceFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+    const ChunkWriter& write, LinkPolicy links)
 {
     if (path.empty() || !path.has_filename())
         return { ReplaceError::NoPath, "no file name" };
 
-    const std::filesystem::path target = resolveTarget(path);
+    auto resolved = resolveTarget(path, links);
+    if (auto* refused = std::get_if<ReplaceResult>(&resolved))
+        return *refused;
+    const std::filesystem::path target = std::get<std::filesystem::path>(std::move(resolved));
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+
+    watchSignals();
 
     auto [fd, tempPath] = createTemporary(folder, target.filename().string());
     if (fd < 0)
@@ -149,9 +264,13 @@ ReplaceResult replaceFileAtomically(
     if (const int closeError = temp.close(); closeError != 0)
         return failure(ReplaceError::FlushFailed, closeError);
 
-    if (::rename(temp.path().c_str(), target.c_str()) != 0)
-        return failure(ReplaceError::RenameFailed, errno);
-    temp.keep();
+    {
+        // A signal now would find the temporary file either still there or already in place.
+        const SignalsHeld held;
+        if (::rename(temp.path().c_str(), target.c_str()) != 0)
+            return failure(ReplaceError::RenameFailed, errno);
+        temp.keep();
+    }
 
     // Make the rename itself durable; the new file is complete whether or not this succeeds.
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

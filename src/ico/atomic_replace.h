@@ -19,6 +19,13 @@ enum class ReplaceError {
     WriteFailed, // the bytes could not all be written (full disk, I/O error)
     FlushFailed, // flushing or closing the temporary file failed
     RenameFailed, // the temporary file could not take the target's place
+    NotAFile, // something other than a regular file is in the way (device, FIFO, folder, link loop)
+};
+
+// What a symbolic link at the target means.
+enum class LinkPolicy {
+    Follow, // replace the file it names (a dangling link: create the file it names)
+    Refuse, // leave the link alone and fail: for names inside a folder someone else may have prepared
 };
 
 // A stable English phrase for a code.
@@ -35,9 +42,11 @@ using ChunkWriter = std::function<std::ptrdiff_t(int fd, std::span<const std::ui
 std::ptrdiff_t writeToDescriptor(int fd, std::span<const std::uint8_t> bytes);
 
 // Writes bytes to a new temporary file in path's folder, flushes it to disk and renames it over path.
-// On any failure the temporary file is removed and a file already at path is left exactly as it was.
-// A symbolic link at path is followed, so the file it names is the one replaced.
+// On any failure the temporary file is removed and a file already at path is left exactly as it was;
+// so is anything at path that is not a regular file. With LinkPolicy::Follow a symbolic link at path is
+// followed, so the file it names is the one replaced. SIGINT or SIGTERM during the write removes the
+// temporary file before the process ends. One replacement at a time per process.
 ReplaceResult replaceFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-    const ChunkWriter& write = writeToDescriptor);
+    const ChunkWriter& write = writeToDescriptor, LinkPolicy links = LinkPolicy::Follow);
 
 } // namespace tessarine::ico

@@ -5,7 +5,7 @@
 #include "imaging/decoders.h"
 
 #include <cstdint>
-#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,6 +28,10 @@ std::string_view describe(DecodeError error)
         return "the data is corrupt";
     case DecodeError::Unsupported:
         return "a variant of the format we do not read";
+    case DecodeError::FileTooLarge:
+        return "a file larger than any image we read";
+    case DecodeError::OutOfMemory:
+        return "not enough memory to decode the image";
     }
     return "unknown error";
 }
@@ -43,9 +47,6 @@ constexpr std::uint8_t kBigTiffBigMagic[] = { 'M', 'M', 0, 43 };
 constexpr std::uint8_t kJp2Magic[] = { 0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n' };
 constexpr std::uint8_t kJ2kMagic[] = { 0xff, 0x4f, 0xff, 0x51 };
 constexpr std::uint8_t kBmpMagic[] = { 'B', 'M' };
-
-// Files above this are refused before they are read: no image we accept needs nearly so many bytes.
-constexpr std::uintmax_t kMaxFileBytes = 256u * 1024 * 1024;
 
 } // namespace
 
@@ -76,7 +77,9 @@ ImageFormat sniffFormat(Bytes data)
     return looksLikeTga(data) ? ImageFormat::Tga : ImageFormat::Unknown;
 }
 
-DecodeResult decodeImageBytes(Bytes data, const Limits& limits)
+namespace {
+
+DecodeResult dispatch(Bytes data, const Limits& limits)
 {
     switch (sniffFormat(data)) {
     case ImageFormat::Png:
@@ -99,31 +102,36 @@ DecodeResult decodeImageBytes(Bytes data, const Limits& limits)
     return DecodeError::UnknownFormat;
 }
 
-FileBytesResult readImageFile(const std::filesystem::path& path)
+} // namespace
+
+DecodeResult decodeImageBytes(Bytes data, const Limits& limits)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return { DecodeError::CannotOpen, path.string() };
-    const auto fileSize = std::filesystem::file_size(path, error);
-    if (error)
-        return { DecodeError::CannotOpen, path.string() };
-    if (fileSize > kMaxFileBytes)
-        return { DecodeError::TooLarge, "file of " + std::to_string(fileSize) + " bytes" };
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return { DecodeError::CannotOpen, path.string() };
-    std::vector<std::byte> bytes(static_cast<std::size_t>(fileSize));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return { DecodeError::CannotOpen, path.string() };
-    return bytes;
+    // Here no C library's frames lie between the throw and the catch: they have all returned.
+    try {
+        return dispatch(data, limits);
+    } catch (const std::bad_alloc&) {
+        return DecodeError::OutOfMemory;
+    }
+}
+
+DecodeResult decodeInputBytes(const InputBytes& input, const Limits& limits)
+{
+    if (input.whole())
+        return decodeImageBytes(input.bytes, limits);
+    // Every decoder judges the size from the header before anything else, so the head is enough to tell
+    // a huge picture from a file that is merely big.
+    const auto fromHead = decodeImageBytes(input.bytes, limits);
+    if (!fromHead.ok() && fromHead.error() == DecodeError::TooLarge)
+        return fromHead;
+    return { DecodeError::FileTooLarge, "file of " + std::to_string(input.fileSize) + " bytes" };
 }
 
 DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& limits)
 {
-    const FileBytesResult bytes = readImageFile(path);
-    if (!bytes.ok())
-        return bytes.failure();
-    return decodeImageBytes(bytes.value(), limits);
+    auto read = readInputFile(path);
+    if (auto* failure = std::get_if<DecodeFailure>(&read))
+        return *failure;
+    return decodeInputBytes(std::get<InputBytes>(read), limits);
 }
 
 } // namespace tessarine::imaging

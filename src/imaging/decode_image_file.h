@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/decode_result.h"
+#include "imaging/input_file.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -9,16 +10,15 @@
 
 namespace tessarine::imaging {
 
-// The whole file at path; CannotOpen when it cannot be read, TooLarge when it is far bigger than any
-// image we accept needs.
-using FileBytesResult = Result<std::vector<std::byte>, DecodeError>;
-FileBytesResult readImageFile(const std::filesystem::path& path);
-
 // Reads the file at path, picks the format from its content (not its name) and decodes it.
 // A width or height above the limits gives DecodeError::TooLarge without decoding pixels.
 DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& limits = {});
 
-// The same for bytes already in memory.
+// The same for bytes already in memory. Running out of memory gives DecodeError::OutOfMemory.
 DecodeResult decodeImageBytes(std::span<const std::byte> data, const Limits& limits = {});
+
+// The same for what readInputFile gave: a file above its ceiling is TooLarge when its head is an image
+// whose header gives a size above the limits, and FileTooLarge otherwise.
+DecodeResult decodeInputBytes(const InputBytes& input, const Limits& limits = {});
 
 } // namespace tessarine::imaging

@@ -11,13 +11,15 @@
 namespace tessarine::imaging {
 
 enum class DecodeError {
-    CannotOpen, // the file could not be opened or read
+    CannotOpen, // the file could not be opened or read, or is no regular file; the detail says why
     UnknownFormat, // the bytes are not a format we read
     TooLarge, // the header gives a width or height above the limit
     BadDimensions, // zero, negative or absurd width or height
     Truncated, // the data ends before the image does
     Corrupt, // the data contradicts itself (offsets, sizes, codec errors)
     Unsupported, // a variant of a known format that we do not read
+    FileTooLarge, // the file holds more bytes than any image we accept needs, and is not one of them
+    OutOfMemory, // memory ran out while decoding
 };
 
 // A stable English phrase for a code, for logs and the CLI's --list errors; users see editor/cli wording.

@@ -61,13 +61,16 @@ std::optional<DecodeFailure> checkDepth(const DibHeader& header)
     return std::nullopt;
 }
 
-// One colour channel of a bit-field pixel, scaled to 0..255.
+// One colour channel of a bit-field pixel, brought to 0..255. Fields narrower than 8 bits expand by
+// repeating their bits, as the Windows loader does (5 bits abcde become abcdeabc); wider ones round.
 class BitField {
 public:
     explicit BitField(std::uint32_t mask)
         : m_mask(mask)
         , m_shift(mask ? std::countr_zero(mask) : 0)
         , m_max(mask >> m_shift)
+        , m_bits(static_cast<int>(std::bit_width(m_max)))
+        , m_replicate(m_bits < 8 && std::has_single_bit(m_max + 1))
     {
     }
 
@@ -76,14 +79,23 @@ public:
     {
         if (!m_mask)
             return 0;
-        const std::uint64_t value = (pixel & m_mask) >> m_shift;
-        return static_cast<std::uint8_t>((value * 255 + m_max / 2) / m_max);
+        const std::uint32_t value = (pixel & m_mask) >> m_shift;
+        if (m_replicate) {
+            std::uint32_t repeated = value;
+            int filled = m_bits;
+            for (; filled < 8; filled += m_bits)
+                repeated = (repeated << m_bits) | value;
+            return static_cast<std::uint8_t>(repeated >> (filled - 8));
+        }
+        return static_cast<std::uint8_t>((std::uint64_t { value } * 255 + m_max / 2) / m_max);
     }
 
 private:
     std::uint32_t m_mask;
     int m_shift;
     std::uint32_t m_max;
+    int m_bits;
+    bool m_replicate;
 };
 
 struct ColourTable {
@@ -303,7 +315,7 @@ DecodeResult decodeDibPixels(const DibHeader& header, const DibLayout& layout, D
     const auto stride = rowBits ? std::optional((*rowBits + 31) / 32 * 4) : std::nullopt;
     const auto colourBytes = stride ? checkedMul(*stride, height) : std::nullopt;
     if (!colourBytes)
-        return { DecodeError::TooLarge, "DIB rows overflow" };
+        return { DecodeError::Corrupt, "DIB rows overflow" };
     if (layout.bits.size() < *colourBytes)
         return { DecodeError::Truncated, "DIB pixel rows cut short" };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <new>
 #include <string>
 
 namespace tessarine::imaging {
@@ -69,6 +70,38 @@ std::optional<DecodeFailure> readEntryHeader(Bytes image, IconEntry& entry)
     return std::nullopt;
 }
 
+DecodeResult decodeEntry(Bytes data, const IconEntry& entry, const Limits& limits)
+{
+    const auto image = entryBytes(data, entry.offset, entry.bytes);
+    if (!image)
+        return { DecodeError::Corrupt, entryName(entry) + "its data lies outside the file" };
+    if (isPng(*image))
+        return decodePng(*image, limits);
+
+    auto parsed = readDibHeader(*image);
+    if (auto* failure = std::get_if<DecodeFailure>(&parsed))
+        return { failure->code, entryName(entry) + failure->detail };
+    const auto& header = std::get<DibHeader>(parsed);
+    if (header.compression != DibCompression::Rgb && header.compression != DibCompression::BitFields)
+        return { DecodeError::Unsupported, entryName(entry) + "compressed bitmap" };
+    const auto storedHeight = header.height < 0 ? -header.height : header.height;
+    if (auto failure = checkDimensions(header.width, storedHeight / 2, limits))
+        return *std::move(failure);
+
+    DibLayout layout;
+    layout.width = static_cast<int>(header.width);
+    layout.height = static_cast<int>(storedHeight / 2);
+    layout.topDown = header.height < 0;
+    // The colour table, then the colour rows, then the AND mask, one after the other.
+    const auto tableBytes = checkedMul(header.colourTableEntries(), header.colourTableEntrySize);
+    const auto bitsStart = tableBytes ? checkedAdd(header.colourTableOffset, *tableBytes) : std::nullopt;
+    if (!bitsStart || *bitsStart > image->size())
+        return { DecodeError::Truncated, entryName(entry) + "colour table cut short" };
+    layout.colourTable = image->subspan(header.colourTableOffset, *tableBytes);
+    layout.bits = image->subspan(*bitsStart);
+    return decodeDibPixels(header, layout, DibAlpha::IconMask);
+}
+
 } // namespace
 
 bool looksLikeIcon(Bytes data)
@@ -126,34 +159,12 @@ IconDirectoryResult readIconDirectory(std::span<const std::byte> data)
 
 DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& entry, const Limits& limits)
 {
-    const auto image = entryBytes(data, entry.offset, entry.bytes);
-    if (!image)
-        return { DecodeError::Corrupt, entryName(entry) + "its data lies outside the file" };
-    if (isPng(*image))
-        return decodePng(*image, limits);
-
-    auto parsed = readDibHeader(*image);
-    if (auto* failure = std::get_if<DecodeFailure>(&parsed))
-        return { failure->code, entryName(entry) + failure->detail };
-    const auto& header = std::get<DibHeader>(parsed);
-    if (header.compression != DibCompression::Rgb && header.compression != DibCompression::BitFields)
-        return { DecodeError::Unsupported, entryName(entry) + "compressed bitmap" };
-    const auto storedHeight = header.height < 0 ? -header.height : header.height;
-    if (auto failure = checkDimensions(header.width, storedHeight / 2, limits))
-        return *std::move(failure);
-
-    DibLayout layout;
-    layout.width = static_cast<int>(header.width);
-    layout.height = static_cast<int>(storedHeight / 2);
-    layout.topDown = header.height < 0;
-    // The colour table, then the colour rows, then the AND mask, one after the other.
-    const auto tableBytes = checkedMul(header.colourTableEntries(), header.colourTableEntrySize);
-    const auto bitsStart = tableBytes ? checkedAdd(header.colourTableOffset, *tableBytes) : std::nullopt;
-    if (!bitsStart || *bitsStart > image->size())
-        return { DecodeError::Truncated, entryName(entry) + "colour table cut short" };
-    layout.colourTable = image->subspan(header.colourTableOffset, *tableBytes);
-    layout.bits = image->subspan(*bitsStart);
-    return decodeDibPixels(header, layout, DibAlpha::IconMask);
+    // The codecs' frames have all returned by the time an allocation failure reaches here.
+    try {
+        return decodeEntry(data, entry, limits);
+    } catch (const std::bad_alloc&) {
+        return DecodeError::OutOfMemory;
+    }
 }
 
 IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits& limits)

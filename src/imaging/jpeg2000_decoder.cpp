@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,11 @@ void onError(const char* message, void* user)
 {
     auto* source = static_cast<J2kSource*>(user);
     if (source->error.empty()) {
-        source->error = message;
+        // No exception may unwind through OpenJPEG's frames; a lost message only costs the detail.
+        try {
+            source->error = message;
+        } catch (const std::bad_alloc&) {
+        }
         if (!source->error.empty() && source->error.back() == '\n')
             source->error.pop_back();
     }

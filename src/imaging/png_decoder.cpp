@@ -131,6 +131,9 @@ DecodeResult decodePng(Bytes data, const Limits& limits)
     // We judge the size ourselves, so that a huge image is TooLarge rather than a libpng error.
     png_set_user_limits(png.get(), PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(png.get(), 8 * 1024 * 1024);
+    // Skip every chunk but IHDR, PLTE, tRNS, IDAT and IEND unread: we show pixels as stored, and libpng
+    // only warns about an ancillary chunk above the limit above before allocating all of it.
+    png_set_keep_unknown_chunks(png.get(), PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // Let mutated files past the checksums and into the decoding.
     png_set_crc_action(png.get(), PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace {
 constexpr tmsize_t kMaxLibtiffAllocation = 64 * 1024 * 1024;
 // Nor may one strip or tile: real files use tiles up to 1024 x 1024.
 constexpr tmsize_t kMaxChunkBytes = 16 * 1024 * 1024;
+// Colour, alpha and a few extra channels; more is no picture we could show, and each sample costs a
+// plane's worth of memory.
+constexpr std::uint16_t kMaxSamplesPerPixel = 16;
 
 struct TiffSource {
     Bytes data;
@@ -86,7 +90,11 @@ int onError(TIFF*, void* userData, const char*, const char* format, va_list argu
     if (source->error.empty()) {
         char message[256];
         std::vsnprintf(message, sizeof message, format, arguments);
-        source->error = message;
+        // No exception may unwind through libtiff's frames; a lost message only costs the detail.
+        try {
+            source->error = message;
+        } catch (const std::bad_alloc&) {
+        }
     }
     return 1;
 }
@@ -131,7 +139,9 @@ struct SampleLayout {
     bool separatePlanes = false;
     std::uint16_t photometric = PHOTOMETRIC_MINISBLACK;
 
-    std::size_t planes() const { return separatePlanes ? samplesPerPixel : 1; }
+    // The samples we show: colour, then alpha when there is one. Further samples are never read.
+    std::size_t usedSamples() const { return colourSamples + (alphaSample ? 1 : 0); }
+    std::size_t planesToRead() const { return separatePlanes ? usedSamples() : 1; }
     std::size_t samplesPerPlanePixel() const { return separatePlanes ? 1 : samplesPerPixel; }
     std::size_t rowBytes() const
     {
@@ -290,8 +300,9 @@ struct ColourMap {
     std::vector<std::uint8_t> red, green, blue;
 };
 
-// The palette scaled to 8 bits. Some writers store 8-bit values in the 16-bit fields; like libtiff we
-// take a map with no entry above 255 to be one of those.
+// The palette in 8 bits: the high byte of each 16-bit entry, as libtiff itself reduces it, so a map
+// written as v * 256 or v * 257 gives v back. Some writers store 8-bit values in the 16-bit fields; like
+// libtiff we take a map with no entry above 255 to be one of those.
 std::optional<ColourMap> readColourMap(TIFF* tiff, int bits)
 {
     std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
@@ -303,9 +314,10 @@ std::optional<ColourMap> readColourMap(TIFF* tiff, int bits)
         eightBit = red[i] < 256 && green[i] < 256 && blue[i] < 256;
     ColourMap map;
     for (std::size_t i = 0; i < size; ++i) {
-        map.red.push_back(eightBit ? static_cast<std::uint8_t>(red[i]) : scaleTo8(red[i], 16));
-        map.green.push_back(eightBit ? static_cast<std::uint8_t>(green[i]) : scaleTo8(green[i], 16));
-        map.blue.push_back(eightBit ? static_cast<std::uint8_t>(blue[i]) : scaleTo8(blue[i], 16));
+        const int shift = eightBit ? 0 : 8;
+        map.red.push_back(static_cast<std::uint8_t>(red[i] >> shift));
+        map.green.push_back(static_cast<std::uint8_t>(green[i] >> shift));
+        map.blue.push_back(static_cast<std::uint8_t>(blue[i] >> shift));
     }
     return map;
 }
@@ -323,8 +335,8 @@ DecodeResult decodeSamples(TIFF* tiff, const TiffSource& source, const SampleLay
 {
     const auto planeBytes = checkedMul(layout.rowBytes(), layout.height);
     if (!planeBytes)
-        return { DecodeError::TooLarge, "TIFF: planes overflow" };
-    std::vector<Plane> planes(layout.planes(), Plane(*planeBytes));
+        return { DecodeError::Corrupt, "TIFF: planes overflow" };
+    std::vector<Plane> planes(layout.planesToRead(), Plane(*planeBytes));
     if (auto failure = TIFFIsTiled(tiff) ? readTiles(tiff, source, layout, planes)
                                          : readStrips(tiff, source, layout, planes))
         return *std::move(failure);
@@ -342,8 +354,7 @@ DecodeResult decodeSamples(TIFF* tiff, const TiffSource& source, const SampleLay
     for (std::uint32_t y = 0; y < layout.height; ++y) {
         auto* out = image.row(static_cast<int>(y));
         for (std::uint32_t x = 0; x < layout.width; ++x, out += 4) {
-            const auto wanted = layout.colourSamples + (layout.alphaSample ? 1 : 0);
-            for (std::size_t i = 0; i < wanted; ++i) {
+            for (std::size_t i = 0; i < layout.usedSamples(); ++i) {
                 const auto& plane = planes[layout.separatePlanes ? i : 0];
                 const auto index = layout.separatePlanes ? x : x * spp + i;
                 s[i] = sampleAt(plane.data() + y * layout.rowBytes(), index, layout.bits);
@@ -469,6 +480,9 @@ DecodeResult decodeTiff(Bytes data, const Limits& limits)
     const bool transposed = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
     if (auto failure = checkDimensions(transposed ? height : width, transposed ? width : height, limits))
         return *std::move(failure);
+    if (const auto samples = field<std::uint16_t>(tiff.get(), TIFFTAG_SAMPLESPERPIXEL);
+        samples > kMaxSamplesPerPixel)
+        return { DecodeError::Unsupported, "TIFF: " + std::to_string(samples) + " samples per pixel" };
 
     if (const auto layout = sampleLayout(tiff.get(), width, height)) {
         auto stored = decodeSamples(tiff.get(), source, *layout);

@@ -4,6 +4,7 @@
 #include "imaging/decode_image_file.h"
 #include "imaging/icon_file_reader.h"
 #include "imaging/image.h"
+#include "imaging/input_file.h"
 #include "imaging/resample.h"
 #include "support/scratch_folder.h"
 
@@ -14,6 +15,8 @@
 #include <iterator>
 #include <map>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -148,7 +151,8 @@ TEST_F(Cli, ExitCodesAndMessages)
         { "--version", { "--version" }, 0, "", "tessarine-cli 1.0a\n" },
         { "undecodable file stops everything", { "-o", "@out.ico", "@a16.png", "@notes.txt", "@b32.png" }, 1,
             "Invalid file. (notes.txt)\n" },
-        { "missing file", { "-o", "@out.ico", "@gone.png" }, 1, "Invalid file. (gone.png)\n" },
+        { "missing file", { "-o", "@out.ico", "@gone.png" }, 1,
+            "Invalid file. (gone.png): No such file or directory\n" },
         { "too wide", { "-o", "@out.ico", "@a16.png", "@wide.png" }, 1,
             "Image size larger than 512x512. (wide.png)\n" },
         { "too tall", { "-o", "@out.ico", "@tall.png" }, 1, "Image size larger than 512x512. (tall.png)\n" },
@@ -158,7 +162,8 @@ TEST_F(Cli, ExitCodesAndMessages)
         { "images named like options after --", { "-o", "@out.ico", "--", "@a16.png" }, 0, "", "", true },
         { "missing output folder", { "-o", "@nowhere/out.ico", "@a16.png" }, 1, "~Failed To save file.\n" },
         { "--list of a non-icon", { "--list", "@notes.txt" }, 1, "Invalid file. (notes.txt)\n" },
-        { "--list of a missing file", { "--list", "@gone.ico" }, 1, "~cannot read" },
+        { "--list of a missing file", { "--list", "@gone.ico" }, 1,
+            "~Invalid file. (gone.ico): No such file" },
         { "--extract of a non-icon", { "--extract", "@notes.txt", "@x" }, 1, "Invalid file. (notes.txt)\n" },
     };
 
@@ -177,6 +182,204 @@ TEST_F(Cli, ExitCodesAndMessages)
             EXPECT_EQ(written, std::string(oldBytes.begin(), oldBytes.end()));
     }
     EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
+}
+
+// Files and targets that are not regular files, for every command: each is refused with the reason, left
+// exactly as it was, and nothing hangs on a FIFO.
+enum class Odd {
+    Missing,
+    Folder,
+    Fifo,
+    Device,
+    Huge,
+    LinkToDevice,
+    DanglingLink,
+    LinkLoop,
+    LinkInExtractFolder
+};
+
+struct FileCase {
+    const char* name;
+    Odd odd; // made at "@odd" (for LinkInExtractFolder: "@x/0-16x16.png", linking to "@outside.png")
+    std::vector<std::string> args; // "@name" stands for m_dir / name
+    int exitCode;
+    std::string err; // a part of stderr
+    const char* made = nullptr; // a file the run must have made, if any
+    const char* notMade = nullptr; // a path the run must not have made, if any
+};
+
+void PrintTo(const FileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The kind of a path and, for a link, what it names: what "left as it was" compares.
+std::string describePath(const fs::path& path)
+{
+    struct stat status { };
+    if (::lstat(path.c_str(), &status) != 0)
+        return "absent";
+    std::string kind = std::to_string(status.st_mode & S_IFMT) + " " + std::to_string(status.st_rdev);
+    if (S_ISLNK(status.st_mode))
+        kind += " -> " + fs::read_symlink(path).string();
+    else if (S_ISREG(status.st_mode)) {
+        // The size and the head: the huge files here are sparse and should stay unread.
+        std::ifstream in(path, std::ios::binary);
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        kind += " " + std::to_string(status.st_size) + " " + head;
+    }
+    return kind;
+}
+
+class CliFiles : public Cli, public ::testing::WithParamInterface<FileCase> {
+protected:
+    // A character device like /dev/null, made here rather than touching the real one; false when this
+    // system does not let us make device nodes.
+    bool makeDevice(const fs::path& path)
+    {
+        return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    }
+
+    // An icon whose entries all point at one PNG claiming 4096 x 4096: only its header is present.
+    void hugeEntryIcon(const fs::path& path, int entries)
+    {
+        std::vector<std::uint8_t> png { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H',
+            'D', 'R', 0, 0, 0x10, 0, 0, 0, 0x10, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0 };
+        std::vector<std::uint8_t> file { 0, 0, 1, 0, static_cast<std::uint8_t>(entries), 0 };
+        const auto offset = static_cast<std::uint32_t>(6 + 16 * entries);
+        for (int i = 0; i < entries; ++i) {
+            const std::uint32_t size = static_cast<std::uint32_t>(png.size());
+            file.insert(file.end(), { 0, 0, 0, 0, 1, 0, 32, 0 });
+            for (const std::uint32_t v : { size, offset })
+                file.insert(file.end(),
+                    { static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                        static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24) });
+        }
+        file.insert(file.end(), png.begin(), png.end());
+        writeBytes(path, file);
+    }
+};
+
+TEST_P(CliFiles, AreRefusedWithTheReasonAndLeftAsTheyWere)
+{
+    const FileCase& c = GetParam();
+    png("a16.png", 16, 16);
+    ASSERT_EQ(run({ "-o", (m_dir / "app.ico").string(), (m_dir / "a16.png").string() }).exitCode, 0);
+    hugeEntryIcon(m_dir / "huge-entries.ico", 3);
+    writeBytes(m_dir / "outside.png", std::vector<std::uint8_t>(50, 'o'));
+    const fs::path odd = m_dir / "odd";
+    fs::path watched = odd;
+    switch (c.odd) {
+    case Odd::Missing:
+        break;
+    case Odd::Folder:
+        fs::create_directory(odd);
+        break;
+    case Odd::Fifo:
+        ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+        break;
+    case Odd::Device:
+        if (!makeDevice(odd))
+            GTEST_SKIP() << "mknod is not permitted here";
+        break;
+    case Odd::Huge:
+        writeBytes(odd, std::vector<std::uint8_t>(64, 'h'));
+        fs::resize_file(odd, imaging::kMaxFileBytes + 1); // sparse: costs no disk
+        break;
+    case Odd::LinkToDevice:
+        if (!makeDevice(m_dir / "device"))
+            GTEST_SKIP() << "mknod is not permitted here";
+        fs::create_symlink(m_dir / "device", odd);
+        break;
+    case Odd::DanglingLink:
+        fs::create_symlink(m_dir / "made.ico", odd);
+        break;
+    case Odd::LinkLoop:
+        fs::create_symlink(odd, odd);
+        break;
+    case Odd::LinkInExtractFolder:
+        fs::create_directory(m_dir / "x");
+        watched = m_dir / "x" / "0-16x16.png";
+        fs::create_symlink(m_dir / "outside.png", watched);
+        break;
+    }
+    const std::string before = describePath(watched);
+    const std::string outsideBefore = readText(m_dir / "outside.png");
+    std::vector<std::string> args;
+    for (const auto& arg : c.args)
+        args.push_back(arg.starts_with('@') ? (m_dir / arg.substr(1)).string() : arg);
+
+    const CliRun r = run(args);
+
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(describePath(watched), before);
+    EXPECT_EQ(readText(m_dir / "outside.png"), outsideBefore);
+    if (c.made) {
+        EXPECT_TRUE(fs::is_regular_file(m_dir / c.made)) << c.made;
+    }
+    if (c.notMade) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(m_dir / c.notMade))) << c.notMade;
+    }
+    for (const auto& name : m_dir.names())
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << "temporary file left: " << name;
+}
+
+const FileCase kFileCases[] = {
+    { "ComposeFromAMissingFile", Odd::Missing, { "-o", "@out.ico", "@odd" }, 1,
+        "Invalid file. (odd): No such file or directory\n" },
+    { "ComposeFromAFolder", Odd::Folder, { "-o", "@out.ico", "@odd" }, 1,
+        "Invalid file. (odd): Is a directory\n" },
+    { "ComposeFromAFifo", Odd::Fifo, { "-o", "@out.ico", "@odd" }, 1,
+        "Invalid file. (odd): not a regular file\n" },
+    { "ComposeFromADevice", Odd::Device, { "-o", "@out.ico", "@odd" }, 1,
+        "Invalid file. (odd): not a regular file\n" },
+    { "ComposeFromAFileAboveTheCeiling", Odd::Huge, { "-o", "@out.ico", "@odd" }, 1,
+        "Invalid file. (odd)\n" },
+    { "ListAMissingFile", Odd::Missing, { "--list", "@odd" }, 1,
+        "Invalid file. (odd): No such file or directory\n" },
+    { "ListAFolder", Odd::Folder, { "--list", "@odd" }, 1, "Invalid file. (odd): Is a directory\n" },
+    { "ListAFifo", Odd::Fifo, { "--list", "@odd" }, 1, "Invalid file. (odd): not a regular file\n" },
+    { "ListADevice", Odd::Device, { "--list", "@odd" }, 1, "Invalid file. (odd): not a regular file\n" },
+    { "ListAFileAboveTheCeiling", Odd::Huge, { "--list", "@odd" }, 1, "Invalid file. (odd)\n" },
+    { "ExtractFromAFifo", Odd::Fifo, { "--extract", "@odd", "@x" }, 1,
+        "Invalid file. (odd): not a regular file\n", nullptr, "x" },
+    { "ExtractFromADevice", Odd::Device, { "--extract", "@odd", "@x" }, 1,
+        "Invalid file. (odd): not a regular file\n", nullptr, "x" },
+    { "WriteOntoADevice", Odd::Device, { "-o", "@odd", "@a16.png" }, 1, "not a regular file" },
+    { "WriteOntoAFifo", Odd::Fifo, { "-o", "@odd", "@a16.png" }, 1, "not a regular file" },
+    { "WriteOntoAFolder", Odd::Folder, { "-o", "@odd", "@a16.png" }, 1, "Is a directory" },
+    { "WriteOntoALinkToADevice", Odd::LinkToDevice, { "-o", "@odd", "@a16.png" }, 1, "not a regular file" },
+    { "WriteOntoALinkLoop", Odd::LinkLoop, { "-o", "@odd", "@a16.png" }, 1,
+        "Too many levels of symbolic links" },
+    // Like a link to an existing file: the file it names is written and the link stays.
+    { "WriteOntoADanglingLink", Odd::DanglingLink, { "-o", "@odd", "@a16.png" }, 0, "", "made.ico" },
+    { "ExtractIntoAFolderHoldingALink", Odd::LinkInExtractFolder, { "--extract", "@app.ico", "@x" }, 1,
+        "a symbolic link" },
+    { "ExtractIntoAFolderThatIsAFile", Odd::Missing, { "--extract", "@app.ico", "@a16.png" }, 1,
+        "cannot create" },
+    // Refused from the directory's sizes: no entry is decoded, and no empty folder is left.
+    { "ExtractEntriesAboveTheFrameLimit", Odd::Missing, { "--extract", "@huge-entries.ico", "@x" }, 1,
+        "entry 2: Image size larger than 512x512.\n", nullptr, "x" },
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, CliFiles, ::testing::ValuesIn(kFileCases),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Cli, DoubleDashEndsTheOptionsWhereverItComes)
+{
+    png("a16.png", 16, 16);
+    const auto image = [&](const char* name) { return (m_dir / name).string(); };
+
+    const CliRun after = run({ "-o", image("out.ico"), image("a16.png"), "--", "-b32.png" });
+    const CliRun before = run({ "-o", image("out.ico"), "-b32.png", "--", image("a16.png") });
+
+    EXPECT_EQ(before.exitCode, 2);
+    EXPECT_NE(before.err.find("unknown option -b32.png"), std::string::npos) << before.err;
+    EXPECT_EQ(after.exitCode, 1) << "-b32.png after -- is an image, looked for in the working folder";
+    EXPECT_EQ(after.err, "Invalid file. (-b32.png): No such file or directory\n");
 }
 
 // Frames go smallest area first; equal areas keep the order they were given in.

@@ -1,4 +1,5 @@
 // Writing the icon file: complete replacement only, never a damaged or half-written file.
+#include "ico/atomic_replace.h"
 #include "ico/icon_file_writer.h"
 #include "ico_test_support.h"
 #include "support/scratch_folder.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -106,6 +109,66 @@ TEST_F(IconFileWrite, AShortWriteLeavesTheOldFileUntouchedAndNoTemporaryFile)
         EXPECT_FALSE(fs::exists(fresh));
         EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
     }
+}
+
+// Ctrl+C or a kill in the middle of a save: the process ends by the signal, as it would have, and the
+// folder holds only the old file.
+TEST_F(IconFileWrite, ASignalDuringTheWriteLeavesNoTemporaryFile)
+{
+    const fs::path target = m_folder / "app.ico";
+    for (const int signal : { SIGINT, SIGTERM }) {
+        SCOPED_TRACE(signal);
+        writeAll(target, m_old);
+        const ChunkWriter interrupted = [signal](int fd, std::span<const std::uint8_t> bytes) {
+            const auto written = writeToDescriptor(fd, bytes.first(bytes.size() / 2));
+            ::raise(signal);
+            return written;
+        };
+
+        EXPECT_EXIT(
+            {
+                (void)writeIconFile(m_slots, target, {}, interrupted);
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(signal), "");
+
+        EXPECT_EQ(readAll(target), m_old);
+        EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
+    }
+}
+
+// What is in the way stays as it was: a FIFO, a link loop, and (when the policy says so) any link.
+TEST_F(IconFileWrite, OnlyRegularFilesAreReplaced)
+{
+    const fs::path fifo = m_folder / "fifo.ico";
+    const fs::path loop = m_folder / "loop.ico";
+    const fs::path link = m_folder / "link.ico";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(loop, loop);
+    writeAll(m_folder / "real.ico", m_old);
+    fs::create_symlink(m_folder / "real.ico", link);
+    const std::vector<std::uint8_t> bytes = layoutIconFile(m_slots);
+
+    EXPECT_EQ(replaceFileAtomically(fifo, bytes).error(), ReplaceError::NotAFile);
+    EXPECT_EQ(replaceFileAtomically(loop, bytes).error(), ReplaceError::NotAFile);
+    EXPECT_EQ(replaceFileAtomically(link, bytes, writeToDescriptor, LinkPolicy::Refuse).error(),
+        ReplaceError::NotAFile);
+
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(loop));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(m_folder / "real.ico"), m_old);
+    EXPECT_EQ(m_folder.names(), (std::set<std::string> { "fifo.ico", "loop.ico", "link.ico", "real.ico" }));
+}
+
+TEST_F(IconFileWrite, ADanglingLinkGetsTheFileItNames)
+{
+    const fs::path link = m_folder / "link.ico";
+    fs::create_symlink("sub/../real.ico", link);
+    fs::create_directory(m_folder / "sub");
+    EXPECT_EQ(imagesWritten(writeIconFile(m_slots, link)), 2);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(m_folder / "real.ico"), layoutIconFile(m_slots));
 }
 
 TEST_F(IconFileWrite, AMissingFolderOrEmptyPathWritesNothing)

@@ -3,16 +3,20 @@
 #include "allocation_probe.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::size_t g_largest = 0;
-}
+std::size_t g_refuseAbove = SIZE_MAX;
+} // namespace
 
 void* operator new(std::size_t size)
 {
     g_largest = std::max(g_largest, size);
+    if (size > g_refuseAbove)
+        throw std::bad_alloc();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -44,6 +48,15 @@ void resetLargestAllocation()
 std::size_t largestAllocation()
 {
     return g_largest;
+}
+
+AllocationCeiling::AllocationCeiling(std::size_t bytes)
+{
+    g_refuseAbove = bytes;
+}
+AllocationCeiling::~AllocationCeiling()
+{
+    g_refuseAbove = SIZE_MAX;
 }
 
 } // namespace tessarine::imaging::testing

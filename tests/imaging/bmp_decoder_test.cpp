@@ -108,6 +108,34 @@ TEST(BmpDecoder, FourthBytesOfBgra32AreAlphaUnlessAllZero)
     EXPECT_EQ(translucent.image().row(0)[8], 0x90) << "colour kept as stored, not premultiplied";
 }
 
+// The values where repeating the bits and rounding v * 255 / max part ways.
+TEST(BmpDecoder, SixteenBitChannelsWidenByRepeatingTheirBits)
+{
+    DibSpec spec;
+    spec.width = 2;
+    spec.height = 1;
+    spec.bitsPerPixel = 16;
+    spec.compression = 3;
+    spec.masks = kMasks565;
+    const std::vector<std::uint32_t> rgb565 { (3u << 11) | (11u << 5) | 24u, (28u << 11) | (48u << 5) | 7u };
+    DibSpec plain = spec;
+    plain.compression = 0;
+    const std::vector<std::uint32_t> rgb555 { (7u << 10) | (28u << 5) | 3u, (24u << 10) | (3u << 5) | 28u };
+
+    const auto bitFields = decodeImageBytes(testing::encodeBmp(spec, rgb565));
+    const auto rgb = decodeImageBytes(testing::encodeBmp(plain, rgb555));
+
+    ASSERT_TRUE(bitFields.ok() && rgb.ok());
+    const auto bgr = [](const Image& image, int x) {
+        const auto* p = image.row(0) + x * 4;
+        return std::array<int, 3> { p[0], p[1], p[2] };
+    };
+    EXPECT_EQ(bgr(bitFields.image(), 0), (std::array<int, 3> { 198, 44, 24 }));
+    EXPECT_EQ(bgr(bitFields.image(), 1), (std::array<int, 3> { 57, 195, 231 }));
+    EXPECT_EQ(bgr(rgb.image(), 0), (std::array<int, 3> { 24, 231, 57 }));
+    EXPECT_EQ(bgr(rgb.image(), 1), (std::array<int, 3> { 231, 24, 198 }));
+}
+
 TEST(BmpDecoder, AnAlphaBitFieldMeansWhatItSaysEvenWhenAllZero)
 {
     DibSpec spec;

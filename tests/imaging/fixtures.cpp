@@ -18,7 +18,17 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+
+namespace tessarine::imaging {
+
+void PrintTo(DecodeError error, std::ostream* out)
+{
+    *out << describe(error);
+}
+
+} // namespace tessarine::imaging
 
 namespace tessarine::imaging::testing {
 
@@ -342,8 +352,11 @@ ByteVector encodeTiff(const TiffSpec& spec, std::span<const std::uint16_t> sampl
         tiff, TIFFTAG_PLANARCONFIG, spec.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, spec.orientation);
     if (spec.extraSample >= 0) {
-        const std::uint16_t type = static_cast<std::uint16_t>(spec.extraSample);
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &type);
+        // The first sample after the colour is of the given kind, any further ones unspecified.
+        const std::size_t colour = spec.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+        std::vector<std::uint16_t> types(spp - colour, EXTRASAMPLE_UNSPECIFIED);
+        types.at(0) = static_cast<std::uint16_t>(spec.extraSample);
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(types.size()), types.data());
     }
     if (!spec.colourMap.empty()) {
         const auto n = spec.colourMap.size() / 3;
@@ -675,6 +688,16 @@ std::uint8_t channel(std::uint32_t value, std::uint32_t mask)
     while ((max & 1) == 0) {
         max >>= 1;
         v >>= 1;
+    }
+    if (max < 255) {
+        // Narrow fields are widened by repeating their bits: 5-bit abcde is abcdeabc.
+        int bits = 0;
+        while ((max >> bits) != 0)
+            ++bits;
+        std::uint64_t out = 0;
+        for (int bit = 7; bit >= 0; --bit)
+            out |= ((v >> ((bits - 1) - (7 - bit) % bits)) & 1) << bit;
+        return static_cast<std::uint8_t>(out);
     }
     return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
 }

@@ -1,16 +1,25 @@
 // Test images made in memory with the formats' own libraries, and small helpers for comparing pixels.
 #pragma once
 
+#include "imaging/decode_result.h"
 #include "imaging/image.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+namespace tessarine::imaging {
+
+// Test failures name the error in words.
+void PrintTo(DecodeError error, std::ostream* out);
+
+} // namespace tessarine::imaging
 
 namespace tessarine::imaging::testing {
 
@@ -80,7 +89,8 @@ struct TiffSpec {
     bool separatePlanes = false;
     int tileSize = 0; // 0: strips of rowsPerStrip rows
     int rowsPerStrip = 4;
-    int extraSample = -1; // EXTRASAMPLE_* of the last sample, -1 for none
+    int extraSample
+        = -1; // EXTRASAMPLE_* of the first sample after the colour (others unspecified), -1 for none
     int orientation = 1;
     std::vector<std::uint16_t> colourMap; // red, green, blue: 3 x 2^bits entries
     int jpegQuality = 100; // for COMPRESSION_JPEG

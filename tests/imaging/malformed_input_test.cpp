@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessarine::imaging {
@@ -142,6 +144,11 @@ const Fixture kFixtures[] = {
     { "IcoPng", [] { return icoFixture(true); } },
 };
 
+void PrintTo(const Fixture& fixture, std::ostream* out)
+{
+    *out << fixture.name;
+}
+
 class Truncated : public ::testing::TestWithParam<Fixture> { };
 
 TEST_P(Truncated, AtAnyPointGivesAnError)
@@ -152,10 +159,35 @@ TEST_P(Truncated, AtAnyPointGivesAnError)
              file.size() / 4, file.size() / 2, file.size() * 3 / 4 }) {
         const auto result = decodeImageBytes(std::span(file).first(cut));
         EXPECT_FALSE(result.ok()) << "cut at " << cut << " of " << file.size();
+        // Past its header the file is still recognised: the error is about this file, not its format.
+        if (cut >= file.size() / 4 && !result.ok()) {
+            EXPECT_NE(result.error(), DecodeError::UnknownFormat)
+                << "cut at " << cut << " of " << file.size();
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, Truncated, ::testing::ValuesIn(kFixtures), support::byName);
+
+class OutOfMemory : public ::testing::TestWithParam<Fixture> { };
+
+TEST_P(OutOfMemory, IsAnErrorNotAnAbort)
+{
+    const auto file = GetParam().make();
+    std::optional<DecodeResult> result;
+    {
+        // Smaller than any of the fixtures' pictures.
+        const testing::AllocationCeiling ceiling(1024);
+        result.emplace(decodeImageBytes(file));
+    }
+
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error(), DecodeError::OutOfMemory)
+        << describe(result->error()) << ": " << result->detail();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, OutOfMemory, ::testing::ValuesIn(kFixtures),
+    [](const auto& row) { return std::string(row.param.name); });
 
 void setU16be(ByteVector& bytes, std::size_t at, std::uint32_t value)
 {
@@ -257,6 +289,64 @@ ByteVector icoOfSize(std::int32_t width, std::int32_t height)
     return file;
 }
 
+// A little-endian TIFF of one directory and no pixel data: all a hostile file needs to claim a layout.
+// 512 x 512 of 16-bit samples; separate planes get one strip each, contiguous ones share one.
+ByteVector bareTiff(std::uint16_t samples, bool separatePlanes)
+{
+    struct Tag {
+        std::uint16_t tag;
+        std::uint16_t type;
+        std::vector<std::uint32_t> values;
+    };
+    const std::size_t strips = separatePlanes ? samples : 1;
+    const std::vector<Tag> tags = {
+        { TIFFTAG_IMAGEWIDTH, TIFF_SHORT, { 512 } },
+        { TIFFTAG_IMAGELENGTH, TIFF_SHORT, { 512 } },
+        { TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, { 16 } },
+        { TIFFTAG_COMPRESSION, TIFF_SHORT, { COMPRESSION_NONE } },
+        { TIFFTAG_PHOTOMETRIC, TIFF_SHORT, { PHOTOMETRIC_MINISBLACK } },
+        { TIFFTAG_STRIPOFFSETS, TIFF_LONG, std::vector<std::uint32_t>(strips, 8) },
+        { TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, { samples } },
+        { TIFFTAG_ROWSPERSTRIP, TIFF_SHORT, { 512 } },
+        { TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, std::vector<std::uint32_t>(strips, 512 * 512 * 2) },
+    };
+    std::vector<Tag> all = tags;
+    if (separatePlanes)
+        all.push_back({ TIFFTAG_PLANARCONFIG, TIFF_SHORT, { PLANARCONFIG_SEPARATE } });
+    ByteVector file;
+    for (const char c : { 'I', 'I' })
+        file.push_back(static_cast<std::byte>(c));
+    testing::putU16le(file, 42);
+    testing::putU32le(file, 8);
+    testing::putU16le(file, static_cast<std::uint32_t>(all.size()));
+    // Arrays that do not fit in an entry follow the directory.
+    std::size_t outside = 8 + 2 + all.size() * 12 + 4;
+    ByteVector arrays;
+    for (const auto& tag : all) {
+        testing::putU16le(file, tag.tag);
+        testing::putU16le(file, tag.type);
+        testing::putU32le(file, static_cast<std::uint32_t>(tag.values.size()));
+        const auto put = [&](ByteVector& out, std::uint32_t v) {
+            tag.type == TIFF_SHORT ? testing::putU16le(out, v) : testing::putU32le(out, v);
+        };
+        const std::size_t bytes = tag.values.size() * (tag.type == TIFF_SHORT ? 2 : 4);
+        if (bytes <= 4) {
+            ByteVector inline4;
+            for (const auto v : tag.values)
+                put(inline4, v);
+            inline4.resize(4);
+            file.insert(file.end(), inline4.begin(), inline4.end());
+        } else {
+            testing::putU32le(file, static_cast<std::uint32_t>(outside + arrays.size()));
+            for (const auto v : tag.values)
+                put(arrays, v);
+        }
+    }
+    testing::putU32le(file, 0);
+    file.insert(file.end(), arrays.begin(), arrays.end());
+    return file;
+}
+
 struct BadSize {
     const char* name;
     std::function<ByteVector()> make;
@@ -279,6 +369,10 @@ const BadSize kBadSizes[] = {
         DecodeError::TooLarge },
     { "TiffTall", [] { return tiffWithTag(tiffFixture(COMPRESSION_NONE, 0), TIFFTAG_IMAGELENGTH, 513); },
         DecodeError::TooLarge },
+    // 122 bytes that once asked for 34 GB of samples.
+    { "TiffSamples65535", [] { return bareTiff(65535, false); }, DecodeError::Unsupported },
+    { "TiffSamples2048", [] { return bareTiff(2048, false); }, DecodeError::Unsupported },
+    { "TiffPlanes2000", [] { return bareTiff(2000, true); }, DecodeError::Unsupported },
     { "J2kHuge", [] { return j2kOfSize(65535, 65535, false); }, DecodeError::TooLarge },
     { "Jp2Huge", [] { return j2kOfSize(65535, 65535, true); }, DecodeError::TooLarge },
     { "J2kEmpty", [] { return j2kOfSize(0, 30, false); }, DecodeError::BadDimensions },
@@ -293,6 +387,11 @@ const BadSize kBadSizes[] = {
     { "IcoHuge", [] { return icoOfSize(65535, 65535); }, DecodeError::TooLarge },
     { "IcoNegativeWidth", [] { return icoOfSize(-32, 32); }, DecodeError::BadDimensions },
 };
+
+void PrintTo(const BadSize& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class BadSizes : public ::testing::TestWithParam<BadSize> { };
 
@@ -326,6 +425,7 @@ TEST(SizeLimits, ExactlyTheLimitIsAccepted)
 struct BadOffset {
     const char* name;
     std::function<ByteVector()> make;
+    DecodeError error;
 };
 
 const BadOffset kBadOffsets[] = {
@@ -334,57 +434,67 @@ const BadOffset kBadOffsets[] = {
             auto f = bmpFixture(24);
             testing::setU32le(f, 10, static_cast<std::uint32_t>(f.size() + 1));
             return f;
-        } },
+        },
+        DecodeError::Corrupt },
     { "BmpPixelsInsideTheHeader",
         [] {
             auto f = bmpFixture(24);
             testing::setU32le(f, 10, 20);
             return f;
-        } },
+        },
+        DecodeError::Corrupt },
     { "BmpPixelsTooFewForTheSize",
         [] {
             auto f = bmpFixture(24);
             testing::setU32le(f, 10, static_cast<std::uint32_t>(f.size() - 100));
             return f;
-        } },
+        },
+        DecodeError::Truncated },
     { "BmpRleRunningOffTheData",
         [] {
             auto f = bmpFixture(8, 1);
             f.resize(f.size() - 10);
             return f;
-        } },
+        },
+        DecodeError::Truncated },
     { "IcoEntryPastTheEnd",
         [] {
             auto f = icoFixture(false);
             testing::setU32le(f, 18, static_cast<std::uint32_t>(f.size()));
             return f;
-        } },
+        },
+        DecodeError::Corrupt },
     { "IcoEntryLongerThanTheFile",
         [] {
             auto f = icoFixture(false);
             testing::setU32le(f, 14, 0xffffffffu);
             return f;
-        } },
+        },
+        DecodeError::Corrupt },
     { "IcoColourTableBeyondTheEntry",
         [] {
             auto f = icoFixture(false);
             testing::setU32le(f, 22 + 32, 0x40000000u);
             return f;
-        } },
+        },
+        DecodeError::Truncated },
     { "IcoDirectoryLongerThanTheFile",
         [] {
             auto f = icoFixture(false);
             setU16le(f, 4, 500);
             return f;
-        } },
+        },
+        DecodeError::Truncated },
     { "TiffStripPastTheEnd",
-        [] { return tiffWithTag(tiffFixture(COMPRESSION_NONE, 0), TIFFTAG_STRIPOFFSETS, 0xfffff000u); } },
+        [] { return tiffWithTag(tiffFixture(COMPRESSION_NONE, 0), TIFFTAG_STRIPOFFSETS, 0xfffff000u); },
+        DecodeError::Truncated },
     { "TiffFirstDirectoryPastTheEnd",
         [] {
             auto f = tiffFixture(COMPRESSION_NONE, 0);
             testing::setU32le(f, 4, 0x7ffffff0u);
             return f;
-        } },
+        },
+        DecodeError::Truncated },
     { "TgaColourMapPastTheEnd",
         [] {
             auto f = tgaFixture(2);
@@ -392,7 +502,8 @@ const BadOffset kBadOffsets[] = {
             setU16le(f, 5, 0xffff);
             f[7] = std::byte { 24 };
             return f;
-        } },
+        },
+        DecodeError::Truncated },
     { "TgaIndexOutsideTheMap",
         [] {
             testing::TgaSpec spec;
@@ -402,36 +513,59 @@ const BadOffset kBadOffsets[] = {
             spec.pixelBits = 8;
             spec.map = { 0x112233 };
             return testing::encodeTga(spec, std::vector<std::uint32_t> { 0, 5 });
-        } },
+        },
+        DecodeError::Corrupt },
     { "PngChunkLongerThanTheFile",
         [] {
             auto f = pngFixture(false);
             const auto idat = find(f, { 'I', 'D', 'A', 'T' });
             setU32be(f, idat - 4, 0x7ffffff0u);
             return f;
-        } },
+        },
+        DecodeError::Truncated },
+    // libpng would allocate the claimed 650 MB for an sPLT chunk before finding the data missing.
+    { "PngAncillaryChunkLongerThanTheFile",
+        [] {
+            auto f = pngFixture(false);
+            const auto idat = find(f, { 'I', 'D', 'A', 'T' }) - 4;
+            ByteVector chunk;
+            for (const int b :
+                std::initializer_list<int> { 0x27, 0, 0, 0, 's', 'P', 'L', 'T', 'p', 'a', 'l', 0 })
+                chunk.push_back(static_cast<std::byte>(b));
+            f.insert(f.begin() + static_cast<std::ptrdiff_t>(idat), chunk.begin(), chunk.end());
+            return f;
+        },
+        DecodeError::Truncated },
     { "Jp2BoxLongerThanTheFile",
         [] {
             auto f = jpeg2000Fixture(true);
             const auto box = find(f, { 'j', 'p', '2', 'c' });
             setU32be(f, box - 4, 0x7ffffff0u);
             return f;
-        } },
+        },
+        DecodeError::Truncated },
     { "J2kTooManyTiles",
         [] {
             auto f = j2kOfSize(512, 512, false);
             setU32be(f, 24, 4);
             setU32be(f, 28, 4);
             return f;
-        } },
+        },
+        DecodeError::Unsupported },
 };
+
+void PrintTo(const BadOffset& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class BadOffsets : public ::testing::TestWithParam<BadOffset> { };
 
 TEST_P(BadOffsets, GiveAnError)
 {
     const auto result = decodeImageBytes(GetParam().make());
-    EXPECT_FALSE(result.ok());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), GetParam().error) << describe(result.error()) << ": " << result.detail();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, BadOffsets, ::testing::ValuesIn(kBadOffsets), support::byName);
@@ -475,10 +609,49 @@ TEST_F(DecodeImageFile, JudgesTheFormatByContentNotByName)
     EXPECT_EQ(result.image(), pixels);
 }
 
-TEST_F(DecodeImageFile, MissingFilesAndFoldersCannotBeOpened)
+TEST_F(DecodeImageFile, MissingFilesFoldersAndFifosCannotBeOpenedAndSayWhy)
 {
-    EXPECT_EQ(decodeImageFile(m_dir / "missing.png").error(), DecodeError::CannotOpen);
-    EXPECT_EQ(decodeImageFile(m_dir).error(), DecodeError::CannotOpen);
+    const auto fifo = m_dir / "fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path path;
+        const char* reason;
+    } cases[] = {
+        { m_dir / "missing.png", "No such file or directory" }, { m_dir, "Is a directory" },
+        { fifo, "not a regular file" }, // and no wait for a writer
+    };
+    for (const auto& c : cases) {
+        const auto result = decodeImageFile(c.path);
+        ASSERT_FALSE(result.ok()) << c.path;
+        EXPECT_EQ(result.error(), DecodeError::CannotOpen) << c.path;
+        EXPECT_NE(result.detail().find(c.reason), std::string::npos) << result.detail();
+    }
+}
+
+// Above the ceiling only the head is read (the files here are sparse): a huge picture is still told
+// apart from a file that is merely big.
+TEST_F(DecodeImageFile, AFileAboveTheCeilingIsJudgedByItsHeadAlone)
+{
+    const struct {
+        const char* name;
+        ByteVector head;
+        DecodeError error;
+    } cases[] = {
+        { "zeros.png", ByteVector(64, std::byte { 0 }), DecodeError::FileTooLarge },
+        { "small-picture.png", pngFixture(false), DecodeError::FileTooLarge },
+        { "huge-picture.png", pngOfSize(65535, 65535), DecodeError::TooLarge },
+    };
+    for (const auto& c : cases) {
+        const auto path = write(c.name, c.head);
+        std::filesystem::resize_file(path, kMaxFileBytes + 1);
+        testing::resetLargestAllocation();
+
+        const auto result = decodeImageFile(path);
+
+        ASSERT_FALSE(result.ok()) << c.name;
+        EXPECT_EQ(result.error(), c.error) << c.name << ": " << describe(result.error());
+        EXPECT_LE(testing::largestAllocation(), kHeadBytes) << c.name;
+    }
 }
 
 } // namespace

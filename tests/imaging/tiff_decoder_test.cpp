@@ -52,6 +52,9 @@ constexpr TiffVariant kTiffVariants[] = {
     { "Rgb8Planar", PHOTOMETRIC_RGB, 8, 3, -1, kNone, 0, true, 1 },
     { "Rgba8PlanarTiledDeflate", PHOTOMETRIC_RGB, 8, 4, kUnassociated, COMPRESSION_ADOBE_DEFLATE, 16, true,
         1 },
+    { "Rgb8PlanarWithUnusedExtraSamples", PHOTOMETRIC_RGB, 8, 16, EXTRASAMPLE_UNSPECIFIED, kNone, 0, true,
+        1 },
+    { "Rgba8WithUnusedExtraSamples", PHOTOMETRIC_RGB, 8, 6, kUnassociated, kNone, 0, false, 1 },
     { "BottomLeftOrientation", PHOTOMETRIC_RGB, 8, 3, -1, kNone, 0, false, ORIENTATION_BOTLEFT },
     { "TopRightOrientation", PHOTOMETRIC_RGB, 8, 3, -1, kNone, 0, false, ORIENTATION_TOPRIGHT },
     { "LeftTopOrientation", PHOTOMETRIC_RGB, 8, 3, -1, kNone, 0, false, ORIENTATION_LEFTTOP },
@@ -76,7 +79,8 @@ Image expectedTiff(const TiffSpec& spec, const std::vector<std::uint16_t>& sampl
     for (std::size_t i = 0; i < stored.pixels().size() / 4; ++i) {
         const auto* s = &samples[i * spp];
         auto* p = stored.pixels().data() + i * 4;
-        const std::uint32_t alpha = spec.extraSample >= 0 ? s[colourSamples] : max;
+        const bool hasAlpha = spec.extraSample == EXTRASAMPLE_ASSOCALPHA || spec.extraSample == kUnassociated;
+        const std::uint32_t alpha = hasAlpha ? s[colourSamples] : max;
         // Associated colour was multiplied by alpha; divide at full precision, then scale.
         const auto straight = [&](std::uint32_t c) {
             if (spec.extraSample != EXTRASAMPLE_ASSOCALPHA)
@@ -86,8 +90,8 @@ Image expectedTiff(const TiffSpec& spec, const std::vector<std::uint16_t>& sampl
         if (spec.photometric == PHOTOMETRIC_PALETTE) {
             const auto n = spec.colourMap.size() / 3;
             for (int c = 0; c < 3; ++c)
-                p[2 - c] = static_cast<std::uint8_t>(
-                    (spec.colourMap[static_cast<std::size_t>(c) * n + s[0]] * 255u + 32767) / 65535);
+                p[2 - c]
+                    = static_cast<std::uint8_t>(spec.colourMap[static_cast<std::size_t>(c) * n + s[0]] >> 8);
         } else if (grey) {
             const auto v = spec.photometric == PHOTOMETRIC_MINISWHITE ? max - s[0] : straight(s[0]);
             p[0] = p[1] = p[2] = to8(v, spec.bitsPerSample);
@@ -159,7 +163,7 @@ std::vector<std::uint16_t> tiffSamples(TiffSpec& spec, std::uint32_t seed)
         for (std::size_t s = 0; s < spp; ++s)
             samples[i + s] = static_cast<std::uint16_t>(noise.below(max));
         if (spec.extraSample >= 0)
-            samples[i + spp - 1] = alpha;
+            samples[i + (spec.photometric == PHOTOMETRIC_RGB ? 3 : 1)] = alpha;
         if (spec.extraSample == EXTRASAMPLE_ASSOCALPHA) {
             for (std::size_t s = 0; s + 1 < spp; ++s)
                 samples[i + s]
@@ -210,6 +214,32 @@ TEST(TiffDecoder, JpegCompressedYCbCrComesBackAsRgb)
         EXPECT_NEAR(p[1], s[1], 3);
         EXPECT_NEAR(p[2], s[0], 3);
         EXPECT_EQ(p[3], 255);
+    }
+}
+
+// Maps written as v * 256 or v * 257 give v back; rounding v * 255 / 65535 would not (0xfe00, 0xff00).
+TEST(TiffDecoder, PaletteEntriesKeepTheirHighByte)
+{
+    TiffSpec spec;
+    spec.width = 4;
+    spec.height = 1;
+    spec.photometric = PHOTOMETRIC_PALETTE;
+    spec.bitsPerSample = 2;
+    spec.samplesPerPixel = 1;
+    spec.colourMap = { 0x1200, 0xabab, 0xfe00, 0x0100, // red
+        0x8000, 0x8080, 0x7fff, 0x0000, // green
+        0xff00, 0x0505, 0xfefe, 0x0500 }; // blue
+    const std::vector<std::uint16_t> samples { 0, 1, 2, 3 };
+
+    const auto result = decodeImageBytes(testing::encodeTiff(spec, samples));
+
+    ASSERT_TRUE(result.ok()) << describe(result.error()) << ": " << result.detail();
+    const std::array<std::array<int, 3>, 4> rgb { { { 0x12, 0x80, 0xff }, { 0xab, 0x80, 0x05 },
+        { 0xfe, 0x7f, 0xfe }, { 0x01, 0x00, 0x05 } } };
+    for (int x = 0; x < 4; ++x) {
+        const auto* p = result.image().row(0) + x * 4;
+        EXPECT_EQ((std::array<int, 3> { p[2], p[1], p[0] }), rgb[static_cast<std::size_t>(x)])
+            << "entry " << x;
     }
 }
 
