@@ -2,8 +2,10 @@
 // regardless of letter case and the save dialog neither asks before replacing nor adds an extension.
 #include "app/qt_prompter.h"
 
+#include "app/alpha_dialog.h"
 #include "app/app_info.h"
 #include "app/scale_dialog.h"
+#include "app/shift_dialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -126,6 +128,38 @@ std::optional<std::string> QtPrompter::chooseFileToSave(
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+void QtPrompter::setPreview(views::PreviewCanvas* canvas, std::function<void()> repaint)
+{
+    m_canvas = canvas;
+    m_repaint = std::move(repaint);
+}
+
+template <typename Choice>
+editor::PreviewFunction<Choice> QtPrompter::repainting(const editor::PreviewFunction<Choice>& preview) const
+{
+    return [preview, repaint = m_repaint](const Choice& choice) {
+        preview(choice);
+        if (repaint)
+            repaint();
+    };
+}
+
+std::optional<editor::AlphaChoice> QtPrompter::chooseAlphaFromColor(
+    const editor::AlphaChoice& initial, const editor::PreviewFunction<editor::AlphaChoice>& preview)
+{
+    AlphaFromColorDialog dialog(initial, repainting(preview), m_canvas, QApplication::activeWindow());
+    return dialog.run();
+}
+
+std::optional<editor::ShiftChoice> QtPrompter::chooseShift(
+    int width, int height, const editor::PreviewFunction<editor::ShiftChoice>& preview)
+{
+    ShiftDialog dialog(width, height, repainting(preview), QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
 }
 
 } // namespace tessarine::app
