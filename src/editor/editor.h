@@ -87,7 +87,9 @@ public:
     Changes redo();
     bool canUndo() const { return m_history.canUndo(); }
     bool canRedo() const { return m_history.canRedo(); }
-    History& history() { return m_history; }
+    // Pixel bytes the history holds, and its bound (History::kDefaultLimit unless a test sets another).
+    std::size_t historyBytes() const { return m_history.bytes(); }
+    void setHistoryLimit(std::size_t bytes) { m_history.setLimit(bytes); }
 
     // Joins the history: made before a change of the frames, it makes the change one step that Undo
     // reverses (selection included) when it goes out of scope; when the frames are as before, it records

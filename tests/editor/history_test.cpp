@@ -158,19 +158,19 @@ TEST_F(History, UndoingToTheSavedPointMakesTheDocumentSavedAgain)
 // of 5 KiB keeps the last two steps.
 TEST_F(History, TheBoundDropsTheOldestStepsFirst)
 {
-    editor.history().setLimit(5 * 1024);
+    editor.setHistoryLimit(5 * 1024);
     prompter.answers.assign(6, Answer::Yes);
     for (int i = 0; i < 4; ++i)
         (void)editor.addFiles({ files.image("f" + std::to_string(i) + ".png", 16, 16) });
-    EXPECT_EQ(editor.history().bytes(), 5U * 1024);
+    EXPECT_EQ(editor.historyBytes(), 5U * 1024);
     EXPECT_EQ(undoAll(), (std::vector<std::string> { "16 16 16 @0", "16 16 @0" }));
     while (editor.canRedo())
         (void)editor.redo();
     EXPECT_EQ(doc().frames.size(), 4U);
 
-    editor.history().setLimit(0); // a single step larger than the bound is not kept either
+    editor.setHistoryLimit(0); // a single step larger than the bound is not kept either
     EXPECT_FALSE(editor.canUndo());
-    EXPECT_EQ(editor.history().bytes(), 0U);
+    EXPECT_EQ(editor.historyBytes(), 0U);
 }
 
 } // namespace
