@@ -2,6 +2,7 @@
 // the document shows while they are open, and what OK and Cancel leave behind.
 #include "editor_fixture.h"
 #include "imaging/pixel_ops.h"
+#include "support/param_name.h"
 #include "support/png_fixture.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, NoSelection,
         NoSelectionCase {
             "SetAlpha", &Editor::setAlphaFromColor, "Select a frame to set its alpha from a color." },
         NoSelectionCase { "Shift", &Editor::shiftFrame, "Select a frame to shift." }),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::byName);
 
 class PasteFromFile : public PixelEdits {
 protected:

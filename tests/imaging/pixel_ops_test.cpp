@@ -1,5 +1,6 @@
 // Set alpha from a colour and shift, as tables over small pictures.
 #include "imaging/pixel_ops.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Tolerances, SetAlphaFromColor,
         AlphaCase { "TenBoundary", 10, "xxx..." }, AlphaCase { "Forty", 40, "xxxxx." },
         AlphaCase { "All", 100, "xxxxxx" }, AlphaCase { "AboveAllClamps", 250, "xxxxxx" },
         AlphaCase { "BelowZeroClamps", -5, "x....." }),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::byName);
 
 TEST(SetAlphaFromColorOn, ComparesColourOnlyNotAlpha)
 {
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, Shift,
         ShiftCase { "AllOut", 3, 0, false, "......" }, ShiftCase { "FarOut", -900, 900, false, "......" },
         ShiftCase { "WrapRight", 1, 0, true, "cabfde" }, ShiftCase { "WrapLeftUp", -1, -1, true, "efdbca" },
         ShiftCase { "WrapWholeWidth", 3, 2, true, "abcdef" }, ShiftCase { "WrapFar", -7, 5, true, "efdbca" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::byName);
 
 TEST(ShiftOf, TransparentPixelsMoveWithTheirBytes)
 {
