@@ -51,6 +51,16 @@ public:
     {
         return std::nullopt;
     }
+    std::optional<editor::AlphaChoice> chooseAlphaFromColor(
+        const editor::AlphaChoice&, const editor::PreviewFunction<editor::AlphaChoice>&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<editor::ShiftChoice> chooseShift(
+        int, int, const editor::PreviewFunction<editor::ShiftChoice>&) override
+    {
+        return std::nullopt;
+    }
     std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer&) override
     {
         return std::nullopt;

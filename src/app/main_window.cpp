@@ -45,6 +45,8 @@ namespace {
 enum class MenuExtra {
     Line, // a separator
     CompressLargeFrames, // File > Compress Large Frames, a setting rather than a command
+    Undo, // Edit > Undo and Redo, steps through the history rather than commands
+    Redo,
 };
 using MenuItem = std::variant<Command, MenuExtra>;
 constexpr MenuItem kLine = MenuExtra::Line;
@@ -61,7 +63,9 @@ const MenuSpec kMenus[] = {
     { "File",
         { Command::New, Command::Open, Command::AddFromFile, kLine, Command::Save, Command::SaveAs, kLine,
             MenuExtra::CompressLargeFrames, kLine, Command::End } },
-    { "Edit", { Command::Delete, kLine, Command::PasteFromFile, Command::SetAlphaFromColor } },
+    { "Edit",
+        { MenuExtra::Undo, MenuExtra::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
+            Command::SetAlphaFromColor } },
     { "Transform", { Command::Shift, Command::Scale } },
     { "Help", { Command::Readme, kLine, Command::Website, Command::About } },
 };
@@ -127,13 +131,14 @@ const std::array<MainWindow::CommandEntry, kCommandCount> MainWindow::kCommandTa
         &MainWindow::saveAs },
     { Command::End, "End\tAlt+F4", nullptr, nullptr, "Alt+F4", true, &MainWindow::endProgram },
     { Command::Delete, "Delete", images::kDelete, "Delete", nullptr, true, &MainWindow::deleteFrame },
-    // Shows Ctrl+P, but no such shortcut exists.
-    { Command::PasteFromFile, "Paste from File...\tCtrl+P", nullptr, nullptr, nullptr, false, nullptr },
-    { Command::SetAlphaFromColor, "Set Alpha from Color", nullptr, nullptr, nullptr, false, nullptr },
+    { Command::PasteFromFile, "Paste from File...\tCtrl+P", nullptr, nullptr, "Ctrl+P", true,
+        &MainWindow::pasteFromFile },
+    { Command::SetAlphaFromColor, "Set Alpha from Color", nullptr, nullptr, nullptr, true,
+        &MainWindow::setAlphaFromColor },
     { Command::Readme, "Readme\tF1", images::kReadme, "Help", "F1", true, &MainWindow::readme },
     { Command::Website, "Website", nullptr, nullptr, nullptr, true, nullptr }, // the links reach the website
     { Command::About, "About", images::kAbout, "About", nullptr, true, &MainWindow::openAboutWindow },
-    { Command::Shift, "Shift               ", nullptr, nullptr, nullptr, false, nullptr },
+    { Command::Shift, "Shift               ", nullptr, nullptr, nullptr, true, &MainWindow::shiftFrame },
     { Command::Scale, "Scale", nullptr, nullptr, nullptr, true, &MainWindow::scale },
 } };
 
@@ -216,6 +221,19 @@ void MainWindow::buildActions()
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }
     m_frameContextMenu.addAction(action(Command::Delete));
+
+    m_undoAction = new QAction(QStringLiteral("Undo\tCtrl+Z"), this);
+    m_undoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z"), QKeySequence::PortableText));
+    m_redoAction = new QAction(QStringLiteral("Redo\tCtrl+Y"), this);
+    m_redoAction->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+Y"), QKeySequence::PortableText),
+        QKeySequence(QStringLiteral("Ctrl+Shift+Z"), QKeySequence::PortableText) });
+    for (QAction* step : { m_undoAction, m_redoAction }) {
+        step->setShortcutContext(Qt::WindowShortcut);
+        step->setEnabled(false);
+        addAction(step);
+    }
+    connect(m_undoAction, &QAction::triggered, this, [this] { applyChanges(m_editor.undo()); });
+    connect(m_redoAction, &QAction::triggered, this, [this] { applyChanges(m_editor.redo()); });
 }
 
 void MainWindow::buildCompressAction()
@@ -234,13 +252,27 @@ void MainWindow::buildCompressAction()
 
 void MainWindow::buildMenus()
 {
+    // The action of an entry that is not a command; nullptr for a line.
+    const auto extraAction = [this](MenuExtra extra) -> QAction* {
+        switch (extra) {
+        case MenuExtra::CompressLargeFrames:
+            return m_compressAction;
+        case MenuExtra::Undo:
+            return m_undoAction;
+        case MenuExtra::Redo:
+            return m_redoAction;
+        case MenuExtra::Line:
+            break;
+        }
+        return nullptr;
+    };
     for (const MenuSpec& spec : kMenus) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(spec.title));
         for (const MenuItem& item : spec.items) {
             if (const Command* command = std::get_if<Command>(&item))
                 menu->addAction(action(*command));
-            else if (std::get<MenuExtra>(item) == MenuExtra::CompressLargeFrames)
-                menu->addAction(m_compressAction);
+            else if (QAction* extra = extraAction(std::get<MenuExtra>(item)))
+                menu->addAction(extra);
             else
                 menu->addSeparator();
         }
@@ -362,11 +394,17 @@ void MainWindow::applyChanges(const editor::Changes& changes)
     if (changes.savedFileName)
         setStatusText(
             StatusText::FileName, QFile::decodeName(QByteArray::fromStdString(*changes.savedFileName)));
-    if (changes.repaint || changes.importRefresh || changes.framesRefresh) {
-        m_preview->update();
-        m_strip->refresh(); // a repaint the strip did not cause shows no hover
-        m_strip->showSelection(); // the program may have chosen a row out of sight
-    }
+    if (changes.repaint || changes.importRefresh || changes.framesRefresh)
+        repaintViews();
+    m_undoAction->setEnabled(m_editor.canUndo());
+    m_redoAction->setEnabled(m_editor.canRedo());
+}
+
+void MainWindow::repaintViews()
+{
+    m_preview->update();
+    m_strip->refresh(); // a repaint the strip did not cause shows no hover
+    m_strip->showSelection(); // the program may have chosen a row out of sight
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -439,6 +477,21 @@ void MainWindow::saveAs()
 void MainWindow::deleteFrame()
 {
     applyChanges(m_editor.deleteSelected());
+}
+
+void MainWindow::pasteFromFile()
+{
+    applyChanges(m_editor.pasteFromFile());
+}
+
+void MainWindow::setAlphaFromColor()
+{
+    applyChanges(m_editor.setAlphaFromColor());
+}
+
+void MainWindow::shiftFrame()
+{
+    applyChanges(m_editor.shiftFrame());
 }
 
 void MainWindow::endProgram()

@@ -48,6 +48,10 @@ public:
     QAction* action(Command command) const { return m_actions[static_cast<std::size_t>(command)]; }
     // File > Compress Large Frames: checked while saves store frames 256 wide and wider as PNG.
     QAction* compressLargeFramesAction() const { return m_compressAction; }
+    // Undo and Redo, at the top of the Edit menu; enabled while there is something to undo or redo.
+    QAction* undoAction() const { return m_undoAction; }
+    QAction* redoAction() const { return m_redoAction; }
+    views::PreviewCanvas* previewCanvas() const { return m_preview; }
     // The strip's right-click menu: the Delete command.
     QMenu* frameContextMenu() { return &m_frameContextMenu; }
     // The open About window, or nullptr.
@@ -63,6 +67,8 @@ public:
     void applyChanges(const editor::Changes& changes);
     // Opens the files as Open would with them chosen: the files named on the command line.
     void openFiles(const QStringList& paths);
+    // Repaints both views, as while an edit dialog previews its choice.
+    void repaintViews();
 
 Q_SIGNALS:
     // End was confirmed; the program ends with exit code 0.
@@ -107,6 +113,9 @@ private:
     void saveAs();
     void endProgram();
     void deleteFrame();
+    void pasteFromFile();
+    void setAlphaFromColor();
+    void shiftFrame();
     void scale();
     void readme();
     void openAboutWindow();
@@ -119,6 +128,8 @@ private:
 
     std::array<QAction*, kCommandCount> m_actions {};
     QAction* m_compressAction = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
     QMenu m_frameContextMenu;
     QToolBar* m_toolBar = nullptr;
     QComboBox* m_zoomBox = nullptr;

@@ -2,13 +2,17 @@
 // regardless of letter case and the save dialog neither asks before replacing nor adds an extension.
 #include "app/qt_prompter.h"
 
+#include "app/alpha_dialog.h"
 #include "app/app_info.h"
 #include "app/scale_dialog.h"
+#include "app/shift_dialog.h"
+#include "views/preview_canvas.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace tessarine::app {
 
@@ -25,6 +29,36 @@ QStringList nameFilters(std::span<const editor::FileFilter> filters)
     for (const editor::FileFilter& filter : filters)
         list << qtNameFilter(filter);
     return list;
+}
+
+// The edit dialogs must leave the picture in view: beside the main window where the screen has room (right,
+// below, left, above), otherwise over the preview's lower left corner, away from the centred picture.
+void placeBesidePreview(QDialog& dialog, const QWidget* canvas)
+{
+    if (canvas == nullptr)
+        return;
+    dialog.adjustSize();
+    const QWidget* window = canvas->window();
+    const QRect outer = window->frameGeometry();
+    const QSize size = dialog.frameGeometry().size().expandedTo(dialog.sizeHint());
+    const QScreen* screen = window->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    constexpr int kGap = 8;
+    const QPoint corner = canvas->mapToGlobal(QPoint(0, canvas->height()));
+    const QPoint candidates[] = {
+        { outer.right() + kGap, outer.top() },
+        { outer.left(), outer.bottom() + kGap },
+        { outer.left() - kGap - size.width(), outer.top() },
+        { outer.left(), outer.top() - kGap - size.height() },
+    };
+    QPoint at(corner.x() + 4, corner.y() - size.height() - 4);
+    for (const QPoint& candidate : candidates) {
+        if (room.contains(QRect(candidate, size))) {
+            at = candidate;
+            break;
+        }
+    }
+    dialog.move(at);
 }
 
 QFileDialog::Options dialogOptions()
@@ -126,6 +160,40 @@ std::optional<std::string> QtPrompter::chooseFileToSave(
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+void QtPrompter::setPreview(views::PreviewCanvas* canvas, std::function<void()> repaint)
+{
+    m_canvas = canvas;
+    m_repaint = std::move(repaint);
+}
+
+template <typename Choice>
+editor::PreviewFunction<Choice> QtPrompter::repainting(const editor::PreviewFunction<Choice>& preview) const
+{
+    return [preview, repaint = m_repaint](const Choice& choice) {
+        preview(choice);
+        if (repaint)
+            repaint();
+    };
+}
+
+std::optional<editor::AlphaChoice> QtPrompter::chooseAlphaFromColor(
+    const editor::AlphaChoice& initial, const editor::PreviewFunction<editor::AlphaChoice>& preview)
+{
+    AlphaFromColorDialog dialog(initial, repainting(preview), m_canvas, QApplication::activeWindow());
+    placeBesidePreview(dialog, m_canvas);
+    return dialog.run();
+}
+
+std::optional<editor::ShiftChoice> QtPrompter::chooseShift(
+    int width, int height, const editor::PreviewFunction<editor::ShiftChoice>& preview)
+{
+    ShiftDialog dialog(width, height, repainting(preview), QApplication::activeWindow());
+    placeBesidePreview(dialog, m_canvas);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
 }
 
 } // namespace tessarine::app

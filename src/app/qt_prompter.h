@@ -6,6 +6,12 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
+namespace tessarine::views {
+class PreviewCanvas;
+}
+
 namespace tessarine::app {
 
 // "All supported Formats (*.png *.bmp)": the label, then its patterns in parentheses unless the label
@@ -22,10 +28,25 @@ public:
         std::string_view title, std::span<const editor::FileFilter> filters) override;
     std::optional<std::string> chooseFileToSave(
         std::string_view title, std::span<const editor::FileFilter> filters) override;
+    std::optional<editor::AlphaChoice> chooseAlphaFromColor(const editor::AlphaChoice& initial,
+        const editor::PreviewFunction<editor::AlphaChoice>& preview) override;
+    std::optional<editor::ShiftChoice> chooseShift(
+        int width, int height, const editor::PreviewFunction<editor::ShiftChoice>& preview) override;
+
     std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer& offer) override;
 
+    // Where the edit dialogs show their previews: canvas takes the colour picks, repaint shows the
+    // document after each preview.
+    void setPreview(views::PreviewCanvas* canvas, std::function<void()> repaint);
+
 private:
+    template <typename Choice>
+    editor::PreviewFunction<Choice> repainting(const editor::PreviewFunction<Choice>& preview) const;
+
     static QMessageBox::Icon boxIcon(editor::MessageIcon icon);
+
+    views::PreviewCanvas* m_canvas = nullptr;
+    std::function<void()> m_repaint;
 };
 
 } // namespace tessarine::app

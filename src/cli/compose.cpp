@@ -11,7 +11,7 @@
 namespace tessarine::cli {
 
 int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err,
-    const ico::LayoutOptions& layout)
+    const ico::LayoutOptions& layout, const std::optional<imaging::Rgb>& transparent)
 {
     frames::FrameList frames;
     for (const auto& path : images) {
@@ -34,7 +34,10 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
             case frames::ImportVerdict::Accept:
                 break;
             }
-            frames.push_back(frames::Frame::fromImage(std::move(decoded).image(), path));
+            imaging::Image image = std::move(decoded).image();
+            if (transparent)
+                imaging::setAlphaFromColor(image, *transparent, 0);
+            frames.push_back(frames::Frame::fromImage(std::move(image), path));
         }
     }
     frames::sortFramesByArea(frames);

@@ -3,9 +3,11 @@
 
 #include "frames/frame.h"
 #include "ico/icon_file_writer.h"
+#include "imaging/pixel_ops.h"
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -13,9 +15,9 @@ namespace tessarine::cli {
 
 // Decodes every image (at most 512 x 512), orders them by area (stable) and writes them as one icon to
 // out, atomically, laid out with layout. The first refused image stops everything and out is left
-// untouched. An exit code.
+// untouched. Pixels of exactly the colour transparent, when given, become transparent first. An exit code.
 int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err,
-    const ico::LayoutOptions& layout = {});
+    const ico::LayoutOptions& layout = {}, const std::optional<imaging::Rgb>& transparent = std::nullopt);
 
 // Writes frames, in list order, as the icon out laid out with layout; on failure says why on err. An exit
 // code.

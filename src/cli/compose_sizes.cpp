@@ -84,7 +84,8 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
 }
 
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
-    std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout)
+    std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout,
+    const std::optional<imaging::Rgb>& transparent)
 {
     std::vector<Source> sources;
     for (const auto& path : images) {
@@ -102,7 +103,10 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
             case frames::ImportVerdict::NeedsScaling:
                 break;
             }
-            sources.push_back({ std::move(decoded).image(), path });
+            imaging::Image image = std::move(decoded).image();
+            if (transparent)
+                imaging::setAlphaFromColor(image, *transparent, 0);
+            sources.push_back({ std::move(image), path });
         }
     }
     if (sources.empty())

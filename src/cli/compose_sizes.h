@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ico/icon_file_writer.h"
+#include "imaging/pixel_ops.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -19,8 +20,10 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
 
 // One square frame per size: an image of exactly that size as it is, else the smallest image at least that
 // large scaled down, else the largest scaled up (with a warning). Images may be up to 4096 x 4096. The
-// first refused image stops everything and out is left untouched. Laid out with layout. An exit code.
+// first refused image stops everything and out is left untouched. Laid out with layout. Pixels of exactly
+// the colour transparent, when given, become transparent before any scaling. An exit code.
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
-    std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout = {});
+    std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout = {},
+    const std::optional<imaging::Rgb>& transparent = std::nullopt);
 
 } // namespace tessarine::cli

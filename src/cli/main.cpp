@@ -40,6 +40,8 @@ constexpr std::string_view kHelp
       "                            up, with a warning. Images may be up to 4096x4096 here.\n"
       "  --png-from SIZE           with -o: frames at least SIZE (1 to 512) wide are stored as PNG, the\n"
       "                            others as bitmaps; 256 is the usual choice. Without it, all are bitmaps.\n"
+      "  --transparent '#RRGGBB'   with -o: pixels of exactly that colour become transparent in every image\n"
+      "                            before composing (for artwork without transparency, such as BMP).\n"
       "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, "
       "offset;\n"
       "                            a broken entry is listed as unreadable, its reason on stderr\n"
@@ -69,12 +71,28 @@ std::optional<int> parsePngFrom(const std::string& text)
     return value;
 }
 
-// -o OUT.ico, --sizes LIST and --png-from SIZE in any order, among the images; "--" ends the options.
+// A --transparent colour: '#' and six hexadecimal digits.
+std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
+{
+    if (text.size() != 7 || text[0] != '#')
+        return std::nullopt;
+    unsigned value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data() + 1, end, value, 16);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return tessarine::imaging::Rgb { static_cast<std::uint8_t>(value >> 16),
+        static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value) };
+}
+
+// -o OUT.ico, --sizes LIST, --png-from SIZE and --transparent COLOUR in any order, among the images; "--"
+// ends the options.
 int compose(const std::vector<std::string>& args)
 {
     std::optional<std::string> out;
     std::optional<std::vector<int>> sizes;
     tessarine::ico::LayoutOptions layout;
+    std::optional<tessarine::imaging::Rgb> transparent;
     std::vector<std::string> images;
     bool optionsEnded = false; // after "--" every argument is an image, even one beginning with '-'
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -100,6 +118,10 @@ int compose(const std::vector<std::string>& args)
             if (!width)
                 return usageError("--png-from needs a width from 1 to 512");
             layout.pngFromWidth = *width;
+        } else if (arg == "--transparent") {
+            transparent = hasValue ? parseColor(args[++i]) : std::nullopt;
+            if (!transparent)
+                return usageError("--transparent needs a colour as #RRGGBB");
         } else
             return usageError("unknown option " + arg);
     }
@@ -107,8 +129,8 @@ int compose(const std::vector<std::string>& args)
         return usageError("-o needs an output file");
     if (images.empty())
         return usageError("-o needs at least one image");
-    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout)
-                 : composeIcon(*out, images, std::cerr, layout);
+    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent)
+                 : composeIcon(*out, images, std::cerr, layout, transparent);
 }
 
 int run(const std::vector<std::string>& args)
@@ -138,7 +160,7 @@ int run(const std::vector<std::string>& args)
             return usageError("--extract takes an icon file and a folder");
         return extractIcon(args[1], args[2], std::cout, std::cerr);
     }
-    if (command == "-o" || command == "--sizes" || command == "--png-from")
+    if (command == "-o" || command == "--sizes" || command == "--png-from" || command == "--transparent")
         return compose(args);
     return usageError("unknown option " + command);
 }

@@ -2,6 +2,7 @@
 #include "editor/editor.h"
 
 #include "editor/messages.h"
+#include "editor/paths.h"
 #include "frames/icon_export.h"
 #include "frames/import_rules.h"
 #include "imaging/decode_image_file.h"
@@ -25,12 +26,6 @@ const std::array<FileFilter, 1> kSaveFilters { {
 
 namespace {
 
-// Paths travel as UTF-8 text; the file system wants its own encoding on Windows.
-std::filesystem::path toPath(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // Pictures above the frame limit are read too, so the user may have them scaled down.
 frames::DecodedFile decodeScalableSources(const std::filesystem::path& path)
 {
@@ -45,6 +40,12 @@ Editor::Editor(Prompter& prompter, DecodeFunction decode)
 {
 }
 
+void Editor::resetDocument(frames::Document doc)
+{
+    m_doc = std::move(doc);
+    m_history.reset(m_doc.savedFlag);
+}
+
 Changes Editor::newDocument()
 {
     Changes changes;
@@ -57,6 +58,7 @@ Changes Editor::newDocument()
             return changes;
     }
     frames::clearFrames(m_doc);
+    m_history.reset(true);
     changes.repaint = true;
     return changes;
 }
@@ -66,15 +68,23 @@ Changes Editor::importImages(bool append)
     Changes changes;
     if (!append && !startOpen(changes))
         return changes;
+    // Add from File is one step; Open starts a fresh history with what it loaded.
+    std::optional<UndoStep> step;
+    if (append)
+        step.emplace(*this);
     loadFiles(m_prompter.chooseFilesToOpen("Open Images...", kOpenFilters), changes);
+    if (!append)
+        m_history.reset(m_doc.savedFlag);
     return changes;
 }
 
 Changes Editor::openFiles(const std::vector<std::string>& paths)
 {
     Changes changes;
-    if (startOpen(changes))
+    if (startOpen(changes)) {
         loadFiles(paths, changes);
+        m_history.reset(m_doc.savedFlag);
+    }
     return changes;
 }
 
@@ -102,6 +112,7 @@ bool Editor::startOpen(Changes& changes)
 Changes Editor::addFiles(const std::vector<std::string>& paths)
 {
     Changes changes;
+    const UndoStep step(*this);
     loadFiles(paths, changes);
     return changes;
 }
@@ -168,9 +179,19 @@ Editor::Verdict Editor::judge(const std::string& path, const imaging::DecodeResu
     return Verdict::Stop;
 }
 
+std::optional<std::size_t> Editor::selectedOrTell(std::string_view message)
+{
+    if (m_doc.selected() == nullptr) {
+        m_prompter.tell(message, MessageIcon::Information);
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(*m_doc.selectedFrame);
+}
+
 Changes Editor::deleteSelected()
 {
     Changes changes;
+    const UndoStep step(*this);
     changes.repaint = m_doc.selectedFrame && frames::deleteFrame(m_doc, *m_doc.selectedFrame);
     return changes;
 }
@@ -197,6 +218,7 @@ Changes Editor::saveIcon(bool saveAs)
     const ico::WriteResult written = frames::writeFramesAsIcon(m_doc.frames, toPath(m_savePath), layout);
     if (written.ok()) {
         m_doc.savedFlag = true;
+        m_history.markSaved();
         changes.savedFileName = std::string(fileNamePart(m_savePath));
         return changes;
     }

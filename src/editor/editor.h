@@ -1,7 +1,9 @@
-// The commands as flows over the document: New, Open / Add from File, Delete, Save / Save As, Scale, End, and
-// the selection the strip asks for. The only writer of the document.
+// The commands as flows over the document: New, Open / Add from File, Delete, Save / Save As, Scale, End,
+// the edits of a frame's pixels, Undo / Redo, and the selection the strip asks for. The only writer of the
+// document.
 #pragma once
 
+#include "editor/history.h"
 #include "editor/prompter.h"
 #include "editor/scale_offer.h"
 #include "frames/frame.h"
@@ -24,7 +26,8 @@ struct Changes {
     // An import finished with frames in the list: size the strip from the largest frame, set the zoom
     // back to 100 %, show the frame count and the zoom text.
     bool importRefresh = false;
-    // Frames were added or replaced in place: size the strip from the largest frame, show the frame count.
+    // Frames were added or replaced in place (or Undo / Redo brought others back): size the strip from the
+    // largest frame, show the frame count.
     bool framesRefresh = false;
     std::optional<std::string> savedFileName; // for the status bar after a successful save
     std::optional<ScaleChoice> scaleChoice; // accepted in the Scale dialog, for the shell to remember
@@ -52,8 +55,8 @@ public:
 
     const frames::Document& document() const { return m_doc; }
     const std::string& savePath() const { return m_savePath; }
-    // Starts over from doc, as if it had been loaded (tests set up documents with it).
-    void resetDocument(frames::Document doc) { m_doc = std::move(doc); }
+    // Starts over from doc, as if it had been loaded (tests set up documents with it); a fresh history.
+    void resetDocument(frames::Document doc);
 
     Changes newDocument();
     Changes importImages(bool append); // Open (false) and Add from File (true)
@@ -75,6 +78,37 @@ public:
     // End and the window's close box; asks when there are unsaved frames. Fills changes when it saved.
     EndDecision endProgram(Changes& changes);
 
+    // Edits of the selected frame's pixels; each tells the user to select a frame when none is.
+    Changes pasteFromFile(); // a picture file scaled into the frame
+    Changes setAlphaFromColor(); // the selected frame, or every frame
+    Changes shiftFrame();
+
+    Changes undo();
+    Changes redo();
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    // Pixel bytes the history holds, and its bound (History::kDefaultLimit unless a test sets another).
+    std::size_t historyBytes() const { return m_history.bytes(); }
+    void setHistoryLimit(std::size_t bytes) { m_history.setLimit(bytes); }
+
+    // Joins the history: made before a change of the frames, it makes the change one step that Undo
+    // reverses (selection included) when it goes out of scope; when the frames are as before, it records
+    // nothing. A recorded step leaves the document unsaved.
+    class UndoStep {
+    public:
+        explicit UndoStep(Editor& editor);
+        ~UndoStep();
+        UndoStep(const UndoStep&) = delete;
+        UndoStep& operator=(const UndoStep&) = delete;
+
+        // The frames as they were when the step began.
+        const frames::FrameList& before() const { return m_before.frames; }
+
+    private:
+        Editor& m_editor;
+        Snapshot m_before;
+    };
+
 private:
     // Open's first step: asks about unsaved frames and clears the list. False when Open must stop.
     bool startOpen(Changes& changes);
@@ -83,10 +117,13 @@ private:
     // returning Stop; ScaleDown: the user wants it fitted into the frame limit first.
     enum class Verdict { Accept, ScaleDown, Skip, Stop };
     Verdict judge(const std::string& path, const imaging::DecodeResult& decoded);
+    // The selected frame's position; with none selected, tells message with the information icon.
+    std::optional<std::size_t> selectedOrTell(std::string_view message);
 
     Prompter& m_prompter;
     DecodeFunction m_decode;
     frames::Document m_doc;
+    History m_history;
     std::string m_savePath;
     bool m_compressLargeFrames = false;
 };

@@ -9,7 +9,12 @@
 namespace tessarine::editor {
 
 inline constexpr std::string_view kSaveFailedMessage = "Failed To save file.";
+// Told, with the information icon, when a command on a frame finds none selected.
 inline constexpr std::string_view kSelectFrameToScaleMessage = "Select a frame to scale.";
+inline constexpr std::string_view kSelectFrameToPasteMessage = "Select a frame to paste into.";
+inline constexpr std::string_view kSelectFrameToSetAlphaMessage
+    = "Select a frame to set its alpha from a color.";
+inline constexpr std::string_view kSelectFrameToShiftMessage = "Select a frame to shift.";
 
 // The text after the last '/' or '\\' of path (all of it when it has neither).
 std::string_view fileNamePart(std::string_view path);

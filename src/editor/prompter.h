@@ -3,6 +3,9 @@
 
 #include "editor/scale_offer.h"
 
+#include "imaging/pixel_ops.h"
+
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +21,27 @@ struct FileFilter {
     std::string label; // as the dialog shows it, e.g. "PNG (*.png)"
     std::vector<std::string> patterns; // e.g. "*.png"; matched regardless of letter case
 };
+
+// What the "Set Alpha from Color" dialog chooses.
+struct AlphaChoice {
+    imaging::Rgb color;
+    int tolerance = 0; // 0..imaging::kMaxTolerance
+    bool allFrames = false; // every frame, not only the selected one
+
+    bool operator==(const AlphaChoice&) const = default;
+};
+
+// What the "Shift" dialog chooses: pixels right and down.
+struct ShiftChoice {
+    int dx = 0;
+    int dy = 0;
+    bool wrap = false;
+
+    bool operator==(const ShiftChoice&) const = default;
+};
+
+// A dialog calls its preview with each choice the user makes while it is open, so the document shows it.
+template <typename Choice> using PreviewFunction = std::function<void(const Choice&)>;
 
 class Prompter {
 public:
@@ -38,6 +62,15 @@ public:
         = 0;
     // The modal "Scale" dialog; the choice on OK, nullopt on Cancel.
     virtual std::optional<ScaleChoice> chooseScaleSizes(const ScaleOffer& offer) = 0;
+    // The modal "Set Alpha from Color" dialog, opened with initial; nullopt when cancelled.
+    virtual std::optional<AlphaChoice> chooseAlphaFromColor(
+        const AlphaChoice& initial, const PreviewFunction<AlphaChoice>& preview)
+        = 0;
+    // The modal "Shift" dialog for a width x height frame: offsets -width..width and -height..height,
+    // starting at none; nullopt when cancelled.
+    virtual std::optional<ShiftChoice> chooseShift(
+        int width, int height, const PreviewFunction<ShiftChoice>& preview)
+        = 0;
 };
 
 } // namespace tessarine::editor

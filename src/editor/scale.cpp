@@ -29,6 +29,7 @@ Changes Editor::scaleSelected(const std::optional<ScaleChoice>& remembered)
     if (!choice)
         return changes;
     changes.scaleChoice = *choice;
+    const UndoStep step(*this);
 
     frames::FrameList& list = m_doc.frames;
     const frames::Frame& selected = *m_doc.selected();

@@ -1,9 +1,11 @@
 // The preview widget: paints from the document and the zoom, takes wheel steps while focused.
 #include "views/preview_canvas.h"
 
+#include "imaging/pixel_ops.h"
 #include "views/preview_paint.h"
 #include "views/zoom.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -60,6 +62,20 @@ void PreviewCanvas::wheelEvent(QWheelEvent* event)
     m_zoomOffset = wheelZoomStep(m_zoomOffset, event->angleDelta().y());
     Q_EMIT zoomTextChanged(zoomText(m_zoomOffset));
     update();
+}
+
+void PreviewCanvas::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event); // the click still gives the canvas the focus
+    const frames::Frame* frame = m_doc.selected();
+    if (event->button() != Qt::LeftButton || frame == nullptr || frame->picture.isNull())
+        return;
+    const std::optional<QPoint> pixel = previewSourcePixel(
+        size(), frame->picture.width(), frame->picture.height(), m_zoomOffset, event->position().toPoint());
+    if (!pixel)
+        return;
+    const imaging::Rgb rgb = imaging::colorAt(frame->picture, pixel->x(), pixel->y());
+    Q_EMIT pixelClicked(*pixel, QColor(rgb.r, rgb.g, rgb.b));
 }
 
 } // namespace tessarine::views

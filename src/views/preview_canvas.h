@@ -21,10 +21,13 @@ Q_SIGNALS:
     // The wheel rewrote the zoom; text is the status-bar form ("150%"). Sent for every wheel event
     // the canvas takes, changed or not.
     void zoomTextChanged(const QString& text);
+    // A left click on the picture: the source pixel under the pointer and its colour (alpha ignored).
+    void pixelClicked(const QPoint& pixel, const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     const frames::Document& m_doc;

@@ -151,6 +151,15 @@ PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomO
     return g;
 }
 
+std::optional<QPoint> previewSourcePixel(QSize canvas, int width, int height, float zoomOffset, QPoint at)
+{
+    const QRect frame = previewGeometry(canvas, width, height, zoomOffset).frame;
+    if (!frame.contains(at))
+        return std::nullopt;
+    return QPoint(nearestSource(at.x() - frame.left(), frame.width(), width),
+        nearestSource(at.y() - frame.top(), frame.height(), height));
+}
+
 void paintPreview(QPainter& painter, QSize size, const PreviewState& state, const Look& look)
 {
     const QRect canvas(QPoint(0, 0), size);

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 class QPainter;
 
 namespace tessarine::views {
@@ -28,6 +30,10 @@ struct PreviewGeometry {
 };
 
 PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomOffset);
+
+// The source pixel that canvas point at shows for a width x height frame, as paintPreview maps it;
+// nullopt outside the picture.
+std::optional<QPoint> previewSourcePixel(QSize canvas, int width, int height, float zoomOffset, QPoint at);
 
 // Paints the whole canvas (0, 0, size) from state; look gives the border colour and the label font.
 // A zoomed picture is scaled by nearest neighbour: displayed pixel i shows the source pixel under its

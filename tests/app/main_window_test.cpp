@@ -59,14 +59,17 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
             } },
         { "Edit",
             {
+                { "Undo\tCtrl+Z", false, false }, // nothing to undo yet
+                { "Redo\tCtrl+Y", false, false },
+                { "-" },
                 { "Delete", true, true },
                 { "-" },
-                { "Paste from File...\tCtrl+P", false, false },
-                { "Set Alpha from Color", false, false },
+                { "Paste from File...\tCtrl+P", true, false },
+                { "Set Alpha from Color", true, false },
             } },
         { "Transform",
             {
-                { "Shift               ", false, false },
+                { "Shift               ", true, false },
                 { "Scale", true, false },
             } },
         { "Help",
@@ -113,7 +116,7 @@ TEST_F(MainWindowTest, MenuShortcutTextMatchesTheKeysAndThereIsNoOther)
         { Command::SaveAs, "Ctrl+Shift+S" },
         { Command::End, "Alt+F4" },
         { Command::Delete, "" },
-        { Command::PasteFromFile, "" }, // shows Ctrl+P, has no such key
+        { Command::PasteFromFile, "Ctrl+P" },
         { Command::SetAlphaFromColor, "" },
         { Command::Readme, "F1" },
         { Command::Website, "" },
@@ -441,6 +444,7 @@ TEST_F(MainWindowTest, ShortcutsDeliverTheirCommands)
         { Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, 4 },
         { Qt::Key_F4, Qt::AltModifier, 5 },
         { Qt::Key_F1, Qt::NoModifier, 9 },
+        { Qt::Key_P, Qt::ControlModifier, 7 },
     };
     // Whatever the commands ask, the answer is Cancel.
     prompter.filesToOpen.assign(2, {});
@@ -453,14 +457,6 @@ TEST_F(MainWindowTest, ShortcutsDeliverTheirCommands)
     }
     EXPECT_EQ(ended.size(), 1); // Alt+F4 is End: no frames, so it ends at once
     EXPECT_EQ(launcher.launched, QStringList { "Readme.txt" });
-}
-
-TEST_F(MainWindowTest, CtrlPDoesNothing)
-{
-    ActionSpies spies(window);
-    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(spies.take().empty());
-    EXPECT_TRUE(prompter.log.empty());
 }
 
 // --- End -----------------------------------------------------------------------------------------------

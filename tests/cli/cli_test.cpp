@@ -633,6 +633,44 @@ TEST_F(Cli, PngFromStoresFramesAtLeastThatWideAsPng)
     EXPECT_NE(run({ "--help" }).out.find("--png-from SIZE"), std::string::npos);
 }
 
+// Artwork without transparency: the ground colour, exactly, becomes transparent; a colour one step away
+// stays, with or without --sizes.
+TEST_F(Cli, TransparentMakesExactlyThatColourTransparent)
+{
+    imaging::Image art(16, 16);
+    for (std::size_t i = 0; i < art.pixels().size(); i += 4) {
+        art.pixels()[i] = 0x1E; // B, G, R: #0A141E
+        art.pixels()[i + 1] = 0x14;
+        art.pixels()[i + 2] = 0x0A;
+        art.pixels()[i + 3] = 255;
+    }
+    art.pixels()[0] = 0x1F; // the first pixel is #0A141F
+    const fs::path input = m_dir / "art.png";
+    writeBytes(input, ico::encodePng(art));
+    const fs::path out = m_dir / "out.ico";
+
+    for (const std::vector<std::string>& extra : { std::vector<std::string> {}, { "--sizes", "16" } }) {
+        std::vector<std::string> args { "--transparent", "#0a141E", "-o", out.string(), input.string() };
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const imaging::DecodeResult icon = imaging::decodeImageFile(out);
+        ASSERT_TRUE(icon.ok());
+        int transparent = 0;
+        for (std::size_t i = 3; i < icon.image().pixels().size(); i += 4)
+            transparent += icon.image().pixels()[i] == 0;
+        EXPECT_EQ(transparent, 16 * 16 - 1);
+        EXPECT_EQ(icon.image().row(0)[3], 255);
+    }
+    for (const char* bad : { "#0A141", "0A141E0", "#0A141G", "#-A141E", "" }) {
+        const CliRun r = run({ "-o", out.string(), "--transparent", bad, input.string() });
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_NE(r.err.find("--transparent needs a colour as #RRGGBB"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(run({ "-o", out.string(), input.string(), "--transparent" }).exitCode, 2);
+    EXPECT_NE(run({ "--help" }).out.find("--transparent '#RRGGBB'"), std::string::npos);
+}
+
 TEST_F(Cli, ListAndExtractReportBrokenEntriesAndGoOn)
 {
     const fs::path icon = m_dir / "app.ico";

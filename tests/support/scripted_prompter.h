@@ -6,17 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tessarine::support {
 
 struct Prompt {
-    enum class Kind { Question, Message, OpenDialog, SaveDialog, ScaleDialog };
+    enum class Kind { Question, Message, OpenDialog, SaveDialog, ScaleDialog, EditDialog };
 
     Kind kind = Kind::Question;
     std::string text; // the question or message, or the dialog's title
@@ -27,6 +29,13 @@ struct Prompt {
     std::optional<editor::ScaleOffer> scaleOffer; // the Scale dialog only
 };
 
+// How a scripted edit dialog goes: the choices the user tries (each previewed), then OK with result or
+// Cancel (nullopt).
+template <typename Choice> struct ScriptedDialog {
+    std::vector<Choice> tried;
+    std::optional<Choice> result;
+};
+
 // Running out of scripted replies fails the test and answers Cancel / cancels the dialog.
 class ScriptedPrompter : public editor::Prompter {
 public:
@@ -34,7 +43,14 @@ public:
     std::deque<std::vector<std::string>> filesToOpen;
     std::deque<std::optional<std::string>> filesToSave;
     std::deque<std::optional<editor::ScaleChoice>> scaleChoices;
+    std::deque<ScriptedDialog<editor::AlphaChoice>> alphaDialogs;
+    std::deque<ScriptedDialog<editor::ShiftChoice>> shiftDialogs;
     std::vector<Prompt> log;
+    // What the last edit dialog was opened with.
+    editor::AlphaChoice alphaInitial;
+    std::pair<int, int> shiftFrameSize;
+    // Called after each scripted preview, e.g. to look at the document while the dialog is open.
+    std::function<void()> afterPreview;
 
     editor::Answer ask(
         std::string_view text, bool withCancel, editor::MessageIcon icon = editor::MessageIcon::None) override
@@ -84,9 +100,23 @@ public:
         return choice;
     }
 
+    std::optional<editor::AlphaChoice> chooseAlphaFromColor(const editor::AlphaChoice& initial,
+        const editor::PreviewFunction<editor::AlphaChoice>& preview) override
+    {
+        alphaInitial = initial;
+        return runDialog(alphaDialogs, "Set Alpha from Color", preview);
+    }
+
+    std::optional<editor::ShiftChoice> chooseShift(
+        int width, int height, const editor::PreviewFunction<editor::ShiftChoice>& preview) override
+    {
+        shiftFrameSize = { width, height };
+        return runDialog(shiftDialogs, "Shift", preview);
+    }
+
     // One line per prompt, in order: "ask: <text>" ("ask warning: <text>" with that icon), "error: <text>",
-    // "warning: <text>", "info: <text>", "tell: <text>", "open: <title>", "save: <title>", "scale: Scale".
-    // Compact enough to compare a whole flow at once.
+    // "warning: <text>", "info: <text>", "tell: <text>", "open: <title>", "save: <title>", "scale: Scale",
+    // "dialog: <title>". Compact enough to compare a whole flow at once.
     std::vector<std::string> transcript() const
     {
         std::vector<std::string> lines;
@@ -108,6 +138,9 @@ public:
             case Prompt::Kind::ScaleDialog:
                 lines.push_back("scale: " + p.text);
                 break;
+            case Prompt::Kind::EditDialog:
+                lines.push_back("dialog: " + p.text);
+                break;
             }
         }
         return lines;
@@ -116,10 +149,26 @@ public:
     // Every scripted reply was used.
     bool drained() const
     {
-        return answers.empty() && filesToOpen.empty() && filesToSave.empty() && scaleChoices.empty();
+        return answers.empty() && filesToOpen.empty() && filesToSave.empty() && scaleChoices.empty()
+            && alphaDialogs.empty() && shiftDialogs.empty();
     }
 
 private:
+    template <typename Choice>
+    std::optional<Choice> runDialog(std::deque<ScriptedDialog<Choice>>& queue, std::string_view title,
+        const editor::PreviewFunction<Choice>& preview)
+    {
+        log.push_back(
+            { Prompt::Kind::EditDialog, std::string(title), editor::MessageIcon::None, false, {}, {}, {} });
+        const ScriptedDialog<Choice> dialog = take(queue, {}, "dialog", title);
+        for (const Choice& choice : dialog.tried) {
+            preview(choice);
+            if (afterPreview)
+                afterPreview();
+        }
+        return dialog.result;
+    }
+
     static std::string_view messageKind(editor::MessageIcon icon)
     {
         switch (icon) {

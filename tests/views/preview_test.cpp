@@ -228,13 +228,18 @@ TEST(PreviewPaint, ZoomedPictureShowsTheSourcePixelUnderEachDisplayedPixel)
         // The canvas border lies on top of the frame where the frame reaches the edge.
         const QRect inside = shown.intersected(QRect(QPoint(1, 1), c.canvas - QSize(2, 2)));
         int wrong = 0;
+        int wrongPick = 0; // a click there picks another pixel than it shows
         for (int y = inside.top(); y <= inside.bottom(); ++y)
             for (int x = inside.left(); x <= inside.right(); ++x) {
                 const int sx = sourceUnder(x - shown.left(), shown.width(), c.w);
                 const int sy = sourceUnder(y - shown.top(), shown.height(), c.h);
                 wrong += pixelAt(image, x, y) != QColor(40 + 3 * sx, 40 + 3 * sy, 200);
+                wrongPick += previewSourcePixel(c.canvas, c.w, c.h, c.zoom, { x, y }) != QPoint(sx, sy);
             }
         EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_EQ(wrongPick, 0) << c.what;
+        for (const QPoint outside : { shown.topLeft() - QPoint(1, 0), shown.bottomRight() + QPoint(0, 1) })
+            EXPECT_EQ(previewSourcePixel(c.canvas, c.w, c.h, c.zoom, outside), std::nullopt) << c.what;
     }
 }
 

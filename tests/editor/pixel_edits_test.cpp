@@ -1,0 +1,220 @@
+// Set Alpha from Color, Shift and Paste from File through the editor: what the dialogs start with, what
+// the document shows while they are open, and what OK and Cancel leave behind.
+#include "editor_fixture.h"
+#include "imaging/pixel_ops.h"
+#include "support/param_name.h"
+#include "support/png_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+
+namespace tessarine::editor {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr imaging::Rgb kGround { 10, 20, 30 };
+
+// A width x height picture of the ground colour, opaque, with a white pixel at (1, 1) when dot is set.
+imaging::Image groundWithDot(int width, int height, bool dot = true)
+{
+    imaging::Image image(width, height);
+    for (std::size_t i = 0; i < image.pixels().size(); i += 4) {
+        image.pixels()[i] = kGround.b;
+        image.pixels()[i + 1] = kGround.g;
+        image.pixels()[i + 2] = kGround.r;
+        image.pixels()[i + 3] = 255;
+    }
+    if (dot) {
+        std::uint8_t* white = image.row(1) + 4;
+        white[0] = white[1] = white[2] = 255;
+    }
+    return image;
+}
+
+class PixelEdits : public EditorTest {
+protected:
+    // Frames 8x8 and 16x16 of ground with a dot, the 16x16 selected; the history starts after them.
+    void SetUp() override
+    {
+        frames::Document start;
+        start.frames.push_back(frames::Frame::fromImage(groundWithDot(8, 8), "a.bmp"));
+        start.frames.push_back(frames::Frame::fromImage(groundWithDot(16, 16), "b.bmp"));
+        start.selectedFrame = 1;
+        editor.resetDocument(start);
+        before = start.frames;
+    }
+
+    static int transparentPixels(const imaging::Image& image)
+    {
+        int count = 0;
+        for (std::size_t i = 3; i < image.pixels().size(); i += 4)
+            count += image.pixels()[i] == 0;
+        return count;
+    }
+
+    frames::FrameList before;
+};
+
+TEST_F(PixelEdits, AlphaDialogStartsWithTheTopLeftColourAndOkMakesItTransparentInTheSelectedFrame)
+{
+    prompter.alphaDialogs.push_back({ {}, AlphaChoice { kGround, 0, false } });
+    const Changes changes = editor.setAlphaFromColor();
+    EXPECT_EQ(prompter.transcript(), Lines { "dialog: Set Alpha from Color" });
+    EXPECT_EQ(prompter.alphaInitial, (AlphaChoice { kGround, 0, false }));
+    EXPECT_TRUE(changes.repaint);
+    EXPECT_EQ(transparentPixels(doc().frames[1].picture), 16 * 16 - 1);
+    EXPECT_EQ(doc().frames[0].picture, before[0].picture);
+    EXPECT_FALSE(doc().savedFlag);
+}
+
+TEST_F(PixelEdits, AlphaForAllFramesChangesEveryFrame)
+{
+    prompter.alphaDialogs.push_back({ {}, AlphaChoice { kGround, 0, true } });
+    (void)editor.setAlphaFromColor();
+    EXPECT_EQ(transparentPixels(doc().frames[0].picture), 8 * 8 - 1);
+    EXPECT_EQ(transparentPixels(doc().frames[1].picture), 16 * 16 - 1);
+}
+
+// The user tries choices one after another; each shows alone, from the original pixels, and Cancel
+// leaves the very same frames and nothing to undo.
+TEST_F(PixelEdits, AlphaPreviewShowsEachChoiceAloneAndCancelRestoresExactly)
+{
+    std::vector<std::pair<int, int>> shown; // transparent pixels in frame 0 and frame 1
+    prompter.afterPreview = [&] {
+        shown.emplace_back(
+            transparentPixels(doc().frames[0].picture), transparentPixels(doc().frames[1].picture));
+    };
+    prompter.alphaDialogs.push_back(
+        { { AlphaChoice { kGround, 0, true }, AlphaChoice { { 255, 255, 255 }, 0, false },
+              AlphaChoice { kGround, 100, false } },
+            std::nullopt });
+    (void)editor.setAlphaFromColor();
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>> { { 63, 255 }, { 0, 1 }, { 0, 256 } }));
+    EXPECT_EQ(doc().frames[0].picture, before[0].picture);
+    EXPECT_EQ(doc().frames[1].picture, before[1].picture);
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_TRUE(doc().savedFlag);
+}
+
+TEST_F(PixelEdits, ShiftDialogGetsTheFrameSizeAndOkMovesOnlyTheSelectedFrame)
+{
+    prompter.shiftDialogs.push_back({ { ShiftChoice { 3, 3, false } }, ShiftChoice { -1, -1, false } });
+    (void)editor.shiftFrame();
+    EXPECT_EQ(prompter.shiftFrameSize, (std::pair { 16, 16 }));
+    EXPECT_EQ(doc().frames[1].picture, imaging::shifted(before[1].picture, -1, -1, false));
+    EXPECT_EQ(imaging::colorAt(doc().frames[1].picture, 0, 0), (imaging::Rgb { 255, 255, 255 }));
+    EXPECT_EQ(doc().frames[0].picture, before[0].picture);
+}
+
+TEST_F(PixelEdits, ShiftPreviewMovesTheFrameAndCancelRestoresExactly)
+{
+    std::vector<imaging::Rgb> topLeft;
+    prompter.afterPreview = [&] { topLeft.push_back(imaging::colorAt(doc().frames[1].picture, 0, 0)); };
+    prompter.shiftDialogs.push_back(
+        { { ShiftChoice { -1, -1, false }, ShiftChoice { 1, 0, true }, ShiftChoice { 2, 2, false } },
+            std::nullopt });
+    (void)editor.shiftFrame();
+    EXPECT_EQ(topLeft, (std::vector<imaging::Rgb> { { 255, 255, 255 }, kGround, { 0, 0, 0 } }));
+    EXPECT_EQ(doc().frames[1].picture, before[1].picture);
+    EXPECT_FALSE(editor.canUndo());
+}
+
+struct NoSelectionCase {
+    const char* name;
+    Changes (Editor::*command)();
+    const char* message;
+};
+
+void PrintTo(const NoSelectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoSelection : public EditorTest, public ::testing::WithParamInterface<NoSelectionCase> { };
+
+TEST_P(NoSelection, TellsTheUserToSelectAFrameAndChangesNothing)
+{
+    for (const bool withFrames : { false, true }) {
+        if (withFrames) {
+            frames::Document unselected;
+            unselected.frames.push_back(frames::Frame::fromImage(imaging::Image(16, 16), "a.png"));
+            editor.resetDocument(unselected);
+        }
+        prompter.log.clear();
+        const frames::FrameList framesBefore = doc().frames;
+        const Changes changes = (editor.*GetParam().command)();
+        EXPECT_EQ(prompter.transcript(), Lines { std::string("info: ") + GetParam().message });
+        EXPECT_FALSE(changes.repaint);
+        EXPECT_EQ(doc().frames.size(), framesBefore.size());
+        EXPECT_FALSE(editor.canUndo());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, NoSelection,
+    ::testing::Values(NoSelectionCase { "Paste", &Editor::pasteFromFile, "Select a frame to paste into." },
+        NoSelectionCase {
+            "SetAlpha", &Editor::setAlphaFromColor, "Select a frame to set its alpha from a color." },
+        NoSelectionCase { "Shift", &Editor::shiftFrame, "Select a frame to shift." }),
+    support::byName);
+
+class PasteFromFile : public PixelEdits {
+protected:
+    std::string writePng(const std::string& name, const imaging::Image& image)
+    {
+        const std::string path = dir.file(name);
+        EXPECT_TRUE(support::writePngFile(path, image));
+        return path;
+    }
+
+    TempDir dir;
+};
+
+// 64 x 16 of one colour into 16 x 16: 16 x 4, centred, transparent above and below.
+TEST_F(PasteFromFile, AWidePictureIsScaledIntoTheFrameWithItsAspectKept)
+{
+    prompter.filesToOpen.push_back({ writePng("wide.png", groundWithDot(64, 16, false)) });
+    const Changes changes = editor.pasteFromFile();
+
+    ASSERT_EQ(prompter.log.size(), 1U);
+    EXPECT_EQ(prompter.log[0].text, "Paste from File...");
+    ASSERT_EQ(prompter.log[0].filters.size(), kOpenFilters.size()); // the same filters as Open
+    for (std::size_t i = 0; i < kOpenFilters.size(); ++i)
+        EXPECT_EQ(prompter.log[0].filters[i].label, kOpenFilters[i].label);
+    EXPECT_TRUE(changes.repaint);
+    const imaging::Image& pasted = doc().frames[1].picture;
+    ASSERT_EQ(pasted.width(), 16);
+    ASSERT_EQ(pasted.height(), 16);
+    std::string alphaColumn;
+    for (int y = 0; y < 16; ++y)
+        alphaColumn += pasted.row(y)[3] == 0 ? '.' : pasted.row(y)[3] == 255 ? '#' : '?';
+    EXPECT_EQ(alphaColumn, "......####......");
+    EXPECT_EQ(imaging::colorAt(pasted, 7, 7), kGround);
+    EXPECT_EQ(doc().frames[0].picture, before[0].picture);
+    EXPECT_FALSE(doc().savedFlag);
+
+    (void)editor.undo();
+    EXPECT_EQ(doc().frames[1].picture, before[1].picture);
+}
+
+TEST_F(PasteFromFile, RefusesWhatOpenRefusesAndACancelledDialogDoesNothing)
+{
+    std::ofstream(dir.file("junk.png")) << "not a picture";
+    prompter.filesToOpen = { { dir.file("junk.png") }, { writePng("huge.png", imaging::Image(4097, 1)) },
+        { writePng("fine.png", imaging::Image(4096, 256)) }, {} };
+    for (int i = 0; i < 4; ++i)
+        (void)editor.pasteFromFile();
+    EXPECT_EQ(prompter.transcript(),
+        (Lines { "open: Paste from File...", "error: Invalid file. (junk.png)", "open: Paste from File...",
+            "warning: Image size larger than 4096x4096. (huge.png)", "open: Paste from File...",
+            "open: Paste from File..." }));
+    // Only the 4096-wide picture was pasted.
+    (void)editor.undo();
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(doc().frames[1].picture, before[1].picture);
+}
+
+} // namespace
+} // namespace tessarine::editor
