@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     options.setApplicationDescription(QStringLiteral("Composes Windows icon files from images."));
     options.addHelpOption();
     options.addVersionOption();
-    options.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Images to open."), QStringLiteral("[FILE...]"));
+    options.addPositionalArgument(
+        QStringLiteral("files"), QStringLiteral("Images to open."), QStringLiteral("[FILE...]"));
     options.process(app);
     QApplication::setWindowIcon(tessarine::app::images::appIcon());
     // Only End ends the program, never the last window closing.
