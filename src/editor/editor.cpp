@@ -50,7 +50,7 @@ Changes Editor::newDocument()
 {
     Changes changes;
     if (!m_doc.frames.empty()) {
-        // Asked whatever SavedFlag says, and Yes keeps the frames whatever the save did.
+        // Asked whatever the saved flag says, and Yes keeps the frames whatever the save did.
         const Answer answer = m_prompter.ask("Save changes?", true);
         if (answer == Answer::Yes)
             return saveIcon(true);

@@ -64,7 +64,7 @@ TEST_F(Save, AsksForAPathWhenItHasNoneAndWritesTheFramesInListOrder)
     EXPECT_EQ(prompter.log[0].filters[0].patterns, Lines { "*.ico" });
 
     EXPECT_TRUE(changes.saved());
-    EXPECT_EQ(changes.savedFileName, "app.ico"); // status field 0: the name without its folder
+    EXPECT_EQ(changes.savedFileName, "app.ico"); // the status bar shows the name without its folder
     EXPECT_TRUE(doc().savedFlag);
     EXPECT_EQ(editor.savePath(), path);
     EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 32, 32 }, { 48, 48 } }));
