@@ -32,6 +32,7 @@ namespace tessarine::app {
 class AboutWindow;
 class HyperLink;
 class Launcher;
+class WindowsPreview;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -56,6 +57,9 @@ public:
     QMenu* frameContextMenu() { return &m_frameContextMenu; }
     // The open About window, or nullptr.
     AboutWindow* aboutWindow() const;
+    // View > Windows Preview, and its window once opened (else nullptr).
+    QAction* windowsPreviewAction() const { return m_windowsPreviewAction; }
+    WindowsPreview* windowsPreview() const { return m_windowsPreview; }
 
     // Fits the splitter and its panes to the window: the preview as wide as the window less the strip's
     // width, the strip the rest.
@@ -120,6 +124,7 @@ private:
     void readme();
     void openAboutWindow();
     void openWebsite();
+    void openWindowsPreview();
 
     editor::Editor& m_editor;
     const views::Look& m_look;
@@ -130,6 +135,8 @@ private:
     QAction* m_compressAction = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
+    QAction* m_windowsPreviewAction = nullptr;
+    WindowsPreview* m_windowsPreview = nullptr; // a child window, made when first opened
     QMenu m_frameContextMenu;
     QToolBar* m_toolBar = nullptr;
     QComboBox* m_zoomBox = nullptr;
