@@ -541,6 +541,8 @@ void MainWindow::openWindowsPreview()
 {
     if (m_windowsPreview == nullptr) {
         m_windowsPreview = new WindowsPreview(m_settings, this);
+        // Undo and Redo work from the preview too, so an edit can be tried and taken back while watching.
+        m_windowsPreview->addActions({ m_undoAction, m_redoAction });
         connect(m_windowsPreview, &WindowsPreview::frameChosen, this, [this](int position) {
             if (m_editor.selectFrame(position).repaint)
                 repaintViews();

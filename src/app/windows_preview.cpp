@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSettings>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace tessarine::app {
@@ -78,14 +77,10 @@ WindowsPreview::WindowsPreview(QSettings* settings, QWidget* parent)
     m_scroll->setBackgroundRole(QPalette::Base);
     m_problems = new QListWidget;
     m_problems->setObjectName(QStringLiteral("WindowsPreviewProblems"));
-    auto* split = new QSplitter(Qt::Vertical);
-    split->addWidget(m_scroll);
-    split->addWidget(m_problems);
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_darkSwitch);
-    layout->addWidget(split);
+    layout->addWidget(m_scroll, 4); // the sheet gets most of the room, the problems a few lines
+    layout->addWidget(m_problems, 1);
 
     connect(m_darkSwitch, &QCheckBox::toggled, this, &WindowsPreview::redraw);
     connect(m_view, &SheetView::tileClicked, this, &WindowsPreview::frameChosen);
@@ -113,15 +108,16 @@ void WindowsPreview::showFrames(const frames::FrameList& frames)
         m_problems->addItem(QString::fromStdString(editor::problemLine(problem)));
     if (m_problems->count() == 0 && !m_pictures.empty())
         m_problems->addItem(QString::fromLatin1(editor::kNoProblems.data(), editor::kNoProblems.size()));
+    if (!m_font)
+        m_problems->addItem(QStringLiteral("The label font (Liberation Sans) cannot be read."));
     redraw();
 }
 
 void WindowsPreview::redraw()
 {
-    if (!m_font) {
+    if (!m_font)
         m_sheet = {};
-        m_problems->addItem(QStringLiteral("The label font (Liberation Sans) cannot be read."));
-    } else {
+    else {
         std::vector<const imaging::Image*> pictures;
         for (const imaging::Image& picture : m_pictures)
             pictures.push_back(&picture);

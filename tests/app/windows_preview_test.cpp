@@ -65,7 +65,7 @@ TEST_F(WindowsPreviewTest, FollowsAnEditAndItsUndo)
     EXPECT_EQ(tileOf(preview, "title bar", 0).use.choice.fit, frames::FrameFit::ScaledDown);
     EXPECT_NE(preview.sheet().picture, sheetBefore);
 
-    window.undoAction()->trigger(); // the preview window has the focus now
+    QTest::keyClick(&preview, Qt::Key_Z, Qt::ControlModifier); // in the preview, which has the focus now
     EXPECT_EQ(preview.problemLines(), before);
     EXPECT_EQ(preview.sheet().picture, sheetBefore);
 }
