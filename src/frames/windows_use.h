@@ -21,8 +21,8 @@ struct WindowsPlace {
 };
 
 // Title bar, taskbar and Start sizes and the choice rule come from Microsoft's app-icon construction
-// guidance ("Construct your app icon", Windows app design, learn.microsoft.com); Explorer's views are their
-// 96-DPI sizes (16, 48, 96, 256) scaled, except extra large, which stays 256.
+// guidance (learn.microsoft.com/windows/apps/design/style/iconography/app-icon-construction); Explorer's
+// views are their 96-DPI sizes (16, 48, 96, 256) scaled, except extra large, which stays 256.
 inline constexpr std::array<WindowsPlace, 7> kWindowsPlaces { {
     { "title bar", { 16, 20, 24, 32 } },
     { "taskbar", { 24, 30, 36, 48 } },

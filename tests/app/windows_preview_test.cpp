@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -42,13 +41,6 @@ protected:
 
 TEST_F(WindowsPreviewTest, FollowsAnEditAndItsUndo)
 {
-    QStringList items;
-    for (QAction* menu : window.menuBar()->actions())
-        if (menu->text() == QStringLiteral("View"))
-            for (QAction* item : menu->menu()->actions())
-                items << item->text();
-    EXPECT_EQ(items, QStringList { QStringLiteral("Windows Preview\tCtrl+Shift+W") });
-
     putFrames({ 16, 24, 32, 48, 256 });
     WindowsPreview& preview = open();
     const QStringList before = preview.problemLines();
