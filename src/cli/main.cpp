@@ -55,9 +55,10 @@ constexpr std::string_view kHelp
       "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
       "--extract also when an entry is unreadable), 2 for wrong arguments.\n"
       "\n"
-      "Files are written under a temporary name beside the target (.NAME.tmp-PID-N) and renamed into place\n"
-      "when complete. A run killed outright (SIGKILL, power loss) may leave such a file behind; it is safe\n"
-      "to delete. All frames together may hold at most 4096x4096 pixels.\n";
+      "Files are written under a temporary name beside the target (.NAME.tmp-PID-N, for --extract\n"
+      ".tessarine.tmp-PID-N) and renamed into place when complete. A run killed outright (SIGKILL, power\n"
+      "loss) may leave such a file behind; it is safe to delete. All frames together may hold at most\n"
+      "4096x4096 pixels.\n";
 
 int usageError(std::string_view problem)
 {

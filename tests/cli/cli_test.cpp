@@ -469,6 +469,9 @@ TEST_F(Cli, ExtractGivesBackEveryFrameWithItsExactPixels)
         EXPECT_TRUE(back.image() == original.image());
     }
     EXPECT_EQ(extracted.out, listing);
+    // Only the files: every temporary one took its name.
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
+        static_cast<std::ptrdiff_t>(expected.size()));
 }
 
 // The frames of the icon at path, in the file's order; empty when it does not read.
@@ -586,6 +589,7 @@ TEST_F(Cli, HelpDocumentsSizes)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("-o OUT.ico --sizes N,N... IMAGE..."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4096x4096"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(.NAME.tmp-PID-N"), std::string::npos) << "the note on files a killed run leaves";
 }
 
 std::vector<std::uint8_t> readFileBytes(const fs::path& path)
