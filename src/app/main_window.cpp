@@ -101,11 +101,13 @@ constexpr QSize kToolbarHostSize { 570, 30 };
 constexpr QPoint kSplitterPos { 5, 30 };
 constexpr int kStatusWidths[] = { 100, 80, 80 };
 
-// A status bar field: its width while there is room, cut off when the window is narrower.
+// A status bar field: its width, or wider when its text needs more, while there is room; cut off when the
+// window is narrower.
 class StatusField : public QLabel {
 public:
     StatusField(int width, QWidget* parent)
         : QLabel(parent)
+        , m_baseWidth(width)
         , m_width(width)
     {
         setTextFormat(Qt::PlainText);
@@ -116,7 +118,20 @@ public:
     QSize sizeHint() const override { return { m_width, QLabel::sizeHint().height() }; }
     QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
 
+    void showText(const QString& text)
+    {
+        setText(text);
+        const int needed = fontMetrics().horizontalAdvance(text) + 2 * frameWidth() + 2 * margin() + 4;
+        const int width = std::max(m_baseWidth, needed);
+        if (width == m_width)
+            return;
+        m_width = width;
+        setMaximumWidth(width);
+        updateGeometry();
+    }
+
 private:
+    int m_baseWidth;
     int m_width;
 };
 
@@ -352,7 +367,7 @@ void MainWindow::buildStatusBar()
 
 void MainWindow::setStatusText(StatusText field, const QString& text)
 {
-    m_statusFields[static_cast<std::size_t>(field)]->setText(text);
+    static_cast<StatusField*>(m_statusFields[static_cast<std::size_t>(field)])->showText(text);
 }
 
 void MainWindow::fitPanes()

@@ -21,6 +21,9 @@ struct Source {
     std::string path;
 };
 
+// The sources one run may hold at once: two of the largest pictures that may be scaled.
+constexpr std::int64_t kSourcePixels = 2 * frames::kJobPixels;
+
 std::int64_t area(const imaging::Image& image)
 {
     return std::int64_t { image.width() } * image.height();
@@ -52,6 +55,15 @@ std::size_t chooseSource(const std::vector<Source>& sources, int side)
     return smallest.value_or(largest);
 }
 
+// An item as a message shows it: at most a readable length, so a pasted megabyte stays one line.
+std::string shownItem(std::string_view item)
+{
+    constexpr std::size_t kShownLength = 20;
+    if (item.size() <= kShownLength)
+        return std::string(item);
+    return std::string(item.substr(0, kShownLength)) + "...";
+}
+
 } // namespace
 
 std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem)
@@ -63,17 +75,17 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
         int size = 0;
         const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), size);
         if (item.empty() || error != std::errc() || end != item.data() + item.size()) {
-            problem = item.empty() ? std::string("a size is missing")
-                                   : "'" + std::string(item) + "' is not a size";
+            problem
+                = item.empty() ? std::string("a size is missing") : "'" + shownItem(item) + "' is not a size";
             return std::nullopt;
         }
         if (size < 1 || size > frames::kMaxFrameSide) {
             problem
-                = "size " + std::string(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
+                = "size " + shownItem(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
             return std::nullopt;
         }
         if (std::find(sizes.begin(), sizes.end(), size) != sizes.end()) {
-            problem = "size " + std::string(item) + " is given twice";
+            problem = "size " + shownItem(item) + " is given twice";
             return std::nullopt;
         }
         sizes.push_back(size);
@@ -87,16 +99,42 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
     std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout,
     const std::optional<imaging::Rgb>& transparent)
 {
+    // The frames asked for must fit the job's budget; a source is decoded only once that is known.
+    std::int64_t framePixels = 0;
+    for (const int side : sizes)
+        framePixels += std::int64_t { side } * side;
+    if (framePixels > frames::kJobPixels) {
+        err << editor::refusalMessage(frames::ImportVerdict::OverBudget, out.string()) << ": "
+            << editor::overBudgetReason() << '\n';
+        return kExitFailure;
+    }
+
     std::vector<Source> sources;
+    std::int64_t sourcePixels = 0;
+    std::vector<std::filesystem::path> decodedPaths;
     for (const auto& path : images) {
-        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, imaging::kScaleSourceLimits)) {
+        // A file given again adds nothing: the first of equal pictures is always the one chosen.
+        std::error_code ec;
+        if (std::any_of(decodedPaths.begin(), decodedPaths.end(),
+                [&](const auto& earlier) { return std::filesystem::equivalent(earlier, path, ec); }))
+            continue;
+        decodedPaths.emplace_back(path);
+        imaging::Limits limits = imaging::kScaleSourceLimits;
+        limits.maxPixels = kSourcePixels - sourcePixels;
+        // Nothing is made larger than the largest size; above it, a picture stays a source to scale down.
+        limits.scaledDownTo = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()) + 1;
+        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits)) {
             const frames::ImportJudgement judgement = frames::judgeImport(decoded, {});
             switch (judgement.verdict) {
             case frames::ImportVerdict::TooLarge:
                 err << editor::scaleSourceRefusal(path) << '\n';
                 return kExitFailure;
+            case frames::ImportVerdict::OverBudget:
+                err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason()
+                    << '\n';
+                return kExitFailure;
             case frames::ImportVerdict::Invalid:
-                err << editor::refusalMessage(judgement.verdict, path) << '\n';
+                reportInvalidFile(path, err, invalidReason(decoded));
                 return kExitFailure;
             case frames::ImportVerdict::Accept:
             case frames::ImportVerdict::DuplicateSize:
@@ -104,6 +142,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
                 break;
             }
             imaging::Image image = std::move(decoded).image();
+            sourcePixels += area(image);
             if (transparent)
                 imaging::setAlphaFromColor(image, *transparent, 0);
             sources.push_back({ std::move(image), path });

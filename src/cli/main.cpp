@@ -36,7 +36,9 @@ constexpr std::string_view kHelp
       "                            complete file, and only when it is a regular file (or a link to one).\n"
       "                            Images of a size already given are kept, with a warning. An icon or\n"
       "                            cursor file gives one frame per distinct size it holds. Arguments after\n"
-      "                            -- are images, even when they begin with '-'.\n"
+      "                            -- are images, even when they begin with '-'. Options may also follow "
+      "the\n"
+      "                            images.\n"
       "  -o OUT.ico --sizes N,N... IMAGE...\n"
       "                            exactly the listed square sizes, each 1 to 512 (e.g. 16,24,32,48,256).\n"
       "                            An image of a listed size is used as it is; otherwise the smallest image\n"
@@ -65,7 +67,12 @@ constexpr std::string_view kHelp
       "\n"
       "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
       "--extract also when an entry is unreadable, for --check also when a problem is found), 2 for wrong\n"
-      "arguments.\n";
+      "arguments.\n"
+      "\n"
+      "Files are written under a temporary name beside the target (.NAME.tmp-PID-N, for --extract\n"
+      ".tessarine.tmp-PID-N) and renamed into place when complete. A run killed outright (SIGKILL, power\n"
+      "loss) may leave such a file behind; it is safe to delete. All frames together may hold at most\n"
+      "4096x4096 pixels.\n";
 
 int usageError(std::string_view problem)
 {
@@ -99,8 +106,8 @@ std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
         static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value) };
 }
 
-// -o OUT.ico, --sizes LIST, --png-from SIZE and --transparent COLOUR in any order, among the images; "--"
-// ends the options.
+// -o OUT.ico, --sizes LIST, --png-from SIZE and --transparent COLOUR in any order, before, among or after
+// the images; "--" ends the options.
 int compose(const std::vector<std::string>& args)
 {
     std::optional<std::string> out;
@@ -117,7 +124,8 @@ int compose(const std::vector<std::string>& args)
         else if (arg == "--")
             optionsEnded = true;
         else if (arg == "-o") {
-            if (!hasValue || args[i + 1].empty())
+            // "-o -o x.png" is a slip, not an output named "-o"; "./-o" names such a file.
+            if (!hasValue || args[i + 1].empty() || args[i + 1][0] == '-')
                 return usageError("-o needs an output file");
             out = args[++i];
         } else if (arg == "--sizes") {
@@ -184,9 +192,8 @@ int run(const std::vector<std::string>& args)
             return usageError("--review takes a picture to write and an icon file");
         return reviewIcon(args[1], args[2], std::cerr);
     }
-    if (command == "-o" || command == "--sizes" || command == "--png-from" || command == "--transparent")
-        return compose(args);
-    return usageError("unknown option " + command);
+    // Composing takes its options anywhere, before or after the images, as GNU tools do.
+    return compose(args);
 }
 
 } // namespace

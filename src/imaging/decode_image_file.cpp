@@ -32,6 +32,8 @@ std::string_view describe(DecodeError error)
         return "a file larger than any image we read";
     case DecodeError::OutOfMemory:
         return "not enough memory to decode the image";
+    case DecodeError::OverBudget:
+        return "more pixels than are left for this job";
     }
     return "unknown error";
 }

@@ -284,6 +284,25 @@ TEST_F(MainWindowTest, StatusBarHasThreeFieldsOfFixedWidthLeftToRight)
     }
 }
 
+TEST_F(MainWindowTest, FrameCountFieldWidensToItsText)
+{
+    auto* field = child<QLabel>("StatusField1");
+    frames::Document doc;
+    for (int i = 0; i < 10000; ++i)
+        doc.frames.push_back(frames::Frame::fromImage(imaging::Image(1, 1), "frame.png"));
+    editor.resetDocument(std::move(doc));
+    editor::Changes refresh;
+    refresh.importRefresh = true;
+    window.applyChanges(refresh);
+    EXPECT_EQ(field->text(), QStringLiteral("Frames: 10000"));
+    QTRY_VERIFY(
+        field->width() >= field->fontMetrics().horizontalAdvance(field->text()) + 2 * field->frameWidth());
+    // Back to few frames, back to its own width.
+    putFrames({ 16 });
+    window.applyChanges(refresh);
+    QTRY_COMPARE(field->width(), 80);
+}
+
 TEST_F(MainWindowTest, SavedFileNameShowsInStatusFieldZero)
 {
     editor::Changes saved;

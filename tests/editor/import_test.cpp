@@ -382,5 +382,23 @@ TEST(ImportFiles, TheDefaultDecoderOffersScalingUpTo4096)
     EXPECT_EQ(frameSizes(editor.document()), (std::vector<Size> { { 512, 512 } }));
 }
 
+// The frames of a document share one budget; a file past it is refused in words of its own, not as a
+// picture too large, and the frames stay.
+TEST_F(Import, FramesTogetherAboveTheBudgetAreRefusedWithTheirOwnWords)
+{
+    loadFrames(std::vector<Size>(64, { 512, 512 })); // the budget exactly
+    const std::string more = files.image("more.png", 1, 1);
+    const std::string icon = files.failing("many.ico", DecodeError::OverBudget);
+    for (const std::string& path : { more, icon }) {
+        prompter.log.clear();
+        prompter.filesToOpen.push_back({ path });
+        (void)editor.importImages(true);
+        EXPECT_EQ(prompter.transcript(),
+            (Lines { "open: Open Images...",
+                "warning: Frames together too large. (" + std::string(fileNamePart(path)) + ")" }));
+        EXPECT_EQ(doc().frames.size(), 64u);
+    }
+}
+
 } // namespace
 } // namespace tessarine::editor
