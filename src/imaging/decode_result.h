@@ -20,6 +20,8 @@ enum class DecodeError {
     Unsupported, // a variant of a known format that we do not read
     FileTooLarge, // the file holds more bytes than any image we accept needs, and is not one of them
     OutOfMemory, // memory ran out while decoding
+    BadVector, // an SVG we will not render (it refers outside itself, expands without bound...); the detail
+               // says why
 };
 
 // A stable English phrase for a code, for logs and the CLI's --list errors; users see editor/cli wording.
