@@ -23,9 +23,13 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
                 err << editor::refusalMessage(judgement.verdict, path) << '\n';
                 return kExitFailure;
             case frames::ImportVerdict::Invalid:
-                // A file that could not be read at all says why; one that is no image needs no more words.
+                // A file that could not be read at all, or an SVG refused, says why; one that is no image
+                // needs no more words.
                 reportInvalidFile(path, err,
-                    decoded.error() == imaging::DecodeError::CannotOpen ? decoded.detail() : std::string());
+                    decoded.error() == imaging::DecodeError::CannotOpen
+                            || decoded.error() == imaging::DecodeError::BadVector
+                        ? decoded.detail()
+                        : std::string());
                 return kExitFailure;
             case frames::ImportVerdict::DuplicateSize:
                 // The program asks here; a build script keeps the file and is told.
