@@ -68,6 +68,37 @@ std::string checkUrls(View text)
     return {};
 }
 
+// Longest entity value accepted: with no entity inside another, each reference adds at most this much.
+constexpr std::size_t kMaxEntityValue = 1024;
+
+// Drawing programs declare a few entities for namespaces; only plain text is accepted as their value, so a
+// reference expands once and by little. A value naming another entity (the billion-laughs expansion), an
+// external one (a file or address) or a parameter entity is refused.
+std::string checkEntities(View text)
+{
+    for (auto at = text.find("<!ENTITY"); at != View::npos; at = text.find("<!ENTITY", at + 8)) {
+        View rest = text.substr(at + 8);
+        const auto firstQuote = rest.find_first_of("\"'");
+        const auto close = rest.find('>');
+        if (firstQuote == View::npos || close < firstQuote)
+            return "declares an external entity";
+        const View head = trimmed(rest.substr(0, firstQuote));
+        if (head.starts_with('%'))
+            return "declares a parameter entity";
+        if (head.find("SYSTEM") != View::npos || head.find("PUBLIC") != View::npos)
+            return "declares an external entity";
+        const auto end = rest.find(rest[firstQuote], firstQuote + 1);
+        if (end == View::npos)
+            return {}; // not well formed: the parser says so
+        const View value = rest.substr(firstQuote + 1, end - firstQuote - 1);
+        if (value.find_first_of("&%") != View::npos)
+            return "declares entities within entities";
+        if (value.size() > kMaxEntityValue)
+            return "declares an entity too long";
+    }
+    return {};
+}
+
 struct Element {
     int parent = -1;
     std::vector<int> children;
@@ -101,8 +132,8 @@ private:
 
 std::string Scanner::scan()
 {
-    if (m_text.find("<!ENTITY") != View::npos)
-        return "declares entities";
+    if (std::string problem = checkEntities(m_text); !problem.empty())
+        return problem;
     while ((m_at = m_text.find('<', m_at)) != View::npos) {
         const View here = m_text.substr(m_at);
         if (here.starts_with("<!--"))

@@ -16,8 +16,9 @@ inline constexpr long long kMaxSvgElements = 100'000;
 inline constexpr int kMaxSvgDepth = 256;
 
 // Empty when text may be handed to the renderer, else why not, in words for the CLI and the log. Checked
-// in one pass over the text, in time and memory linear in its size: no DTD entities (the billion-laughs
-// expansion), no reference that is not to a fragment of this document or inline data (href, url(),
+// in one pass over the text, in time and memory linear in its size: DTD entities only as short plain text
+// (no billion-laughs expansion, nothing external), no reference that is not to a fragment of this document or
+// inline data (href, url(),
 // @import), and no <use> chain that loops or multiplies beyond kMaxSvgElements.
 std::string vetSvgText(std::span<const char> text);
 

@@ -209,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Refusals, HostileSvg,
         HostileCase { "EmbeddedSvg",
             svgWith("<image href=\"data:image/svg+xml;base64,PHN2Zy8+\" width=\"1\" height=\"1\"/>"),
             "outside the SVG" },
-        HostileCase { "BillionLaughs", billionLaughs(), "entities" },
+        HostileCase { "BillionLaughs", billionLaughs(), "entities within entities" },
+        HostileCase { "ExternalEntity",
+            svgWith("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"),
+            "external entity" },
         HostileCase { "UseExplosion", useExplosion(), "once <use> is expanded" },
         HostileCase { "UseLoop", svgWith("<g id=\"a\"><use xlink:href=\"#a\"/></g>"), "refers to itself" },
         HostileCase { "UseMutualLoop",
@@ -224,14 +227,16 @@ INSTANTIATE_TEST_SUITE_P(Refusals, HostileSvg,
         HostileCase { "ZipBomb", zipBomb(), "unzips to more" }),
     support::byName);
 
-// Fragment references and inline raster data are the drawing's own: they render.
+// Fragment references, inline raster data and the namespace entities drawing programs declare are the
+// drawing's own: they render.
 TEST(SvgRenderer, InternalReferencesAreKept)
 {
     const std::string svg
         = svgWith("<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#f00\"/></linearGradient>"
                   "<rect id=\"r\" width=\"8\" height=\"8\"/></defs>"
                   "<use xlink:href=\"#r\" fill=\"url(#g)\"/><use href=\"#r\" x=\"8\" y=\"8\" "
-                  "style=\"fill:url( '#g' )\"/>");
+                  "style=\"fill:url( '#g' )\"/>",
+            "<!DOCTYPE svg [<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">]>");
     const DecodeResult decoded = decodeImageBytes(bytesOf(svg));
     ASSERT_TRUE(decoded.ok()) << decoded.detail();
     EXPECT_EQ(alphaAt(decoded.image(), 2, 2), 255);
