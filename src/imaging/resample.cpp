@@ -56,26 +56,37 @@ Image resample(const Image& source, int width, int height)
 Image resampleShifted(const Image& source, int width, int height, SubPixelOffset offset)
 {
     Image target(width, height);
-    const bool ok = stbir_resize_subpixel(source.pixels().data(), source.width(), source.height(),
-                        static_cast<int>(source.stride()), target.pixels().data(), width, height,
-                        static_cast<int>(target.stride()), STBIR_TYPE_UINT8, Image::kBytesPerPixel,
-                        kAlphaChannel, kFlags, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, kShrinkFilter, kShrinkFilter,
-                        kColourSpace, nullptr, static_cast<float>(width) / static_cast<float>(source.width()),
-                        static_cast<float>(height) / static_cast<float>(source.height()),
-                        static_cast<float>(offset.x), static_cast<float>(offset.y))
+    const bool ok
+        = stbir_resize_subpixel(source.pixels().data(), source.width(), source.height(),
+              static_cast<int>(source.stride()), target.pixels().data(), width, height,
+              static_cast<int>(target.stride()), STBIR_TYPE_UINT8, Image::kBytesPerPixel, kAlphaChannel,
+              kFlags, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, kShrinkFilter, kShrinkFilter, kColourSpace, nullptr,
+              static_cast<float>(width) / static_cast<float>(source.width()),
+              static_cast<float>(height) / static_cast<float>(source.height()), static_cast<float>(offset.x),
+              static_cast<float>(offset.y))
         != 0;
     return ok ? target : Image();
 }
+
+// Shifts are tried on the source shrunk to this many times the target first: every candidate then reads
+// a small picture, and a shift of an eighth of a pixel is one of its pixels.
+constexpr int kCrispWorkingScale = 8;
 
 // The sharpest placement of the shrunk source; one that is not shrunk on both axes is not moved.
 Image resampleCrisp(const Image& source, int width, int height)
 {
     if (width >= source.width() || height >= source.height())
         return resample(source, width, height);
+    Image working;
+    const bool shrinkFirst
+        = source.width() > kCrispWorkingScale * width && source.height() > kCrispWorkingScale * height;
+    if (shrinkFirst)
+        working = resample(source, kCrispWorkingScale * width, kCrispWorkingScale * height);
+    const Image& from = shrinkFirst ? working : source;
     return sharpestPlacement([&](SubPixelOffset offset) {
         if (offset.x == 0 && offset.y == 0)
             return resample(source, width, height);
-        return resampleShifted(source, width, height, offset);
+        return resampleShifted(from, width, height, offset);
     }).image;
 }
 

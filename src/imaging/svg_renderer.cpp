@@ -105,7 +105,7 @@ Result<HandlePtr, DecodeError> parse(const std::string& text)
 // 16-32 px lets cairo's own antialiasing combine clip paths, masks and partial alpha one edge at a time
 // (the fringes of one multiply those of the next) and measured 37-38 dB from exact coverage; this measured
 // above 50 dB at every icon size (tests/imaging/svg_renderer_test.cpp).
-constexpr int kSupersampledSide = 1024;
+constexpr int kSupersampledSide = 512;
 
 int supersampleFor(PixelSize size)
 {
