@@ -4,8 +4,11 @@
 #include "cli/compose.h"
 #include "cli/reporting.h"
 #include "editor/messages.h"
+#include "editor/scale_offer.h"
 #include "frames/import_rules.h"
+#include "imaging/decoders.h"
 #include "imaging/resample.h"
+#include "imaging/svg_renderer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,8 +20,9 @@ namespace tessarine::cli {
 namespace {
 
 struct Source {
-    imaging::Image image;
+    imaging::Image image; // empty for a vector
     std::string path;
+    std::optional<imaging::VectorSource> vector;
 };
 
 // The sources one run may hold at once: two of the largest pictures that may be scaled.
@@ -35,12 +39,17 @@ bool atLeast(const imaging::Image& image, int side)
     return image.width() >= side || image.height() >= side;
 }
 
-// The image a frame of side x side is made from: the first of exactly that size, else the smallest at
-// least that large, else the largest (the first of equal areas each time).
+// The image a frame of side x side is made from: the first picture of exactly that size (drawn by hand for
+// it), else the first vector, else the smallest picture at least that large, else the largest (the first of
+// equal areas each time).
 std::size_t chooseSource(const std::vector<Source>& sources, int side)
 {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (sources[i].image.width() == side && sources[i].image.height() == side)
+            return i;
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i].vector)
             return i;
     }
     std::optional<std::size_t> smallest;
@@ -53,6 +62,23 @@ std::size_t chooseSource(const std::vector<Source>& sources, int side)
             largest = i;
     }
     return smallest.value_or(largest);
+}
+
+// An SVG given to --sizes: its vector, to render each size from; nullopt for any other file. On a refusal
+// says so on err and sets refused.
+std::optional<imaging::VectorSource> readVector(const std::string& path, std::ostream& err, bool& refused)
+{
+    auto read = imaging::readInputFile(path);
+    const auto* input = std::get_if<imaging::InputBytes>(&read);
+    if (!input || !input->whole() || imaging::sniffFormat(input->bytes) != imaging::ImageFormat::Svg)
+        return std::nullopt;
+    imaging::VectorResult loaded = imaging::loadSvg(input->bytes);
+    if (!loaded) {
+        reportInvalidFile(path, err, loaded.detail());
+        refused = true;
+        return std::nullopt;
+    }
+    return std::move(loaded).value();
 }
 
 // An item as a message shows it: at most a readable length, so a pasted megabyte stays one line.
@@ -68,6 +94,10 @@ std::string shownItem(std::string_view item)
 
 std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem)
 {
+    if (text == "windows")
+        return std::vector<int>(editor::kWindowsSizes.begin(), editor::kWindowsSizes.end());
+    if (text == "windows-all")
+        return std::vector<int>(editor::kWindowsAllScalesSizes.begin(), editor::kWindowsAllScalesSizes.end());
     std::vector<int> sizes;
     while (true) {
         const std::size_t comma = text.find(',');
@@ -97,7 +127,7 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
 
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
     std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout,
-    const std::optional<imaging::Rgb>& transparent)
+    const std::optional<imaging::Rgb>& transparent, const imaging::ScaleOptions& scale)
 {
     // The frames asked for must fit the job's budget; a source is decoded only once that is known.
     std::int64_t framePixels = 0;
@@ -119,6 +149,13 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
                 [&](const auto& earlier) { return std::filesystem::equivalent(earlier, path, ec); }))
             continue;
         decodedPaths.emplace_back(path);
+        bool refused = false;
+        if (auto vector = readVector(path, err, refused)) {
+            sources.push_back({ {}, path, std::move(vector) });
+            continue;
+        }
+        if (refused)
+            return kExitFailure;
         imaging::Limits limits = imaging::kScaleSourceLimits;
         limits.maxPixels = kSourcePixels - sourcePixels;
         // Nothing is made larger than the largest size; above it, a picture stays a source to scale down.
@@ -145,7 +182,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
             sourcePixels += area(image);
             if (transparent)
                 imaging::setAlphaFromColor(image, *transparent, 0);
-            sources.push_back({ std::move(image), path });
+            sources.push_back({ std::move(image), path, std::nullopt });
         }
     }
     if (sources.empty())
@@ -169,13 +206,15 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         }
         if (wanted.empty())
             continue;
-        std::vector<imaging::Image> made = imaging::scaleToSizes(sources[s].image, wanted);
+        std::vector<imaging::Image> made = sources[s].vector
+            ? imaging::renderSvgToSizes(*sources[s].vector, wanted, scale)
+            : imaging::scaleToSizes(sources[s].image, wanted, scale);
         for (std::size_t k = 0; k < at.size(); ++k)
             list[at[k]] = frames::Frame::fromImage(std::move(made[k]), sources[s].path);
     }
     for (std::size_t i = 0; i < sides.size(); ++i) {
         const imaging::Image& from = sources[chosen[i]].image;
-        if (!atLeast(from, sides[i]))
+        if (!sources[chosen[i]].vector && !atLeast(from, sides[i]))
             err << editor::enlargedWarning(sides[i], sides[i], from.width(), from.height()) << '\n';
     }
     return writeIconReporting(list, out, err, layout);

@@ -19,20 +19,23 @@ namespace {
 
 using namespace tessarine::cli;
 
-constexpr std::string_view kUsage = "usage: tessarine-cli -o OUT.ico IMAGE...\n"
-                                    "       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n"
-                                    "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
-                                    "       tessarine-cli --list ICON.ico\n"
-                                    "       tessarine-cli --extract ICON.ico DIR\n"
-                                    "       tessarine-cli --check ICON.ico\n"
-                                    "       tessarine-cli --review SHEET.png ICON.ico\n"
-                                    "       tessarine-cli --help | --version\n";
+constexpr std::string_view kUsage
+    = "usage: tessarine-cli -o OUT.ico IMAGE...\n"
+      "       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n"
+      "       tessarine-cli -o OUT.ico --sizes windows|windows-all [--crisp] IMAGE...\n"
+      "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
+      "       tessarine-cli --list ICON.ico\n"
+      "       tessarine-cli --extract ICON.ico DIR\n"
+      "       tessarine-cli --check ICON.ico\n"
+      "       tessarine-cli --review SHEET.png ICON.ico\n"
+      "       tessarine-cli --help | --version\n";
 
 constexpr std::string_view kHelp
     = "Composes Windows icon files from images, lists and extracts their entries.\n"
       "\n"
-      "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000), at most\n"
-      "                            512x512 each, ordered smallest area first; OUT.ico is replaced only by a\n"
+      "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000, SVG), at\n"
+      "                            most 512x512 each (an SVG at its own size, fitted in 512x512), ordered\n"
+      "                            smallest area first; OUT.ico is replaced only by a\n"
       "                            complete file, and only when it is a regular file (or a link to one).\n"
       "                            Images of a size already given are kept, with a warning. An icon or\n"
       "                            cursor file gives one frame per distinct size it holds. Arguments after\n"
@@ -43,7 +46,13 @@ constexpr std::string_view kHelp
       "                            exactly the listed square sizes, each 1 to 512 (e.g. 16,24,32,48,256).\n"
       "                            An image of a listed size is used as it is; otherwise the smallest image\n"
       "                            at least that large is scaled down to it, or else the largest is scaled\n"
-      "                            up, with a warning. Images may be up to 4096x4096 here.\n"
+      "                            up, with a warning. Images may be up to 4096x4096 here. An SVG (or SVGZ)\n"
+      "                            gives every size it is used for, rendered from the vector at that size.\n"
+      "  --sizes windows           16,24,32,48,256: the sizes Windows uses at 100 % display scaling\n"
+      "  --sizes windows-all       16,20,24,30,32,36,40,48,60,64,72,80,96,128,256: at 100 to 200 %\n"
+      "  --crisp                   with --sizes: each size made smaller is moved by up to half a pixel so "
+      "that\n"
+      "                            hard edges fall on whole pixels (no halo is added)\n"
       "  --png-from SIZE           with -o: frames at least SIZE (1 to 512) wide are stored as PNG, the\n"
       "                            others as bitmaps; 256 is the usual choice. Without it, all are bitmaps.\n"
       "  --transparent '#RRGGBB'   with -o: pixels of exactly that colour become transparent in every image\n"
@@ -106,14 +115,15 @@ std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
         static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value) };
 }
 
-// -o OUT.ico, --sizes LIST, --png-from SIZE and --transparent COLOUR in any order, before, among or after
-// the images; "--" ends the options.
+// -o OUT.ico, --sizes LIST, --crisp, --png-from SIZE and --transparent COLOUR in any order, before, among or
+// after the images; "--" ends the options.
 int compose(const std::vector<std::string>& args)
 {
     std::optional<std::string> out;
     std::optional<std::vector<int>> sizes;
     tessarine::ico::LayoutOptions layout;
     std::optional<tessarine::imaging::Rgb> transparent;
+    tessarine::imaging::ScaleOptions scale;
     std::vector<std::string> images;
     bool optionsEnded = false; // after "--" every argument is an image, even one beginning with '-'
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -140,7 +150,9 @@ int compose(const std::vector<std::string>& args)
             if (!width)
                 return usageError("--png-from needs a width from 1 to 512");
             layout.pngFromWidth = *width;
-        } else if (arg == "--transparent") {
+        } else if (arg == "--crisp")
+            scale.crisp = true;
+        else if (arg == "--transparent") {
             transparent = hasValue ? parseColor(args[++i]) : std::nullopt;
             if (!transparent)
                 return usageError("--transparent needs a colour as #RRGGBB");
@@ -151,7 +163,7 @@ int compose(const std::vector<std::string>& args)
         return usageError("-o needs an output file");
     if (images.empty())
         return usageError("-o needs at least one image");
-    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent)
+    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent, scale)
                  : composeIcon(*out, images, std::cerr, layout, transparent);
 }
 

@@ -13,7 +13,7 @@
 namespace tessarine::editor {
 
 const std::array<FileFilter, 5> kOpenFilters { {
-    { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif" } },
+    { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif", "*.svg", "*.svgz" } },
     { "PNG (*.png)", { "*.png" } },
     { "BMP (*.bmp)", { "*.bmp" } },
     { "JPEG (*.jpg)", { "*.jpg" } },

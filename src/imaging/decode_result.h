@@ -22,6 +22,8 @@ enum class DecodeError {
     FileTooLarge, // the file holds more bytes than any image we accept needs, and is not one of them
     OutOfMemory, // memory ran out while decoding
     OverBudget, // within the size limits, but more pixels than the caller has left for this job
+    BadVector, // an SVG we will not render (it refers outside itself, expands without bound...); the detail
+               // says why
 };
 
 // A stable English phrase for a code, for logs and the CLI's --list errors; users see editor/cli wording.

@@ -1,4 +1,5 @@
 // tessarine-cli run as a build script runs it: exit codes, messages, the file it writes.
+#include "analytic_picture.h"
 #include "hostile_fixtures.h"
 #include "ico/atomic_replace.h"
 #include "ico/png_writer.h"
@@ -7,13 +8,16 @@
 #include "imaging/image.h"
 #include "imaging/input_file.h"
 #include "imaging/resample.h"
+#include "imaging/svg_renderer.h"
 #include "support/scratch_folder.h"
+#include "svg_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <spawn.h>
@@ -590,6 +594,87 @@ TEST_F(Cli, HelpDocumentsSizes)
     EXPECT_NE(r.out.find("-o OUT.ico --sizes N,N... IMAGE..."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4096x4096"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("(.NAME.tmp-PID-N"), std::string::npos) << "the note on files a killed run leaves";
+}
+
+std::vector<std::uint8_t> bytesOfText(const std::string& text)
+{
+    return { text.begin(), text.end() };
+}
+
+// The drawing with a clip path, a mask and partial alpha, each size rendered from the vector: as close to
+// exact coverage as the renderer's own test requires, and a hand-made frame of a listed size kept as it is.
+TEST_F(Cli, SvgGivesEverySizeFromTheVectorBesideHandMadeFrames)
+{
+    writeBytes(m_dir / "drawing.svg", bytesOfText(test::clippedMaskedSvg()));
+    const imaging::Image handMade = patterned(32, 32, 7);
+    writeBytes(m_dir / "hand32.png", ico::encodePng(handMade));
+    const fs::path output = m_dir / "out.ico";
+    const CliRun r
+        = run(inFolder({ "-o", "@out.ico", "--sizes", "16,24,32,256", "@drawing.svg", "@hand32.png" }));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<imaging::Image> written = iconFrames(output);
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_TRUE(written[2] == handMade);
+    for (const std::size_t i : { 0u, 1u, 3u }) {
+        const int side = written[i].width();
+        const double psnr = test::premultipliedPsnr(written[i], test::clippedMaskedExact(side));
+        std::cout << "tessarine-cli --sizes " << side << ": " << psnr << " dB against exact coverage\n";
+        EXPECT_GE(psnr, 40.0) << side;
+    }
+
+    // Without --sizes: one frame at the size the file declares.
+    const CliRun plain = run(inFolder({ "-o", "@plain.ico", "@drawing.svg" }));
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::vector<imaging::Image> one = iconFrames(m_dir / "plain.ico");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].width(), 48);
+    EXPECT_EQ(one[0].height(), 48);
+}
+
+TEST_F(Cli, RefusedSvgSaysWhyAndWritesNothing)
+{
+    writeBytes(m_dir / "outside.svg",
+        bytesOfText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                    "<image href=\"file:///etc/hostname\" width=\"16\" height=\"16\"/></svg>"));
+    for (const std::vector<std::string>& sizes : { std::vector<std::string> {}, { "--sizes", "16,32" } }) {
+        std::vector<std::string> args { "-o", "@out.ico" };
+        args.insert(args.end(), sizes.begin(), sizes.end());
+        args.push_back("@outside.svg");
+        const CliRun r = run(inFolder(args));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Invalid file. (outside.svg): refers to a file or address outside the SVG\n");
+        EXPECT_FALSE(fs::exists(m_dir / "out.ico"));
+    }
+}
+
+TEST_F(Cli, SizeSetsAndCrispEdges)
+{
+    const imaging::Image source = patterned(300, 300, 9);
+    writeBytes(m_dir / "big.png", ico::encodePng(source));
+    const auto sides = [](const std::vector<imaging::Image>& frames) {
+        std::vector<int> out;
+        for (const auto& frame : frames)
+            out.push_back(frame.width());
+        return out;
+    };
+    ASSERT_EQ(run(inFolder({ "-o", "@w.ico", "--sizes", "windows", "@big.png" })).exitCode, 0);
+    EXPECT_EQ(sides(iconFrames(m_dir / "w.ico")), (std::vector<int> { 16, 24, 32, 48, 256 }));
+    ASSERT_EQ(run(inFolder({ "-o", "@all.ico", "--sizes", "windows-all", "@big.png" })).exitCode, 0);
+    EXPECT_EQ(sides(iconFrames(m_dir / "all.ico")),
+        (std::vector<int> { 16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 128, 256 }));
+
+    ASSERT_EQ(run(inFolder({ "-o", "@crisp.ico", "--crisp", "--sizes", "16,24", "@big.png" })).exitCode, 0);
+    const imaging::PixelSize sizes[] = { { 16, 16 }, { 24, 24 } };
+    const auto expected = imaging::scaleToSizes(source, sizes, { .crisp = true });
+    const auto written = iconFrames(m_dir / "crisp.ico");
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_TRUE(written[0] == expected[0]);
+    EXPECT_TRUE(written[1] == expected[1]);
+
+    const CliRun help = run({ "--help" });
+    for (const char* word : { "--sizes windows ", "--sizes windows-all", "--crisp", "SVG" })
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
 std::vector<std::uint8_t> readFileBytes(const fs::path& path)

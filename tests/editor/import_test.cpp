@@ -25,7 +25,7 @@ TEST_F(Import, OpenDialogOffersTheFiveFiltersAllSupportedFirst)
     EXPECT_EQ(dialog.kind, support::Prompt::Kind::OpenDialog);
     EXPECT_EQ(dialog.text, "Open Images...");
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected {
-        { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif" } },
+        { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif", "*.svg", "*.svgz" } },
         { "PNG (*.png)", { "*.png" } },
         { "BMP (*.bmp)", { "*.bmp" } },
         { "JPEG (*.jpg)", { "*.jpg" } },
