@@ -186,6 +186,7 @@ MainWindow::MainWindow(
     m_splitter = new views::PaneSplitter(m_preview, m_strip, client);
     m_splitter->setObjectName(QStringLiteral("PaneSplitter"));
     m_splitter->move(kSplitterPos);
+    setTabOrder(m_preview, m_strip); // Tab goes from the preview on to the strip
 
     connect(m_strip, &views::FrameStrip::rowChosen, this, [this](int row) {
         // Not applyChanges: the strip keeps its click look, only the preview follows.

@@ -151,3 +151,26 @@ TEST_F(FrameStripScrollTest, TheWheelScrollsRowsBelowTheEdgeIntoViewWhereTheyCan
     strip.refresh();
     QTRY_VERIFY(!bar()->isVisible());
 }
+
+TEST_F(FrameStripScrollTest, LargeThumbnailsAreScaledOnceNotOnEveryRepaint)
+{
+    show({ 16, 200, 300 }, QSize(168, 200)); // two rows wider than 128, and more rows than fit
+    (void)strip.grab();
+    const int made = strip.thumbnailsScaled();
+    ASSERT_GE(made, 2);
+    QWidget* view = strip.viewport();
+    const int cx = view->width() / 2;
+    for (int y = 5; y < view->height(); y += 9) { // the hover moves from row to row
+        QMouseEvent move(QEvent::MouseMove, QPointF(cx, y), view->mapToGlobal(QPointF(cx, y)), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        (void)strip.grab();
+    }
+    wheelDown();
+    (void)strip.grab();
+    EXPECT_EQ(strip.thumbnailsScaled(), made);
+
+    strip.refresh(); // the frames changed: made again from the pictures as they are now
+    (void)strip.grab();
+    EXPECT_EQ(strip.thumbnailsScaled(), made + 2);
+}
