@@ -158,6 +158,7 @@ void PreviewCanvas::wheelEvent(QWheelEvent* event)
         m_fitting = false;
         zoomTo(offset, event->position()); // the point under the pointer stays under it
     }
+    viewport()->update(); // every step repaints, also one that changes nothing
     Q_EMIT zoomTextChanged(zoomText(m_zoomOffset));
 }
 

@@ -233,7 +233,7 @@ protected:
         // The editor's part: a click is a request, and here it is granted.
         QObject::connect(&strip, &FrameStrip::rowChosen, [this](int row) { frames::selectFrame(doc, row); });
         strip.resize(kStrip);
-        strip.installEventFilter(&paints);
+        strip.viewport()->installEventFilter(&paints);
         strip.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
         plain = renderStrip(stripState(&doc.frames, std::nullopt));

@@ -290,7 +290,7 @@ protected:
         doc.frames.push_back(transparentFrame(16, 16));
         doc.selectedFrame = 0;
         canvas.resize(kCanvas);
-        canvas.installEventFilter(&paints);
+        canvas.viewport()->installEventFilter(&paints);
         canvas.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     }
