@@ -62,15 +62,15 @@ struct MenuSpec {
 };
 
 const MenuSpec kMenus[] = {
-    { "File",
+    { "&File",
         { Command::New, Command::Open, Command::AddFromFile, kLine, Command::Save, Command::SaveAs, kLine,
             MenuExtra::CompressLargeFrames, kLine, Command::End } },
-    { "Edit",
+    { "&Edit",
         { MenuExtra::Undo, MenuExtra::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
             Command::SetAlphaFromColor } },
-    { "Transform", { Command::Shift, Command::Scale } },
-    { "View", { MenuExtra::WindowsPreview } },
-    { "Help", { Command::Readme, kLine, Command::Website, Command::About } },
+    { "&Transform", { Command::Shift, Command::Scale } },
+    { "&View", { MenuExtra::WindowsPreview } },
+    { "&Help", { Command::Readme, kLine, Command::Website, Command::About } },
 };
 
 enum class ToolItem { Button, Separator, ZoomSlot, LinkSlot };
@@ -100,6 +100,18 @@ const ToolSpec kToolbar[] = {
 constexpr QSize kToolbarHostSize { 570, 30 };
 constexpr QPoint kSplitterPos { 5, 30 };
 constexpr int kStatusWidths[] = { 100, 80, 80 };
+
+// A tooltip with the keys that do the same, as "Open (Ctrl+O)".
+QString withShortcut(const QString& tip, const QKeySequence& keys)
+{
+    if (keys.isEmpty())
+        return tip;
+    return QStringLiteral("%1 (%2)").arg(tip, keys.toString(QKeySequence::NativeText));
+}
+
+// Where the window's place and the strip's width are remembered.
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kStripPaneKey = QStringLiteral("window/stripWidth");
 
 // A status bar field: its width, or wider when its text needs more, while there is room; cut off when the
 // window is narrower.
@@ -139,25 +151,26 @@ private:
 
 // The one place that gives each command its texts, image, shortcut and handler.
 const std::array<MainWindow::CommandEntry, kCommandCount> MainWindow::kCommandTable { {
-    { Command::New, "New                      \tCtrl+N", images::kNew, "New", "Ctrl+N", true,
+    { Command::New, "&New                      \tCtrl+N", images::kNew, "New", "Ctrl+N", true,
         &MainWindow::newDocument },
-    { Command::Open, "Open\tCtrl+O", images::kOpen, "Open", "Ctrl+O", true, &MainWindow::open },
-    { Command::AddFromFile, "Add from File...\tCtrl+Q", images::kAdd, "Add from File...", "Ctrl+Q", true,
+    { Command::Open, "&Open\tCtrl+O", images::kOpen, "Open", "Ctrl+O", true, &MainWindow::open },
+    { Command::AddFromFile, "A&dd from File...\tCtrl+Q", images::kAdd, "Add from File...", "Ctrl+Q", true,
         &MainWindow::addFromFile },
-    { Command::Save, "Save\tCtrl+S", images::kSave, "Save", "Ctrl+S", true, &MainWindow::save },
-    { Command::SaveAs, "Save As...\tCtrl+Shift+S", images::kSaveAs, "Save As...", "Ctrl+Shift+S", true,
+    { Command::Save, "&Save\tCtrl+S", images::kSave, "Save", "Ctrl+S", true, &MainWindow::save },
+    { Command::SaveAs, "Save &As...\tCtrl+Shift+S", images::kSaveAs, "Save As...", "Ctrl+Shift+S", true,
         &MainWindow::saveAs },
-    { Command::End, "End\tAlt+F4", nullptr, nullptr, "Alt+F4", true, &MainWindow::endProgram },
-    { Command::Delete, "Delete", images::kDelete, "Delete", nullptr, true, &MainWindow::deleteFrame },
-    { Command::PasteFromFile, "Paste from File...\tCtrl+P", nullptr, nullptr, "Ctrl+P", true,
+    { Command::End, "&End\tAlt+F4", nullptr, nullptr, "Alt+F4", true, &MainWindow::endProgram },
+    { Command::Delete, "&Delete", images::kDelete, "Delete", nullptr, true, &MainWindow::deleteFrame },
+    { Command::PasteFromFile, "&Paste from File...\tCtrl+P", nullptr, nullptr, "Ctrl+P", true,
         &MainWindow::pasteFromFile },
-    { Command::SetAlphaFromColor, "Set Alpha from Color", nullptr, nullptr, nullptr, true,
-        &MainWindow::setAlphaFromColor },
-    { Command::Readme, "Readme\tF1", images::kReadme, "Help", "F1", true, &MainWindow::readme },
-    { Command::Website, "Website", nullptr, nullptr, nullptr, true, nullptr }, // the links reach the website
-    { Command::About, "About", images::kAbout, "About", nullptr, true, &MainWindow::openAboutWindow },
-    { Command::Shift, "Shift               ", nullptr, nullptr, nullptr, true, &MainWindow::shiftFrame },
-    { Command::Scale, "Scale", nullptr, nullptr, nullptr, true, &MainWindow::scale },
+    { Command::SetAlphaFromColor, "Set Alpha from &Color\tCtrl+Shift+T", nullptr, nullptr, "Ctrl+Shift+T",
+        true, &MainWindow::setAlphaFromColor },
+    { Command::Readme, "&Readme\tF1", images::kReadme, "Help", "F1", true, &MainWindow::readme },
+    { Command::Website, "&Website", nullptr, nullptr, nullptr, true, nullptr }, // the links reach the website
+    { Command::About, "&About", images::kAbout, "About", nullptr, true, &MainWindow::openAboutWindow },
+    { Command::Shift, "&Shift               \tCtrl+Shift+O", nullptr, nullptr, "Ctrl+Shift+O", true,
+        &MainWindow::shiftFrame },
+    { Command::Scale, "S&cale\tCtrl+Shift+R", nullptr, nullptr, "Ctrl+Shift+R", true, &MainWindow::scale },
 } };
 
 MainWindow::MainWindow(
@@ -191,14 +204,23 @@ MainWindow::MainWindow(
     m_splitter = new views::PaneSplitter(m_preview, m_strip, client);
     m_splitter->setObjectName(QStringLiteral("PaneSplitter"));
     m_splitter->move(kSplitterPos);
+    setTabOrder(m_preview, m_strip); // Tab goes from the preview on to the strip
 
-    connect(m_strip, &views::FrameStrip::rowClicked, this, [this](int row) {
+    connect(m_strip, &views::FrameStrip::rowChosen, this, [this](int row) {
         // Not applyChanges: the strip keeps its click look, only the preview follows.
         if (m_editor.selectFrame(row).repaint)
-            m_preview->update();
+            m_preview->refresh();
     });
-    connect(m_preview, &views::PreviewCanvas::zoomTextChanged, this,
-        [this](const QString& text) { setStatusText(StatusText::Zoom, text); });
+    connect(m_strip, &views::FrameStrip::deleteRequested, action(Command::Delete), &QAction::trigger);
+    connect(m_preview, &views::PreviewCanvas::zoomTextChanged, this, [this](const QString& text) {
+        setStatusText(StatusText::Zoom, text);
+        showZoom();
+    });
+    connect(m_splitter, &views::PaneSplitter::separatorDragged, this, [this](int position) {
+        m_chosenStripPane = m_splitter->width() - views::PaneSplitter::kBarWidth - position;
+    });
+    connect(this, &MainWindow::programEnded, this, &MainWindow::saveLayout);
+    buildZoomActions();
 
     // Outer size clamped to the screen, centred on it.
     QSize size = kStartSize;
@@ -209,7 +231,64 @@ MainWindow::MainWindow(
     }
     resize(size);
     move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    restoreLayout();
     fitPanes();
+}
+
+void MainWindow::restoreLayout()
+{
+    if (m_settings == nullptr)
+        return;
+    const QByteArray geometry = m_settings->value(kGeometryKey).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    bool ok = false;
+    const int strip = m_settings->value(kStripPaneKey).toInt(&ok);
+    if (ok && strip > 0)
+        m_chosenStripPane = strip;
+}
+
+void MainWindow::saveLayout()
+{
+    if (m_settings == nullptr)
+        return;
+    m_settings->setValue(kGeometryKey, saveGeometry());
+    if (m_chosenStripPane)
+        m_settings->setValue(kStripPaneKey, *m_chosenStripPane);
+}
+
+void MainWindow::buildZoomActions()
+{
+    const struct {
+        ZoomKey key;
+        const char* name;
+        QKeySequence keys;
+    } entries[] = {
+        { ZoomKey::In, "ZoomIn", QKeySequence::ZoomIn },
+        { ZoomKey::Out, "ZoomOut", QKeySequence::ZoomOut },
+        { ZoomKey::ActualSize, "ZoomActualSize", QKeySequence(QStringLiteral("Ctrl+0")) },
+        { ZoomKey::Fit, "ZoomFit", QKeySequence(QStringLiteral("F")) },
+    };
+    for (const auto& entry : entries) {
+        auto* zoom = new QAction(QString::fromLatin1(entry.name), this);
+        zoom->setObjectName(QString::fromLatin1(entry.name));
+        zoom->setShortcut(entry.keys);
+        zoom->setShortcutContext(Qt::WindowShortcut);
+        addAction(zoom);
+        m_zoomActions[static_cast<std::size_t>(entry.key)] = zoom;
+    }
+    connect(zoomAction(ZoomKey::In), &QAction::triggered, this, [this] { m_preview->stepZoom(1); });
+    connect(zoomAction(ZoomKey::Out), &QAction::triggered, this, [this] { m_preview->stepZoom(-1); });
+    connect(zoomAction(ZoomKey::ActualSize), &QAction::triggered, this,
+        [this] { applyZoomChoice(views::kDefaultZoomItem); });
+    connect(zoomAction(ZoomKey::Fit), &QAction::triggered, this,
+        [this] { applyZoomChoice(static_cast<int>(views::kZoomItems.size())); });
+    m_zoomBox->setToolTip(
+        QStringLiteral("Zoom (%1, %2, %3; Fit %4)")
+            .arg(zoomAction(ZoomKey::In)->shortcut().toString(QKeySequence::NativeText),
+                zoomAction(ZoomKey::Out)->shortcut().toString(QKeySequence::NativeText),
+                zoomAction(ZoomKey::ActualSize)->shortcut().toString(QKeySequence::NativeText),
+                zoomAction(ZoomKey::Fit)->shortcut().toString(QKeySequence::NativeText)));
 }
 
 MainWindow::~MainWindow() = default;
@@ -225,12 +304,12 @@ void MainWindow::buildActions()
         auto* action = new QAction(QString::fromLatin1(entry.text), this);
         if (entry.image)
             action->setIcon(QIcon(QString::fromLatin1(entry.image)));
-        if (entry.toolTip)
-            action->setToolTip(QString::fromLatin1(entry.toolTip));
         // The text already carries the shortcut text after its tab, so the menu adds none of its own.
         if (entry.shortcut)
             action->setShortcut(
                 QKeySequence(QString::fromLatin1(entry.shortcut), QKeySequence::PortableText));
+        if (entry.toolTip)
+            action->setToolTip(withShortcut(QString::fromLatin1(entry.toolTip), action->shortcut()));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setEnabled(entry.enabled);
         if (const Handler handler = entry.handler)
@@ -240,9 +319,9 @@ void MainWindow::buildActions()
     }
     m_frameContextMenu.addAction(action(Command::Delete));
 
-    m_undoAction = new QAction(QStringLiteral("Undo\tCtrl+Z"), this);
+    m_undoAction = new QAction(QStringLiteral("&Undo\tCtrl+Z"), this);
     m_undoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z"), QKeySequence::PortableText));
-    m_redoAction = new QAction(QStringLiteral("Redo\tCtrl+Y"), this);
+    m_redoAction = new QAction(QStringLiteral("&Redo\tCtrl+Y"), this);
     m_redoAction->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+Y"), QKeySequence::PortableText),
         QKeySequence(QStringLiteral("Ctrl+Shift+Z"), QKeySequence::PortableText) });
     for (QAction* step : { m_undoAction, m_redoAction }) {
@@ -253,7 +332,7 @@ void MainWindow::buildActions()
     connect(m_undoAction, &QAction::triggered, this, [this] { applyChanges(m_editor.undo()); });
     connect(m_redoAction, &QAction::triggered, this, [this] { applyChanges(m_editor.redo()); });
 
-    m_windowsPreviewAction = new QAction(QStringLiteral("Windows Preview\tCtrl+Shift+W"), this);
+    m_windowsPreviewAction = new QAction(QStringLiteral("&Windows Preview\tCtrl+Shift+W"), this);
     m_windowsPreviewAction->setShortcut(
         QKeySequence(QStringLiteral("Ctrl+Shift+W"), QKeySequence::PortableText));
     m_windowsPreviewAction->setShortcutContext(Qt::WindowShortcut);
@@ -263,7 +342,7 @@ void MainWindow::buildActions()
 
 void MainWindow::buildCompressAction()
 {
-    m_compressAction = new QAction(QStringLiteral("Compress Large Frames"), this);
+    m_compressAction = new QAction(QStringLiteral("&Compress Large Frames"), this);
     m_compressAction->setCheckable(true);
     const bool on = m_settings != nullptr && m_settings->value(kCompressKey, false).toBool();
     m_compressAction->setChecked(on);
@@ -334,6 +413,7 @@ void MainWindow::buildToolbar(QWidget* client)
             m_zoomBox->setEditable(false);
             for (const views::ZoomItem& item : views::kZoomItems)
                 m_zoomBox->addItem(QString::fromLatin1(item.text));
+            m_zoomBox->addItem(QString::fromLatin1(views::kFitItemText));
             m_zoomBox->setCurrentIndex(views::kDefaultZoomItem);
             m_zoomBox->resize(60, m_zoomBox->sizeHint().height());
             // Only the user's choice counts: activated is not sent when the program sets the item.
@@ -375,9 +455,8 @@ void MainWindow::fitPanes()
     // The window's height counts from the top of its menu bar, which the 85 pixels allow for.
     const int w = width();
     const int h = height();
-    m_splitter->setFirstMinimum(w - m_stripWidth);
     m_splitter->resize(std::max(w - 10, 0), std::max(h - 85, 0));
-    m_splitter->setSeparatorPosition(w - m_stripWidth - 10);
+    applyStripWidth();
 }
 
 void MainWindow::setStripWidth(int width)
@@ -388,18 +467,44 @@ void MainWindow::setStripWidth(int width)
 
 void MainWindow::applyStripWidth()
 {
-    const int w = width();
-    m_splitter->setFirstMinimum(w - m_stripWidth);
-    m_splitter->setSeparatorPosition(w - m_stripWidth - 10);
+    // The strip keeps the width the user gave it, never narrower than its thumbnails need.
+    const int minimum = m_stripWidth - 14;
+    const int strip = std::max(minimum, m_chosenStripPane.value_or(0));
+    m_splitter->setFirstMinimum(0);
+    m_splitter->setSecondMinimum(minimum);
+    m_splitter->setSeparatorPosition(m_splitter->width() - views::PaneSplitter::kBarWidth - strip);
 }
 
 void MainWindow::applyZoomChoice(int index)
 {
-    if (index < 0 || index >= static_cast<int>(views::kZoomItems.size()))
+    if (index == static_cast<int>(views::kZoomItems.size())) {
+        m_preview->fitFrame();
+    } else if (index >= 0 && index < static_cast<int>(views::kZoomItems.size())) {
+        m_preview->setZoomOffset(views::kZoomItems[static_cast<std::size_t>(index)].offset);
+    } else {
         return;
-    const float offset = views::kZoomItems[static_cast<std::size_t>(index)].offset;
-    m_preview->setZoomOffset(offset);
-    setStatusText(StatusText::Zoom, views::zoomText(offset));
+    }
+    setStatusText(StatusText::Zoom, views::zoomText(m_preview->zoomOffset()));
+    showZoom();
+}
+
+void MainWindow::showZoom()
+{
+    const QSignalBlocker quiet(m_zoomBox);
+    if (m_preview->isFitting()) {
+        m_zoomBox->setCurrentIndex(static_cast<int>(views::kZoomItems.size()));
+        return;
+    }
+    const float offset = m_preview->zoomOffset();
+    const auto item = std::find_if(views::kZoomItems.begin(), views::kZoomItems.end(),
+        [offset](const views::ZoomItem& zoom) { return zoom.offset == offset; });
+    if (item != views::kZoomItems.end()) {
+        m_zoomBox->setCurrentIndex(static_cast<int>(item - views::kZoomItems.begin()));
+        return;
+    }
+    // A zoom no item names, as the wheel reaches: shown as the box's placeholder.
+    m_zoomBox->setPlaceholderText(views::zoomText(offset));
+    m_zoomBox->setCurrentIndex(-1);
 }
 
 void MainWindow::applyChanges(const editor::Changes& changes)
@@ -431,7 +536,7 @@ void MainWindow::applyChanges(const editor::Changes& changes)
 
 void MainWindow::repaintViews()
 {
-    m_preview->update();
+    m_preview->refresh();
     m_strip->refresh(); // a repaint the strip did not cause shows no hover
     m_strip->showSelection(); // the program may have chosen a row out of sight
 }

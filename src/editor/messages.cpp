@@ -72,4 +72,14 @@ std::string duplicateWarning(int width, int height)
     return "Size " + sizeText(width, height) + " already exists.";
 }
 
+std::string documentMissingMessage(std::string_view name)
+{
+    return "Cannot find " + std::string(name) + ".";
+}
+
+std::string noProgramMessage(std::string_view name)
+{
+    return "No program could open " + std::string(name) + ".";
+}
+
 } // namespace tessarine::editor

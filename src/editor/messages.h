@@ -42,4 +42,9 @@ std::string duplicateQuestion(int width, int height, std::string_view path);
 // What tessarine-cli says instead when it keeps such a file.
 std::string duplicateWarning(int width, int height);
 
+// Told when Help > Readme finds no such file, or no program on the system opens it (name as
+// "Readme.txt").
+std::string documentMissingMessage(std::string_view name);
+std::string noProgramMessage(std::string_view name);
+
 } // namespace tessarine::editor

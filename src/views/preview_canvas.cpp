@@ -1,81 +1,230 @@
-// The preview widget: paints from the document and the zoom, takes wheel steps while focused.
+// The preview widget: paints from the document and the zoom, scrolls a frame larger than itself.
 #include "views/preview_canvas.h"
 
 #include "imaging/pixel_ops.h"
+#include "views/canvas_drawing.h"
 #include "views/preview_paint.h"
 #include "views/zoom.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace tessarine::views {
 
 namespace {
 
 constexpr int kFocusInset = 2;
-
-// The dotted focus rectangle: every other pixel of a one-pixel frame inside the canvas edge.
-void paintFocusFrame(QPainter& painter, const QRect& box)
-{
-    const QBrush dots(QColor(255, 255, 255), Qt::Dense4Pattern);
-    painter.setBrushOrigin(0, 0);
-    painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), dots);
-    painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), dots);
-    painter.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), dots);
-    painter.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), dots);
-}
+constexpr int kScrollStep = 20; // one arrow click or a third of a wheel notch
 
 } // namespace
 
 PreviewCanvas::PreviewCanvas(const frames::Document& doc, const Look& look, QWidget* parent)
-    : QWidget(parent)
+    : QAbstractScrollArea(parent)
     , m_doc(doc)
     , m_look(look)
+    , m_labelMargin(previewLabelMargin(look.labelFont))
 {
+    setFrameStyle(QFrame::NoFrame); // the canvas draws its own border
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted anew
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    horizontalScrollBar()->setSingleStep(kScrollStep);
+    verticalScrollBar()->setSingleStep(kScrollStep);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted anew
+    viewport()->setAutoFillBackground(false);
+}
+
+QSize PreviewCanvas::selectedSize() const
+{
+    const frames::Frame* frame = m_doc.selected();
+    return frame == nullptr ? QSize() : QSize(frame->width, frame->height);
+}
+
+QSize PreviewCanvas::contentSize() const
+{
+    const QSize frame = selectedSize();
+    if (frame.isEmpty())
+        return viewport()->size();
+    return previewContentSize(viewport()->size(), frame, m_zoomOffset, m_labelMargin);
+}
+
+QPoint PreviewCanvas::scrollPosition() const
+{
+    return { horizontalScrollBar()->value(), verticalScrollBar()->value() };
+}
+
+void PreviewCanvas::fitScrollBars(std::optional<QPointF> anchor)
+{
+    // Where the anchor's content point lies within the shown frame, as fractions of its size.
+    QPointF within(0.5, 0.5);
+    const QSize frame = selectedSize();
+    const QSize shownBefore = m_content;
+    if (anchor && !frame.isEmpty() && !shownBefore.isEmpty()) {
+        const QPointF at = *anchor + scrollPosition();
+        within = QPointF(at.x() / shownBefore.width(), at.y() / shownBefore.height());
+    }
+    m_content = contentSize();
+    const QSize room = viewport()->size();
+    QScrollBar* across = horizontalScrollBar();
+    QScrollBar* down = verticalScrollBar();
+    across->setRange(0, std::max(m_content.width() - room.width(), 0));
+    across->setPageStep(room.width());
+    down->setRange(0, std::max(m_content.height() - room.height(), 0));
+    down->setPageStep(room.height());
+    if (anchor) {
+        across->setValue(static_cast<int>(std::lround(within.x() * m_content.width() - anchor->x())));
+        down->setValue(static_cast<int>(std::lround(within.y() * m_content.height() - anchor->y())));
+    }
+    viewport()->update();
+}
+
+void PreviewCanvas::zoomTo(float offset, QPointF anchor)
+{
+    m_zoomOffset = offset;
+    fitScrollBars(anchor);
 }
 
 void PreviewCanvas::setZoomOffset(float offset)
 {
+    m_fitting = false;
+    zoomTo(offset, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+}
+
+void PreviewCanvas::stepZoom(int direction)
+{
+    setZoomOffset(zoomStep(m_zoomOffset, direction));
+    Q_EMIT zoomTextChanged(zoomText(m_zoomOffset));
+}
+
+void PreviewCanvas::fitFrame()
+{
+    m_fitting = true;
+    refit();
+}
+
+void PreviewCanvas::refit()
+{
+    const QSize frame = selectedSize();
+    // The whole pane, as with no scroll bars: the frame fits, so none will show.
+    const float offset = frame.isEmpty() ? m_zoomOffset : fitZoomOffset(size(), frame, m_labelMargin);
+    const bool changed = offset != m_zoomOffset;
     m_zoomOffset = offset;
-    update();
+    fitScrollBars();
+    if (changed)
+        Q_EMIT zoomTextChanged(zoomText(m_zoomOffset));
+}
+
+void PreviewCanvas::refresh()
+{
+    const QSize frame = selectedSize();
+    if (m_fitting)
+        refit();
+    else
+        fitScrollBars();
+    if (frame != m_shownFrame) {
+        // Another frame: its middle shows first.
+        m_shownFrame = frame;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() / 2);
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum() / 2);
+    }
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    paintPreview(painter, size(), PreviewState { m_doc.selected(), m_zoomOffset }, m_look);
-    if (hasFocus())
-        paintFocusFrame(painter, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
+    QPainter painter(viewport());
+    const PreviewState state { m_doc.selected(), m_zoomOffset, m_content.expandedTo(viewport()->size()),
+        scrollPosition() };
+    paintPreview(painter, viewport()->size(), state, m_look);
+    if (hasFocus()) {
+        paintFocusFrame(painter,
+            viewport()->rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset),
+            QColor(255, 255, 255));
+    }
 }
 
 void PreviewCanvas::wheelEvent(QWheelEvent* event)
 {
-    // The wheel belongs to the focused canvas, as a click gives it the focus.
-    if (!hasFocus()) {
-        event->ignore();
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event); // scrolls, sideways with Alt or a sideways wheel
         return;
     }
     event->accept();
-    m_zoomOffset = wheelZoomStep(m_zoomOffset, event->angleDelta().y());
+    const float offset = wheelZoomStep(m_zoomOffset, event->angleDelta().y());
+    if (offset != m_zoomOffset) {
+        m_fitting = false;
+        zoomTo(offset, event->position()); // the point under the pointer stays under it
+    }
+    viewport()->update(); // every step repaints, also one that changes nothing
     Q_EMIT zoomTextChanged(zoomText(m_zoomOffset));
-    update();
 }
 
 void PreviewCanvas::mousePressEvent(QMouseEvent* event)
 {
-    QWidget::mousePressEvent(event); // the click still gives the canvas the focus
+    QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() == Qt::MiddleButton) {
+        m_panFrom = event->position().toPoint();
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     const frames::Frame* frame = m_doc.selected();
     if (event->button() != Qt::LeftButton || frame == nullptr || frame->picture.isNull())
         return;
-    const std::optional<QPoint> pixel = previewSourcePixel(
-        size(), frame->picture.width(), frame->picture.height(), m_zoomOffset, event->position().toPoint());
+    const std::optional<QPoint> pixel
+        = previewSourcePixel(m_content.expandedTo(viewport()->size()), frame->picture.width(),
+            frame->picture.height(), m_zoomOffset, event->position().toPoint() + scrollPosition());
     if (!pixel)
         return;
     const imaging::Rgb rgb = imaging::colorAt(frame->picture, pixel->x(), pixel->y());
     Q_EMIT pixelClicked(*pixel, QColor(rgb.r, rgb.g, rgb.b));
+}
+
+void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_panFrom)
+        return; // pointer moves never repaint
+    const QPoint at = event->position().toPoint();
+    const QPoint moved = at - *m_panFrom;
+    m_panFrom = at;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
+}
+
+void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton && m_panFrom) {
+        m_panFrom.reset();
+        viewport()->unsetCursor();
+    }
+}
+
+void PreviewCanvas::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_fitting)
+        refit();
+    else
+        fitScrollBars(QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+}
+
+void PreviewCanvas::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(); // the focus frame
+}
+
+void PreviewCanvas::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void PreviewCanvas::scrollContentsBy(int, int)
+{
+    viewport()->update();
 }
 
 } // namespace tessarine::views
