@@ -100,10 +100,10 @@ void BM_ImportTenPngs(benchmark::State& state)
     for (auto _ : state) {
         // Open replaces the ten frames of the previous round; nothing is unsaved, so nothing asks first.
         editor.resetDocument({});
-        const editor::Changes changes = editor.importImages(false);
-        if (editor.document().frames.size() != kFiles)
+        editor.importImages(false);
+        if (editor.document().frames().size() != kFiles)
             state.SkipWithError("the import did not load ten frames");
-        benchmark::DoNotOptimize(changes);
+        benchmark::DoNotOptimize(editor.document());
     }
 }
 BENCHMARK(BM_ImportTenPngs)->Unit(benchmark::kMillisecond);

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "app/command.h"
+#include "editor/scale_offer.h"
 
 #include <QMainWindow>
 #include <QMenu>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -17,7 +19,7 @@ class QToolBar;
 
 namespace tessarine::editor {
 class Editor;
-struct Changes;
+struct DocumentChange;
 } // namespace tessarine::editor
 
 namespace tessarine::views {
@@ -63,12 +65,8 @@ public:
     // The width reserved for the strip: set from the largest frame after each import, kept otherwise.
     int stripWidth() const { return m_stripWidth; }
     void setStripWidth(int width);
-    // Shows what a command changed.
-    void applyChanges(const editor::Changes& changes);
     // Opens the files as Open would with them chosen: the files named on the command line.
     void openFiles(const QStringList& paths);
-    // Repaints both views, as while an edit dialog previews its choice.
-    void repaintViews();
 
 Q_SIGNALS:
     // End was confirmed; the program ends with exit code 0.
@@ -102,6 +100,10 @@ private:
     // What fitPanes does that an import also needs: the first pane's minimum and the separator.
     void applyStripWidth();
     void applyZoomChoice(int index);
+    // The one notification of the editor: every view and text follows the document.
+    void documentChanged(const editor::DocumentChange& change);
+    // The status bar's file name and count, the title, and the Undo and Redo items.
+    void showDocumentState();
     // The status bar's fields, left to right.
     enum class StatusText { FileName, FrameCount, Zoom };
     void setStatusText(StatusText field, const QString& text);
@@ -140,6 +142,8 @@ private:
     views::PaneSplitter* m_splitter = nullptr;
     std::unique_ptr<AboutWindow> m_about;
     int m_stripWidth;
+    bool m_stripClickPending = false; // the selection changes by a click in the strip
+    std::optional<editor::ScaleChoice> m_scaleChoice; // the last accepted, for runs without settings
 };
 
 } // namespace tessarine::app

@@ -22,7 +22,6 @@ constexpr int kSizeColumns = 2;
 
 const QString kSizesKey = QStringLiteral("Scale/sizes");
 const QString kCustomKey = QStringLiteral("Scale/custom");
-const QString kReplaceKey = QStringLiteral("Scale/replace");
 
 QString marksText(const editor::ScaleOffer& offer, imaging::PixelSize size)
 {
@@ -43,8 +42,8 @@ QSpinBox* sideBox(int value, const QString& name, QWidget* parent)
 {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
-    box->setRange(1, imaging::kMaxScaleTarget);
-    box->setValue(std::clamp(value, 1, imaging::kMaxScaleTarget));
+    box->setRange(1, frames::kMaxFrameSide);
+    box->setValue(std::clamp(value, 1, frames::kMaxFrameSide));
     return box;
 }
 
@@ -158,11 +157,9 @@ std::optional<editor::ScaleChoice> loadScaleChoice(const QSettings& settings)
     if (custom.size() == 2) {
         const int width = custom[0].toInt();
         const int height = custom[1].toInt();
-        const auto valid = [](int side) { return side >= 1 && side <= imaging::kMaxScaleTarget; };
-        if (valid(width) && valid(height))
+        if (frames::isValidFrameSide(width) && frames::isValidFrameSide(height))
             choice.custom = imaging::PixelSize { width, height };
     }
-    choice.replaceExisting = settings.value(kReplaceKey).toBool();
     return choice;
 }
 
@@ -175,7 +172,6 @@ void saveScaleChoice(QSettings& settings, const editor::ScaleChoice& choice)
     settings.setValue(kCustomKey,
         choice.custom ? QStringLiteral("%1x%2").arg(choice.custom->width).arg(choice.custom->height)
                       : QString());
-    settings.setValue(kReplaceKey, choice.replaceExisting);
 }
 
 } // namespace tessarine::app

@@ -67,7 +67,7 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
                                    : "'" + std::string(item) + "' is not a size";
             return std::nullopt;
         }
-        if (size < 1 || size > frames::kMaxFrameSide) {
+        if (!frames::isValidFrameSide(size)) {
             problem
                 = "size " + std::string(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
             return std::nullopt;
@@ -89,7 +89,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
 {
     std::vector<Source> sources;
     for (const auto& path : images) {
-        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, imaging::kScaleSourceLimits)) {
+        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, frames::kScaleSourceLimits)) {
             const frames::ImportJudgement judgement = frames::judgeImport(decoded, {});
             switch (judgement.verdict) {
             case frames::ImportVerdict::TooLarge:
@@ -118,7 +118,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
     std::vector<std::size_t> chosen;
     for (const int side : sides)
         chosen.push_back(chooseSource(sources, side));
-    frames::FrameList list(sides.size());
+    std::vector<std::optional<frames::Frame>> made(sides.size());
     for (std::size_t s = 0; s < sources.size(); ++s) {
         std::vector<imaging::PixelSize> wanted;
         std::vector<std::size_t> at;
@@ -130,10 +130,20 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         }
         if (wanted.empty())
             continue;
-        std::vector<imaging::Image> made = imaging::scaleToSizes(sources[s].image, wanted);
-        for (std::size_t k = 0; k < at.size(); ++k)
-            list[at[k]] = frames::Frame::fromImage(std::move(made[k]), sources[s].path);
+        std::vector<imaging::Image> scaled = imaging::scaleToSizes(sources[s].image, wanted);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            // A size that could not be made is an error, never a missing frame.
+            if (scaled[k].isNull()) {
+                err << kProgramPrefix << sources[s].path << ": could not be scaled to " << sides[at[k]] << "x"
+                    << sides[at[k]] << '\n';
+                return kExitFailure;
+            }
+            made[at[k]].emplace(std::move(scaled[k]), sources[s].path);
+        }
     }
+    frames::FrameList list;
+    for (std::optional<frames::Frame>& frame : made)
+        list.push_back(std::move(*frame));
     for (std::size_t i = 0; i < sides.size(); ++i) {
         const imaging::Image& from = sources[chosen[i]].image;
         if (!atLeast(from, sides[i]))

@@ -2,18 +2,14 @@
 #pragma once
 
 #include "frames/frame.h"
+#include "frames/size_rules.h"
 #include "imaging/decode_result.h"
-#include "imaging/resample.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace tessarine::frames {
-
-// No frame is wider or taller than this.
-inline constexpr int kMaxFrameSide = 512;
-inline constexpr imaging::Limits kFrameLimits { kMaxFrameSide, kMaxFrameSide };
 
 enum class ImportVerdict {
     Accept, // a new size

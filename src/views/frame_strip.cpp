@@ -54,9 +54,9 @@ void FrameStrip::refresh()
 
 void FrameStrip::showSelection()
 {
-    if (!m_doc.selectedFrame || m_scrollBar->isHidden())
+    if (!m_doc.selectedIndex() || m_scrollBar->isHidden())
         return;
-    const RowBand band = frameStripRowBand(m_doc.frames, *m_doc.selectedFrame);
+    const RowBand band = frameStripRowBand(m_doc.frames(), *m_doc.selectedIndex());
     // A row taller than the strip shows from its top.
     if (band.bottom > m_scrollBar->value() + height())
         m_scrollBar->setValue(band.bottom - height());
@@ -67,7 +67,7 @@ void FrameStrip::showSelection()
 
 void FrameStrip::fitScrollBar()
 {
-    const int overflow = frameStripContentHeight(m_doc.frames) - height();
+    const int overflow = frameStripContentHeight(m_doc.frames()) - height();
     if (overflow <= 0) {
         m_scrollBar->setValue(0);
         m_scrollBar->hide();
@@ -93,7 +93,7 @@ int FrameStrip::scrollOffset() const
 void FrameStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const StripState state { &m_doc.frames, m_doc.selectedFrame, m_hoverRow, m_clickedRow,
+    const StripState state { &m_doc.frames(), m_doc.selectedIndex(), m_hoverRow, m_clickedRow,
         m_selectedBeforeClick, scrollOffset() };
     paintFrameStrip(painter, QSize(canvasWidth(), height()), state, m_look);
 }
@@ -104,7 +104,7 @@ int FrameStrip::rowAt(QPointF position) const
         static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
     if (pixel.x() >= canvasWidth())
         return kNoRow; // on the scroll bar
-    return frameStripRowAt(m_doc.frames, canvasWidth(), pixel + QPoint(0, scrollOffset()));
+    return frameStripRowAt(m_doc.frames(), canvasWidth(), pixel + QPoint(0, scrollOffset()));
 }
 
 void FrameStrip::hover(QPointF position)
@@ -122,7 +122,7 @@ void FrameStrip::selectRow(int row)
     // Until the next strip event the strip looks as the click's own repaint did: the clicked row
     // hovered, the old selection still shown if it lies above.
     m_clickedRow = row;
-    m_selectedBeforeClick = m_doc.selectedFrame;
+    m_selectedBeforeClick = m_doc.selectedIndex();
     m_hoverRow = row;
     Q_EMIT rowClicked(row);
     update();

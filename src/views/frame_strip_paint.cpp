@@ -42,8 +42,8 @@ template <typename Visit> void forEachRow(const frames::FrameList& frames, Visit
 
 void drawThumbnail(QPainter& painter, QPoint topLeft, const frames::Frame& frame, QSize drawn)
 {
-    const QImage picture = wrapPicture(frame.picture);
-    if (drawn == QSize(frame.width, frame.height)) {
+    const QImage picture = wrapPicture(frame.picture());
+    if (drawn == QSize(frame.width(), frame.height())) {
         painter.drawImage(topLeft, picture);
         return;
     }
@@ -103,10 +103,10 @@ int frameStripRowAt(const frames::FrameList& frames, int canvasWidth, QPoint poi
 
 QSize thumbnailSize(const frames::Frame& frame)
 {
-    if (frame.width <= kMaxThumbnailWidth)
-        return { frame.width, frame.height };
+    if (frame.width() <= kMaxThumbnailWidth)
+        return { frame.width(), frame.height() };
     const auto height
-        = (static_cast<qint64>(frame.height) * kMaxThumbnailWidth + frame.width / 2) / frame.width;
+        = (static_cast<qint64>(frame.height()) * kMaxThumbnailWidth + frame.width() / 2) / frame.width();
     return { kMaxThumbnailWidth, std::max(static_cast<int>(height), 1) };
 }
 
@@ -181,7 +181,7 @@ void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, con
             if (rowLook != nullptr)
                 outlineHighlight(painter, box, *rowLook);
             const QString label
-                = QString::number(frame.width) + QLatin1Char('x') + QString::number(frame.height);
+                = QString::number(frame.width()) + QLatin1Char('x') + QString::number(frame.height());
             drawTextFromTop(
                 painter, QPoint(cx - textWidth(painter, label) / 2, top + drawn.height() + kLabelGap), label);
             return true;

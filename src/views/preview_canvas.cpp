@@ -68,13 +68,13 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event); // the click still gives the canvas the focus
     const frames::Frame* frame = m_doc.selected();
-    if (event->button() != Qt::LeftButton || frame == nullptr || frame->picture.isNull())
+    if (event->button() != Qt::LeftButton || frame == nullptr || frame->picture().isNull())
         return;
-    const std::optional<QPoint> pixel = previewSourcePixel(
-        size(), frame->picture.width(), frame->picture.height(), m_zoomOffset, event->position().toPoint());
+    const std::optional<QPoint> pixel = previewSourcePixel(size(), frame->picture().width(),
+        frame->picture().height(), m_zoomOffset, event->position().toPoint());
     if (!pixel)
         return;
-    const imaging::Rgb rgb = imaging::colorAt(frame->picture, pixel->x(), pixel->y());
+    const imaging::Rgb rgb = imaging::colorAt(frame->picture(), pixel->x(), pixel->y());
     Q_EMIT pixelClicked(*pixel, QColor(rgb.r, rgb.g, rgb.b));
 }
 

@@ -174,9 +174,9 @@ void paintPreview(QPainter& painter, QSize size, const PreviewState& state, cons
         return;
     }
 
-    const PreviewGeometry g = previewGeometry(size, frame->width, frame->height, state.zoomOffset);
+    const PreviewGeometry g = previewGeometry(size, frame->width(), frame->height(), state.zoomOffset);
     const QRect visible = g.frame.intersected(canvas);
-    const QImage picture = wrapPicture(frame->picture);
+    const QImage picture = wrapPicture(frame->picture());
     const bool drawn = !picture.isNull() && !visible.isEmpty();
     if (drawn && g.frame.size() != picture.size()) {
         const ZoomedPart zoomed = zoomedPart(picture, g.frame, visible);
@@ -191,10 +191,10 @@ void paintPreview(QPainter& painter, QSize size, const PreviewState& state, cons
 
     painter.setFont(look.labelFont);
     painter.setPen(kOutline);
-    const QString widthText = pixelsText(frame->width);
+    const QString widthText = pixelsText(frame->width());
     drawTextFromTop(
         painter, QPoint(size.width() / 2 - textWidth(painter, widthText) / 2, g.widthLabelTop), widthText);
-    const QString heightText = pixelsText(frame->height);
+    const QString heightText = pixelsText(frame->height());
     painter.translate(g.heightLabelLeft, size.height() / 2 + textWidth(painter, heightText) / 2);
     painter.rotate(-90.0); // counter-clockwise on screen: reads from bottom to top
     drawTextFromTop(painter, QPoint(0, 0), heightText);
