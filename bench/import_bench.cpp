@@ -58,7 +58,7 @@ void BM_DecodeTenPngs(benchmark::State& state)
         std::vector<imaging::Image> images;
         images.reserve(kFiles);
         for (const std::string& path : tenPngs()) {
-            imaging::DecodeResult decoded = imaging::decodeImageFile(path);
+            imaging::DecodeResult decoded = imaging::decodeImageFile(path, frames::kFrameLimits);
             if (decoded)
                 images.push_back(std::move(decoded).image());
         }

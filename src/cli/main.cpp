@@ -24,34 +24,57 @@ constexpr std::string_view kUsage = "usage: tessarine-cli -o OUT.ico IMAGE...\n"
                                     "       tessarine-cli --extract ICON.ico DIR\n"
                                     "       tessarine-cli --help | --version\n";
 
-constexpr std::string_view kHelp
-    = "Composes Windows icon files from images, lists and extracts their entries.\n"
-      "\n"
-      "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000), at most\n"
-      "                            512x512 each, ordered smallest area first; OUT.ico is replaced only by a\n"
-      "                            complete file, and only when it is a regular file (or a link to one).\n"
-      "                            Images of a size already given are kept, with a warning. An icon or\n"
-      "                            cursor file gives one frame per distinct size it holds. Arguments after\n"
-      "                            -- are images, even when they begin with '-'.\n"
-      "  -o OUT.ico --sizes N,N... IMAGE...\n"
-      "                            exactly the listed square sizes, each 1 to 512 (e.g. 16,24,32,48,256).\n"
-      "                            An image of a listed size is used as it is; otherwise the smallest image\n"
-      "                            at least that large is scaled down to it, or else the largest is scaled\n"
-      "                            up, with a warning. Images may be up to 4096x4096 here.\n"
-      "  --png-from SIZE           with -o: frames at least SIZE (1 to 512) wide are stored as PNG, the\n"
-      "                            others as bitmaps; 256 is the usual choice. Without it, all are bitmaps.\n"
-      "  --transparent '#RRGGBB'   with -o: pixels of exactly that colour become transparent in every image\n"
-      "                            before composing (for artwork without transparency, such as BMP).\n"
-      "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, "
-      "offset;\n"
-      "                            a broken entry is listed as unreadable, its reason on stderr\n"
-      "  --extract ICON.ico DIR    each entry up to 512x512 as DIR/<index>-<width>x<height>.png; files of\n"
-      "                            those names in DIR are replaced, symbolic links there are not followed\n"
-      "  -h, --help                this text\n"
-      "  --version                 the version\n"
-      "\n"
-      "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
-      "--extract also when an entry is unreadable), 2 for wrong arguments.\n";
+// The help text; every size in it comes from the rules the program shares.
+std::string helpText()
+{
+    const std::string frame = std::to_string(tessarine::frames::kMaxFrameSide);
+    const std::string source = std::to_string(tessarine::frames::kMaxScaleSourceSide);
+    return "Composes Windows icon files from images, lists and extracts their entries.\n"
+           "\n"
+           "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000), at "
+           "most\n"
+           "                            "
+        + frame + "x" + frame
+        + " each, ordered smallest area first; OUT.ico is replaced only by a\n"
+          "                            complete file, and only when it is a regular file (or a link to "
+          "one).\n"
+          "                            Images of a size already given are kept, with a warning. An icon or\n"
+          "                            cursor file gives one frame per distinct size it holds. Arguments "
+          "after\n"
+          "                            -- are images, even when they begin with '-'.\n"
+          "  -o OUT.ico --sizes N,N... IMAGE...\n"
+          "                            exactly the listed square sizes, each 1 to "
+        + frame
+        + " (e.g. 16,24,32,48,256).\n"
+          "                            An image of a listed size is used as it is; otherwise the smallest "
+          "image\n"
+          "                            at least that large is scaled down to it, or else the largest is "
+          "scaled\n"
+          "                            up, with a warning. Images may be up to "
+        + source + "x" + source
+        + " here.\n"
+          "  --png-from SIZE           with -o: frames at least SIZE (1 to "
+        + frame
+        + ") wide are stored as PNG, the\n"
+          "                            others as bitmaps; 256 is the usual choice. Without it, all are "
+          "bitmaps.\n"
+          "  --transparent '#RRGGBB'   with -o: pixels of exactly that colour become transparent in every "
+          "image\n"
+          "                            before composing (for artwork without transparency, such as BMP).\n"
+          "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, "
+          "offset;\n"
+          "                            a broken entry is listed as unreadable, its reason on stderr\n"
+          "  --extract ICON.ico DIR    each entry up to "
+        + frame + "x" + frame
+        + " as DIR/<index>-<width>x<height>.png; files of\n"
+          "                            those names in DIR are replaced, symbolic links there are not "
+          "followed\n"
+          "  -h, --help                this text\n"
+          "  --version                 the version\n"
+          "\n"
+          "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
+          "--extract also when an entry is unreadable), 2 for wrong arguments.\n";
+}
 
 int usageError(std::string_view problem)
 {
@@ -65,8 +88,7 @@ std::optional<int> parsePngFrom(const std::string& text)
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < 1
-        || value > tessarine::frames::kMaxFrameSide)
+    if (text.empty() || error != std::errc() || stop != end || !tessarine::frames::isValidFrameSide(value))
         return std::nullopt;
     return value;
 }
@@ -116,7 +138,8 @@ int compose(const std::vector<std::string>& args)
         } else if (arg == "--png-from") {
             const std::optional<int> width = hasValue ? parsePngFrom(args[++i]) : std::nullopt;
             if (!width)
-                return usageError("--png-from needs a width from 1 to 512");
+                return usageError(
+                    "--png-from needs a width from 1 to " + std::to_string(tessarine::frames::kMaxFrameSide));
             layout.pngFromWidth = *width;
         } else if (arg == "--transparent") {
             transparent = hasValue ? parseColor(args[++i]) : std::nullopt;
@@ -141,7 +164,7 @@ int run(const std::vector<std::string>& args)
     if (command == "-h" || command == "--help") {
         if (args.size() != 1)
             return usageError("--help takes no arguments");
-        std::cout << kUsage << '\n' << kHelp;
+        std::cout << kUsage << '\n' << helpText();
         return kExitOk;
     }
     if (command == "--version") {

@@ -4,6 +4,7 @@
 #include "imaging/image.h"
 #include "imaging/result.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,10 +28,12 @@ std::string_view describe(DecodeError error);
 
 using DecodeFailure = Failure<DecodeError>;
 
-// Largest width and height a decoder accepts; checked from the header before any pixel is decoded.
+// Largest width and height a decoder accepts; checked from the header before any pixel is decoded. The
+// caller gives them: the product's size rules live above imaging, so by default only the pixel ceiling
+// every decoder keeps (kMaxPixels) applies.
 struct Limits {
-    int maxWidth = 512;
-    int maxHeight = 512;
+    int maxWidth = std::numeric_limits<int>::max();
+    int maxHeight = std::numeric_limits<int>::max();
 };
 
 // An image, or why there is none.
