@@ -78,7 +78,7 @@ void BM_DecodePng(benchmark::State& state)
 {
     const auto& file = pngOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto result = imaging::decodePng(bytesOf(file), imaging::kScaleSourceLimits);
+        auto result = imaging::decodePng(bytesOf(file), frames::kScaleSourceLimits);
         if (!result.ok())
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(result);

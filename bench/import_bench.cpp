@@ -1,6 +1,7 @@
 // Importing ten 512 x 512 PNGs against decoding them alone: import should add next to nothing.
 #include "editor/editor.h"
 #include "imaging/decode_image_file.h"
+#include "quiet_prompter.h"
 
 #include "../tests/support/png_fixture.h"
 
@@ -38,32 +39,11 @@ const std::vector<std::string>& tenPngs()
 }
 
 // Opens the same files every time and answers Yes to the duplicate questions (all are 512 x 512).
-class OpeningPrompter : public editor::Prompter {
+class OpeningPrompter : public bench::QuietPrompter {
 public:
-    editor::Answer ask(std::string_view, bool, editor::MessageIcon) override { return editor::Answer::Yes; }
-    void tell(std::string_view, editor::MessageIcon, std::string_view) override { }
     std::vector<std::string> chooseFilesToOpen(std::string_view, std::span<const editor::FileFilter>) override
     {
         return tenPngs();
-    }
-    std::optional<std::string> chooseFileToSave(
-        std::string_view, std::span<const editor::FileFilter>) override
-    {
-        return std::nullopt;
-    }
-    std::optional<editor::AlphaChoice> chooseAlphaFromColor(
-        const editor::AlphaChoice&, const editor::PreviewFunction<editor::AlphaChoice>&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<editor::ShiftChoice> chooseShift(
-        int, int, const editor::PreviewFunction<editor::ShiftChoice>&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer&) override
-    {
-        return std::nullopt;
     }
 };
 
@@ -78,7 +58,7 @@ void BM_DecodeTenPngs(benchmark::State& state)
         std::vector<imaging::Image> images;
         images.reserve(kFiles);
         for (const std::string& path : tenPngs()) {
-            imaging::DecodeResult decoded = imaging::decodeImageFile(path);
+            imaging::DecodeResult decoded = imaging::decodeImageFile(path, frames::kFrameLimits);
             if (decoded)
                 images.push_back(std::move(decoded).image());
         }
@@ -100,10 +80,10 @@ void BM_ImportTenPngs(benchmark::State& state)
     for (auto _ : state) {
         // Open replaces the ten frames of the previous round; nothing is unsaved, so nothing asks first.
         editor.resetDocument({});
-        const editor::Changes changes = editor.importImages(false);
-        if (editor.document().frames.size() != kFiles)
+        editor.importImages(false);
+        if (editor.document().frames().size() != kFiles)
             state.SkipWithError("the import did not load ten frames");
-        benchmark::DoNotOptimize(changes);
+        benchmark::DoNotOptimize(editor.document());
     }
 }
 BENCHMARK(BM_ImportTenPngs)->Unit(benchmark::kMillisecond);

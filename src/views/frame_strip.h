@@ -79,8 +79,8 @@ private:
     std::optional<int> m_selectedBeforeClick;
 
     struct CachedThumbnail {
-        const void* pixels = nullptr; // the picture it was made from, with its size
-        QSize size;
+        // The picture it was made from, held so that no other picture can take its place in memory.
+        frames::SharedPicture picture;
         QImage image;
     };
     std::vector<CachedThumbnail> m_scaled; // by row; kept across repaints until refresh

@@ -171,14 +171,14 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event)
         return;
     }
     const frames::Frame* frame = m_doc.selected();
-    if (event->button() != Qt::LeftButton || frame == nullptr || frame->picture.isNull())
+    if (event->button() != Qt::LeftButton || frame == nullptr || frame->picture().isNull())
         return;
     const std::optional<QPoint> pixel
-        = previewSourcePixel(m_content.expandedTo(viewport()->size()), frame->picture.width(),
-            frame->picture.height(), m_zoomOffset, event->position().toPoint() + scrollPosition());
+        = previewSourcePixel(m_content.expandedTo(viewport()->size()), frame->picture().width(),
+            frame->picture().height(), m_zoomOffset, event->position().toPoint() + scrollPosition());
     if (!pixel)
         return;
-    const imaging::Rgb rgb = imaging::colorAt(frame->picture, pixel->x(), pixel->y());
+    const imaging::Rgb rgb = imaging::colorAt(frame->picture(), pixel->x(), pixel->y());
     Q_EMIT pixelClicked(*pixel, QColor(rgb.r, rgb.g, rgb.b));
 }
 
