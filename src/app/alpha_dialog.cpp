@@ -66,7 +66,8 @@ protected:
         case QEvent::Wheel:
             // The preview scrolls: its clicks arrive at the canvas's viewport, inside the canvas.
             if (watched == m_canvas
-                || (m_canvas && watched->isWidgetType() && m_canvas->isAncestorOf(static_cast<QWidget*>(watched)))) {
+                || (m_canvas && watched->isWidgetType()
+                    && m_canvas->isAncestorOf(static_cast<QWidget*>(watched)))) {
                 if (event->type() == QEvent::MouseButtonRelease && m_dialog)
                     QTimer::singleShot(0, m_dialog, [dialog = m_dialog] {
                         if (dialog)

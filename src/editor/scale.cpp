@@ -48,7 +48,8 @@ std::optional<ScaleChoice> Editor::scaleSelected(const std::optional<ScaleChoice
 
     apply("Scale",
         [&](frames::Document& doc) {
-            std::vector<imaging::Image> scaled = imaging::scaleToSizes(selected.picture(), sizes, { .crisp = choice->crisp });
+            std::vector<imaging::Image> scaled
+                = imaging::scaleToSizes(selected.picture(), sizes, { .crisp = choice->crisp });
             if (std::any_of(scaled.begin(), scaled.end(),
                     [](const imaging::Image& image) { return image.isNull(); })) {
                 m_prompter.tell(kScaleFailedMessage, MessageIcon::Error);

@@ -60,7 +60,7 @@ std::int64_t framePixels(const FrameList& frames)
 {
     std::int64_t pixels = 0;
     for (const Frame& frame : frames)
-        pixels += std::int64_t { frame.width } * frame.height;
+        pixels += frame.area();
     return pixels;
 }
 

@@ -41,7 +41,7 @@ PreviewCanvas::PreviewCanvas(const frames::Document& doc, const Look& look, QWid
 QSize PreviewCanvas::selectedSize() const
 {
     const frames::Frame* frame = m_doc.selected();
-    return frame == nullptr ? QSize() : QSize(frame->width, frame->height);
+    return frame == nullptr ? QSize() : QSize(frame->width(), frame->height());
 }
 
 QSize PreviewCanvas::contentSize() const

@@ -58,7 +58,7 @@ int squareAt(int x, int rowParity)
 // A frame's own size in pixels.
 QSize sizeOf(const frames::Frame& frame)
 {
-    return { frame.width, frame.height };
+    return { frame.width(), frame.height() };
 }
 
 // The source pixel whose block holds displayed pixel i: its centre mapped back, a centre that falls

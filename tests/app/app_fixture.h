@@ -71,18 +71,4 @@ protected:
     MainWindow window { editor, look, launcher };
 };
 
-// One run of the program over the settings file at path, as main() makes it: its own editor and window.
-struct ProgramRun {
-    explicit ProgramRun(const QString& path)
-        : settings(path, QSettings::IniFormat)
-    {
-    }
-    QSettings settings;
-    support::ScriptedPrompter prompter;
-    editor::Editor editor { prompter };
-    views::Look look = views::Look::fromApplication();
-    RecordingLauncher launcher;
-    MainWindow window { editor, look, launcher, &settings };
-};
-
 } // namespace tessarine::app

@@ -52,10 +52,10 @@ TEST_F(MainWindowTest, AnSvgOpensAtItsOwnSize)
     window.openFiles({ path });
     EXPECT_TRUE(prompter.transcript().empty());
     const frames::Document& doc = editor.document();
-    ASSERT_EQ(doc.frames.size(), 1u);
-    EXPECT_EQ(doc.frames[0].width, 48);
-    EXPECT_EQ(doc.frames[0].height, 48);
-    EXPECT_GE(test::premultipliedPsnr(doc.frames[0].picture, test::clippedMaskedExact(48)), 40.0);
+    ASSERT_EQ(doc.count(), 1);
+    EXPECT_EQ(doc.at(0).width(), 48);
+    EXPECT_EQ(doc.at(0).height(), 48);
+    EXPECT_GE(test::premultipliedPsnr(doc.at(0).picture(), test::clippedMaskedExact(48)), 40.0);
 }
 
 } // namespace

@@ -28,18 +28,16 @@ protected:
     // Square frames of the given sides, each its own colour, as an import leaves them.
     void imported(std::initializer_list<int> sides)
     {
-        frames::Document doc;
+        frames::FrameList list;
         int shade = 40;
         for (const int side : sides) {
-            doc.frames.push_back(
+            list.push_back(
                 views::test::makeFrame(side, side, [shade](int, int) { return QColor(shade, 100, 200); }));
             shade += 20;
         }
-        frames::finishImport(doc);
+        frames::Document doc(std::move(list));
+        doc.finishImport();
         editor.resetDocument(std::move(doc));
-        editor::Changes changes;
-        changes.importRefresh = true;
-        window.applyChanges(changes);
         QCoreApplication::processEvents(); // scroll bars show or hide
     }
 
@@ -56,7 +54,7 @@ protected:
     views::FrameStrip* strip() const { return child<views::FrameStrip>("FrameStrip"); }
     QComboBox* zoomBox() const { return child<QComboBox>("ZoomBox"); }
     QString zoomField() const { return child<QLabel>("StatusField2")->text(); }
-    std::optional<int> selected() const { return editor.document().selectedFrame; }
+    std::optional<int> selected() const { return editor.document().selectedIndex(); }
 };
 
 TEST_F(EverydayTest, TheZoomBoxAlwaysShowsTheZoomThePreviewUses)
@@ -140,7 +138,7 @@ TEST_F(EverydayTest, KeysInTheStripChooseFramesAndKeepTheChoiceInView)
     ASSERT_EQ(selected(), 0);
     const QScrollBar* bar = strip()->verticalScrollBar();
     auto rowInView = [&](int row) {
-        const views::RowBand band = views::frameStripRowBand(editor.document().frames, row);
+        const views::RowBand band = views::frameStripRowBand(editor.document().frames(), row);
         return band.top >= bar->value() && band.bottom <= bar->value() + strip()->viewport()->height();
     };
 
@@ -177,7 +175,7 @@ TEST_F(EverydayTest, TheDeleteKeyDeletesAsTheCommandDoesAndTheMenuKeysOpenTheStr
     QTRY_VERIFY(strip()->hasFocus());
     QTest::keyClick(strip(), Qt::Key_End);
     QTest::keyClick(strip(), Qt::Key_Delete);
-    EXPECT_EQ(editor.document().frames.size(), 2U);
+    EXPECT_EQ(editor.document().count(), 2);
     EXPECT_EQ(selected(), 1); // the one before it, as Delete leaves it
     EXPECT_TRUE(window.undoAction()->isEnabled());
 
@@ -191,7 +189,7 @@ TEST_F(EverydayTest, TheDeleteKeyDeletesAsTheCommandDoesAndTheMenuKeysOpenTheStr
         QTest::keyClick(strip(), keys.key(), keys.keyboardModifiers());
         EXPECT_TRUE(opened) << QKeySequence(keys).toString().toStdString();
     }
-    EXPECT_EQ(editor.document().frames.size(), 2U);
+    EXPECT_EQ(editor.document().count(), 2);
 }
 
 TEST_F(EverydayTest, AfterAResizeTheSelectedFrameIsStillInTheStrip)
@@ -201,7 +199,7 @@ TEST_F(EverydayTest, AfterAResizeTheSelectedFrameIsStillInTheStrip)
     QTest::keyClick(strip(), Qt::Key_End);
     window.resize(573, 250);
     const QScrollBar* bar = strip()->verticalScrollBar();
-    const views::RowBand band = views::frameStripRowBand(editor.document().frames, 5);
+    const views::RowBand band = views::frameStripRowBand(editor.document().frames(), 5);
     EXPECT_GE(band.top, bar->value());
     EXPECT_LE(band.bottom, bar->value() + strip()->viewport()->height());
 }

@@ -442,9 +442,6 @@ TEST_F(MainWindowTest, TheDividerWidensTheStripButNeverNarrowsItBelowItsThumbnai
     EXPECT_EQ(preview->width(), 700 - 10 - 4 - 241);
 
     putFrames({ 512 }); // a strip the user widened stays wide; one narrower than the thumbnails grows
-    editor::Changes refresh;
-    refresh.importRefresh = true;
-    window.applyChanges(refresh);
     EXPECT_EQ(strip->width(), 241);
     QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(preview->width() + 1, y));
     dragTo(700);

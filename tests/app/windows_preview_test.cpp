@@ -52,7 +52,7 @@ TEST_F(WindowsPreviewTest, FollowsAnEditAndItsUndo)
     EXPECT_EQ(tileOf(preview, "title bar", 0).use.choice.fit, frames::FrameFit::Exact);
 
     window.action(Command::Delete)->trigger(); // the 16, selected
-    ASSERT_EQ(editor.document().frames.size(), 4u);
+    ASSERT_EQ(editor.document().count(), 4);
     EXPECT_EQ(preview.problemLines().front(), "problem: no 16x16 frame (title bar at 100%)");
     EXPECT_EQ(tileOf(preview, "title bar", 0).use.choice.fit, frames::FrameFit::ScaledDown);
     EXPECT_NE(preview.sheet().picture, sheetBefore);
@@ -68,10 +68,10 @@ TEST_F(WindowsPreviewTest, AClickOnAPlaceSelectsTheFrameDrawnThereAndTheSwitchSh
     WindowsPreview& preview = open();
     const editor::SheetTile taskbar = tileOf(preview, "taskbar", 1); // 30 from 32
     QTest::mouseClick(preview.sheetView(), Qt::LeftButton, {}, QPoint(taskbar.x + 3, taskbar.y + 3));
-    EXPECT_EQ(editor.document().selectedFrame, 1);
+    EXPECT_EQ(editor.document().selectedIndex(), 1);
     const editor::SheetTile large = tileOf(preview, "explorer large", 0); // 96 from 256
     QTest::mouseClick(preview.sheetView(), Qt::LeftButton, {}, QPoint(large.iconX + 40, large.iconY + 40));
-    EXPECT_EQ(editor.document().selectedFrame, 2);
+    EXPECT_EQ(editor.document().selectedIndex(), 2);
 
     EXPECT_EQ(groundAt(taskbar, preview.sheet().picture), frames::kLightTaskbar);
     auto* dark = preview.findChild<QCheckBox*>(QStringLiteral("DarkTaskbarSwitch"));

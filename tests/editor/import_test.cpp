@@ -391,7 +391,7 @@ TEST_F(Import, FramesTogetherAboveTheBudgetAreRefusedWithTheirOwnWords)
         EXPECT_EQ(prompter.transcript(),
             (Lines { "open: Open Images...",
                 "warning: Frames together too large. (" + std::string(fileNamePart(path)) + ")" }));
-        EXPECT_EQ(doc().frames.size(), 64u);
+        EXPECT_EQ(doc().count(), 64);
     }
 }
 

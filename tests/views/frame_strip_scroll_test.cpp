@@ -171,7 +171,13 @@ TEST_F(FrameStripScrollTest, LargeThumbnailsAreScaledOnceNotOnEveryRepaint)
     (void)strip.grab();
     EXPECT_EQ(strip.thumbnailsScaled(), made);
 
-    strip.refresh(); // the frames changed: made again from the pictures as they are now
+    strip.refresh(); // the same pictures: nothing to make again
     (void)strip.grab();
-    EXPECT_EQ(strip.thumbnailsScaled(), made + 2);
+    EXPECT_EQ(strip.thumbnailsScaled(), made);
+
+    // A row showing another picture is made again, and only it.
+    ASSERT_TRUE(doc.replacePicture(1, imaging::Image(200, 200)));
+    strip.refresh();
+    (void)strip.grab();
+    EXPECT_EQ(strip.thumbnailsScaled(), made + 1);
 }

@@ -307,22 +307,24 @@ protected:
     // selected.
     void showCornered(int side)
     {
-        doc.frames[0] = makeFrame(side, side, [side](int x, int y) {
-            const int block = side / 16;
-            const bool left = x < block;
-            const bool top = y < block;
-            const bool right = x >= side - block;
-            const bool bottom = y >= side - block;
-            if (left && top)
-                return kTopLeft;
-            if (right && bottom)
-                return kBottomRight;
-            if (right && top)
-                return kTopRight;
-            if (left && bottom)
-                return kBottomLeft;
-            return QColor(90, 90, 90);
-        });
+        doc = frames::Document({ makeFrame(side, side,
+                                   [side](int x, int y) {
+                                       const int block = side / 16;
+                                       const bool left = x < block;
+                                       const bool top = y < block;
+                                       const bool right = x >= side - block;
+                                       const bool bottom = y >= side - block;
+                                       if (left && top)
+                                           return kTopLeft;
+                                       if (right && bottom)
+                                           return kBottomRight;
+                                       if (right && top)
+                                           return kTopRight;
+                                       if (left && bottom)
+                                           return kBottomLeft;
+                                       return QColor(90, 90, 90);
+                                   }) },
+            0);
         canvas.refresh();
         QCoreApplication::processEvents(); // the scroll bars show or hide
     }
