@@ -117,6 +117,21 @@ bool Editor::settleUnsaved(std::string_view question)
     return false;
 }
 
+namespace {
+
+// One icon file, loaded into an empty document, is the file the frames came from and Save writes back.
+bool isOneIconFile(const std::vector<std::string>& paths)
+{
+    if (paths.size() != 1)
+        return false;
+    std::string extension = toPath(paths.front()).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".ico";
+}
+
+} // namespace
+
 void Editor::importImages(bool append)
 {
     if (append) {
@@ -130,34 +145,45 @@ void Editor::importImages(bool append)
     const std::vector<std::string> paths = m_prompter.chooseFilesToOpen("Open Images...", kOpenFilters);
     // A cancelled dialog changes nothing.
     if (!paths.empty())
-        replaceWithLoaded(load(frames::Document(), paths));
+        replaceWithLoaded(load(frames::Document(), paths), paths);
 }
 
 void Editor::openFiles(const std::vector<std::string>& paths)
 {
     if (settleUnsaved("Do you want to save changes?"))
-        replaceWithLoaded(load(frames::Document(), paths));
+        replaceWithLoaded(load(frames::Document(), paths), paths);
 }
 
-void Editor::replaceWithLoaded(frames::Document loaded)
+void Editor::replaceWithLoaded(frames::Document loaded, const std::vector<std::string>& paths)
 {
     m_doc = std::move(loaded);
-    m_currentFile.clear();
-    m_history.reset(m_doc, m_doc.empty());
+    const bool fromIcon = !m_doc.empty() && isOneIconFile(paths);
+    m_currentFile = fromIcon ? paths.front() : std::string();
+    // An icon opened as it is holds no unsaved change; pictures made into frames do.
+    m_history.reset(m_doc, m_doc.empty() || fromIcon);
     notify({ true, true });
 }
 
 void Editor::addFiles(const std::vector<std::string>& paths)
 {
+    const bool intoEmpty = m_doc.empty();
     frames::Document loaded = load(m_doc, paths);
     if (loaded.count() == m_doc.count())
         return;
+    const bool fromIcon = intoEmpty && isOneIconFile(paths);
+    if (fromIcon)
+        m_currentFile = paths.front();
     apply("Add from File",
         [&](frames::Document& doc) {
             doc = std::move(loaded);
             return true;
         },
         { true, true });
+    // The frames are what the file holds: saved, and Undo back to the empty start is a change.
+    if (fromIcon) {
+        m_history.markSaved();
+        notify();
+    }
 }
 
 frames::Document Editor::load(frames::Document doc, const std::vector<std::string>& paths)

@@ -116,8 +116,9 @@ private:
     bool settleUnsaved(std::string_view question);
     // The document that loading paths makes, starting from start.
     frames::Document load(frames::Document start, const std::vector<std::string>& paths);
-    // Replaces the document with loaded: a fresh history, no current file.
-    void replaceWithLoaded(frames::Document loaded);
+    // Replaces the document with loaded from paths: a fresh history; the current file is the one icon
+    // file it came from, or none.
+    void replaceWithLoaded(frames::Document loaded, const std::vector<std::string>& paths);
     // Whether the file at path may become a frame; asks and tells as needed. Stops the loop by
     // returning Stop; ScaleDown: the user wants it fitted into the frame limit first.
     enum class Verdict { Accept, ScaleDown, Skip, Stop };

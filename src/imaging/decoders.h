@@ -2,6 +2,7 @@
 // from the header before any pixel is decoded.
 #pragma once
 
+#include "imaging/bytes.h"
 #include "imaging/decode_result.h"
 
 #include <cstddef>
@@ -10,8 +11,6 @@
 #include <span>
 
 namespace tessarine::imaging {
-
-using Bytes = std::span<const std::byte>;
 
 enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Jpeg2000, Bmp, Ico, Tga, Svg };
 

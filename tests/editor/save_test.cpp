@@ -160,5 +160,33 @@ TEST_F(Save, AfterNewOrOpenThereIsNoCurrentFile)
     EXPECT_EQ(prompter.transcript(), Lines { "save: Save Icon..." });
 }
 
+// One icon opened, or added into an empty document, is the current file: saved as it is, and Save writes
+// the frames the user has now back to it without asking.
+TEST_F(Save, OneIconOpenedOrAddedIntoNothingIsTheCurrentFileAndSaveWritesBack)
+{
+    for (const bool append : { false, true }) {
+        SCOPED_TRACE(append ? "Add from File" : "Open");
+        editor.resetDocument({});
+        const std::string path = files.add("app.ico", support::patternImage(32, 32));
+        prompter.filesToOpen.push_back({ path });
+        editor.importImages(append);
+        EXPECT_EQ(editor.currentFile(), path);
+        EXPECT_TRUE(editor.isSaved());
+        // Opening a picture, or two files, gives no current file.
+        prompter.filesToOpen.push_back({ files.add("b.png", support::patternImage(16, 16)) });
+        editor.importImages(false);
+        EXPECT_TRUE(editor.currentFile().empty());
+    }
+    editor.resetDocument({});
+    const std::string icon = saveOneFrame();
+    Editor reader(prompter); // reads real files
+    prompter.filesToOpen.push_back({ icon });
+    reader.importImages(false);
+    ASSERT_EQ(reader.currentFile(), icon);
+    prompter.log.clear();
+    EXPECT_TRUE(reader.saveIcon(false));
+    EXPECT_TRUE(prompter.log.empty());
+}
+
 } // namespace
 } // namespace tessarine::editor
