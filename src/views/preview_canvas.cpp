@@ -2,7 +2,10 @@
 #include "views/preview_canvas.h"
 
 #include "imaging/pixel_ops.h"
+#include "views/paint_tools.h"
 #include "views/preview_paint.h"
+#include "views/real_size_view.h"
+#include "views/tool_look.h"
 #include "views/zoom.h"
 
 #include <QMouseEvent>
@@ -35,6 +38,7 @@ PreviewCanvas::PreviewCanvas(const frames::Document& doc, const Look& look, QWid
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted anew
+    setMouseTracking(true); // the status bar reads the pixel under the pointer
 }
 
 void PreviewCanvas::setZoomOffset(float offset)
@@ -43,10 +47,54 @@ void PreviewCanvas::setZoomOffset(float offset)
     update();
 }
 
+void PreviewCanvas::setTools(PaintTools* tools)
+{
+    m_tools = tools;
+    const auto follow = [this](Tool tool) {
+        setCursor(toolCursor(tool));
+        update();
+    };
+    follow(tools->tool());
+    connect(tools, &PaintTools::toolChanged, this, follow);
+}
+
+void PreviewCanvas::setToolsPaused(bool paused)
+{
+    m_toolsPaused = paused;
+}
+
+bool PreviewCanvas::showsRealSize() const
+{
+    return m_tools && touchesPixels(m_tools->tool()) && m_doc.selected() != nullptr;
+}
+
+QPoint PreviewCanvas::sourcePoint(QPoint at) const
+{
+    const frames::Frame* frame = m_doc.selected();
+    if (frame == nullptr)
+        return {};
+    return previewSourcePoint(size(), frame->picture.width(), frame->picture.height(), m_zoomOffset, at);
+}
+
+std::optional<QPoint> PreviewCanvas::sourcePixel(QPoint at) const
+{
+    const frames::Frame* frame = m_doc.selected();
+    if (frame == nullptr || frame->picture.isNull())
+        return std::nullopt;
+    const QSize picture(frame->picture.width(), frame->picture.height());
+    if (!previewGeometry(size(), picture.width(), picture.height(), m_zoomOffset).frame.contains(at))
+        return std::nullopt;
+    if (showsRealSize() && realSizeViewRect(size(), picture).contains(at))
+        return std::nullopt;
+    return sourcePoint(at);
+}
+
 void PreviewCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintPreview(painter, size(), PreviewState { m_doc.selected(), m_zoomOffset }, m_look);
+    if (showsRealSize())
+        paintRealSizeView(painter, size(), m_doc.selected()->picture, m_focusPixel);
     if (hasFocus())
         paintFocusFrame(painter, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }
@@ -68,14 +116,55 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event); // the click still gives the canvas the focus
     const frames::Frame* frame = m_doc.selected();
-    if (event->button() != Qt::LeftButton || frame == nullptr || frame->picture.isNull())
+    const std::optional<QPoint> pixel = sourcePixel(event->position().toPoint());
+    if (frame == nullptr || !pixel)
         return;
-    const std::optional<QPoint> pixel = previewSourcePixel(
-        size(), frame->picture.width(), frame->picture.height(), m_zoomOffset, event->position().toPoint());
-    if (!pixel)
+    if (event->button() == Qt::LeftButton) {
+        const imaging::Rgb rgb = imaging::colorAt(frame->picture, pixel->x(), pixel->y());
+        Q_EMIT pixelClicked(*pixel, QColor(rgb.r, rgb.g, rgb.b));
+    }
+    const bool toolButton = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+    if (m_tools && touchesPixels(m_tools->tool()) && !m_toolsPaused && toolButton
+        && m_toolButton == Qt::NoButton) {
+        m_toolButton = event->button();
+        Q_EMIT toolPressed(*pixel, event->button());
+    }
+}
+
+void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    hover(at);
+    if (m_toolButton != Qt::NoButton)
+        Q_EMIT toolDragged(sourcePoint(at));
+}
+
+void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != m_toolButton || m_toolButton == Qt::NoButton)
         return;
-    const imaging::Rgb rgb = imaging::colorAt(frame->picture, pixel->x(), pixel->y());
-    Q_EMIT pixelClicked(*pixel, QColor(rgb.r, rgb.g, rgb.b));
+    m_toolButton = Qt::NoButton;
+    Q_EMIT toolDragged(sourcePoint(event->position().toPoint())); // the line reaches where it ended
+    Q_EMIT toolReleased();
+}
+
+void PreviewCanvas::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT hoverChanged({}, false);
+}
+
+void PreviewCanvas::hover(QPoint at)
+{
+    const std::optional<QPoint> pixel = sourcePixel(at);
+    if (pixel && *pixel != m_focusPixel) {
+        m_focusPixel = *pixel;
+        // A frame larger than the real-size view shows the part around the pointer.
+        const frames::Frame* frame = m_doc.selected();
+        if (showsRealSize() && std::max(frame->picture.width(), frame->picture.height()) > kRealSizeMaxSide)
+            update(realSizeViewRect(size(), QSize(frame->picture.width(), frame->picture.height())));
+    }
+    Q_EMIT hoverChanged(pixel.value_or(QPoint()), pixel.has_value());
 }
 
 } // namespace tessarine::views

@@ -34,6 +34,8 @@ PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomO
 // The source pixel that canvas point at shows for a width x height frame, as paintPreview maps it;
 // nullopt outside the picture.
 std::optional<QPoint> previewSourcePixel(QSize canvas, int width, int height, float zoomOffset, QPoint at);
+// The same mapping continued beyond the picture's edges, for drags that leave it.
+QPoint previewSourcePoint(QSize canvas, int width, int height, float zoomOffset, QPoint at);
 
 // Paints the whole canvas (0, 0, size) from state; look gives the border colour and the label font.
 // A zoomed picture is scaled by nearest neighbour: displayed pixel i shows the source pixel under its

@@ -1,0 +1,68 @@
+// The real-size view: two grounds, each with the frame's pixels copied one to one.
+#include "views/real_size_view.h"
+
+#include "views/canvas_drawing.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tessarine::views {
+
+namespace {
+
+constexpr int kMargin = 6; // around each ground, inside the view's frame
+constexpr int kEdge = 8; // from the canvas edge
+const QColor kLightGround(255, 255, 255);
+const QColor kDarkGround(32, 32, 32);
+const QColor kViewFrame(128, 128, 128);
+
+QSize shownSize(QSize picture)
+{
+    return { std::min(picture.width(), kRealSizeMaxSide), std::min(picture.height(), kRealSizeMaxSide) };
+}
+
+// The shown part of a picture, centred on focus as far as the picture allows.
+QRect shownPart(QSize picture, QPoint focus)
+{
+    const QSize shown = shownSize(picture);
+    const int left = std::clamp(focus.x() - shown.width() / 2, 0, picture.width() - shown.width());
+    const int top = std::clamp(focus.y() - shown.height() / 2, 0, picture.height() - shown.height());
+    return { QPoint(left, top), shown };
+}
+
+} // namespace
+
+QRect realSizeViewRect(QSize canvas, QSize picture)
+{
+    const QSize shown = shownSize(picture);
+    const QSize view(2 * shown.width() + 3 * kMargin, shown.height() + 2 * kMargin);
+    if (picture.isEmpty() || 2 * (view.width() + kEdge) > canvas.width()
+        || 2 * (view.height() + kEdge) > canvas.height())
+        return {};
+    return { QPoint(canvas.width() - kEdge - view.width(), canvas.height() - kEdge - view.height()), view };
+}
+
+void paintRealSizeView(QPainter& painter, QSize canvas, const imaging::Image& picture, QPoint focus)
+{
+    const QSize pictureSize(picture.width(), picture.height());
+    const QRect view = realSizeViewRect(canvas, pictureSize);
+    if (view.isEmpty())
+        return;
+    const QRect part = shownPart(pictureSize, focus);
+    const QImage image = wrapPicture(picture);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const int half = view.width() / 2;
+    painter.fillRect(QRect(view.topLeft(), QSize(half, view.height())), kLightGround);
+    painter.fillRect(QRect(view.left() + half, view.top(), view.width() - half, view.height()), kDarkGround);
+    const QPoint light = view.topLeft() + QPoint(kMargin, kMargin);
+    const QPoint dark = light + QPoint(part.width() + kMargin, 0);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(light, image, part);
+    painter.drawImage(dark, image, part);
+    outlineBox(painter, view.adjusted(-1, -1, 1, 1), kViewFrame);
+    painter.restore();
+}
+
+} // namespace tessarine::views
