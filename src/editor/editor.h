@@ -9,6 +9,7 @@
 #include "frames/frame.h"
 #include "frames/import_rules.h"
 #include "imaging/decode_result.h"
+#include "imaging/paint_ops.h"
 
 #include <array>
 #include <filesystem>
@@ -83,6 +84,17 @@ public:
     Changes setAlphaFromColor(); // the selected frame, or every frame
     Changes shiftFrame();
 
+    // The painting tools on the selected frame (paint.cpp). A stroke shows in the document as it goes and
+    // becomes one step named description when it ends; a press outside the frame, or with no frame
+    // selected, starts none (false). Pencil and Eraser strokes paint color exactly, without blending.
+    bool beginStroke(std::string_view description, imaging::PixelPoint at, imaging::Rgba color);
+    // The gap-free line from the stroke's last point to `to`, which may lie outside the frame.
+    Changes continueStroke(imaging::PixelPoint to);
+    Changes endStroke();
+    bool strokeActive() const { return m_stroke.has_value(); }
+    // Fill: the area of pixels matching the one at `at` takes color; one step when anything changed.
+    Changes fillSelected(imaging::PixelPoint at, imaging::Rgba color, int tolerance);
+
     Changes undo();
     Changes redo();
     bool canUndo() const { return m_history.canUndo(); }
@@ -120,8 +132,16 @@ private:
     // The selected frame's position; with none selected, tells message with the information icon.
     std::optional<std::size_t> selectedOrTell(std::string_view message);
 
+    struct Stroke {
+        Snapshot before;
+        std::size_t row = 0;
+        imaging::Rgba color;
+        imaging::PixelPoint last;
+    };
+
     Prompter& m_prompter;
     DecodeFunction m_decode;
+    std::optional<Stroke> m_stroke;
     frames::Document m_doc;
     History m_history;
     std::string m_savePath;
