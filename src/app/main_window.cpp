@@ -6,12 +6,14 @@
 #include "app/hyper_link.h"
 #include "app/images.h"
 #include "app/launcher.h"
+#include "app/paint_controls.h"
 #include "app/scale_dialog.h"
 #include "app/toolbar_slot.h"
 #include "editor/editor.h"
 #include "views/frame_strip.h"
 #include "views/frame_strip_paint.h"
 #include "views/look.h"
+#include "views/paint_tools.h"
 #include "views/pane_splitter.h"
 #include "views/preview_canvas.h"
 #include "views/zoom.h"
@@ -95,8 +97,10 @@ const ToolSpec kToolbar[] = {
 };
 
 constexpr QSize kToolbarHostSize { 570, 30 };
-constexpr QPoint kSplitterPos { 5, 30 };
-constexpr int kStatusWidths[] = { 100, 80, 80 };
+constexpr QPoint kToolRowPos { 0, 30 }; // the painting tools' row, under the toolbar
+constexpr QPoint kSplitterPos { 5, 60 };
+constexpr int kRowsHeight = 115; // menu bar, both tool bar rows and status bar, as fitPanes counts them
+constexpr int kStatusWidths[] = { 100, 80, 80, 150 };
 
 // A status bar field: its width while there is room, cut off when the window is narrower.
 class StatusField : public QLabel {
@@ -173,6 +177,7 @@ MainWindow::MainWindow(
     m_splitter = new views::PaneSplitter(m_preview, m_strip, client);
     m_splitter->setObjectName(QStringLiteral("PaneSplitter"));
     m_splitter->move(kSplitterPos);
+    buildPaintTools(client);
 
     connect(m_strip, &views::FrameStrip::rowClicked, this, [this](int row) {
         // Not applyChanges: the strip keeps its click look, only the preview follows.
@@ -325,6 +330,23 @@ void MainWindow::buildToolbar(QWidget* client)
     }
 }
 
+void MainWindow::buildPaintTools(QWidget* client)
+{
+    m_tools = new views::PaintTools(m_settings, this);
+    m_paint = new PaintControls(
+        m_editor, *m_tools, this, [this](const editor::Changes& changes) { applyChanges(changes); });
+    // Before Help, which stays last.
+    auto* menu = new QMenu(QStringLiteral("&Tools"), this);
+    menu->setObjectName(QStringLiteral("ToolsMenu"));
+    m_paint->fillMenu(menu);
+    menuBar()->insertMenu(menuBar()->actions().constLast(), menu);
+    auto* host = new QWidget(client);
+    host->setObjectName(QStringLiteral("ToolRowHost"));
+    host->setGeometry(QRect(kToolRowPos, kToolbarHostSize));
+    m_paint->buildRow(host);
+    m_paint->attach(m_preview, m_statusFields[static_cast<std::size_t>(StatusText::Pixel)]);
+}
+
 void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
@@ -345,11 +367,11 @@ void MainWindow::setStatusText(StatusText field, const QString& text)
 
 void MainWindow::fitPanes()
 {
-    // The window's height counts from the top of its menu bar, which the 85 pixels allow for.
+    // The window's height counts from the top of its menu bar, which kRowsHeight allows for.
     const int w = width();
     const int h = height();
     m_splitter->setFirstMinimum(w - m_stripWidth);
-    m_splitter->resize(std::max(w - 10, 0), std::max(h - 85, 0));
+    m_splitter->resize(std::max(w - 10, 0), std::max(h - kRowsHeight, 0));
     m_splitter->setSeparatorPosition(w - m_stripWidth - 10);
 }
 

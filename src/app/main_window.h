@@ -22,6 +22,7 @@ struct Changes;
 
 namespace tessarine::views {
 struct Look;
+class PaintTools;
 class FrameStrip;
 class PaneSplitter;
 class PreviewCanvas;
@@ -32,6 +33,7 @@ namespace tessarine::app {
 class AboutWindow;
 class HyperLink;
 class Launcher;
+class PaintControls;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -52,6 +54,9 @@ public:
     QAction* undoAction() const { return m_undoAction; }
     QAction* redoAction() const { return m_redoAction; }
     views::PreviewCanvas* previewCanvas() const { return m_preview; }
+    // The painting tools and their menu, tool bar row and preview wiring.
+    views::PaintTools* paintTools() const { return m_tools; }
+    PaintControls* paintControls() const { return m_paint; }
     // The strip's right-click menu: the Delete command.
     QMenu* frameContextMenu() { return &m_frameContextMenu; }
     // The open About window, or nullptr.
@@ -98,12 +103,13 @@ private:
     void buildMenus();
     void buildToolbar(QWidget* client);
     void buildStatusBar();
+    void buildPaintTools(QWidget* client);
 
     // What fitPanes does that an import also needs: the first pane's minimum and the separator.
     void applyStripWidth();
     void applyZoomChoice(int index);
     // The status bar's fields, left to right.
-    enum class StatusText { FileName, FrameCount, Zoom };
+    enum class StatusText { FileName, FrameCount, Zoom, Pixel };
     void setStatusText(StatusText field, const QString& text);
 
     void newDocument();
@@ -134,10 +140,12 @@ private:
     QToolBar* m_toolBar = nullptr;
     QComboBox* m_zoomBox = nullptr;
     HyperLink* m_makerLink = nullptr;
-    std::array<QLabel*, 3> m_statusFields {};
+    std::array<QLabel*, 4> m_statusFields {};
     views::PreviewCanvas* m_preview = nullptr;
     views::FrameStrip* m_strip = nullptr;
     views::PaneSplitter* m_splitter = nullptr;
+    views::PaintTools* m_tools = nullptr;
+    PaintControls* m_paint = nullptr;
     std::unique_ptr<AboutWindow> m_about;
     int m_stripWidth;
 };
