@@ -1,6 +1,7 @@
 // Importing ten 512 x 512 PNGs against decoding them alone: import should add next to nothing.
 #include "editor/editor.h"
 #include "imaging/decode_image_file.h"
+#include "quiet_prompter.h"
 
 #include "../tests/support/png_fixture.h"
 
@@ -38,32 +39,12 @@ const std::vector<std::string>& tenPngs()
 }
 
 // Opens the same files every time and answers Yes to the duplicate questions (all are 512 x 512).
-class OpeningPrompter : public editor::Prompter {
+class OpeningPrompter : public bench::QuietPrompter {
 public:
     editor::Answer ask(std::string_view, bool, editor::MessageIcon) override { return editor::Answer::Yes; }
-    void tell(std::string_view, editor::MessageIcon, std::string_view) override { }
     std::vector<std::string> chooseFilesToOpen(std::string_view, std::span<const editor::FileFilter>) override
     {
         return tenPngs();
-    }
-    std::optional<std::string> chooseFileToSave(
-        std::string_view, std::span<const editor::FileFilter>) override
-    {
-        return std::nullopt;
-    }
-    std::optional<editor::AlphaChoice> chooseAlphaFromColor(
-        const editor::AlphaChoice&, const editor::PreviewFunction<editor::AlphaChoice>&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<editor::ShiftChoice> chooseShift(
-        int, int, const editor::PreviewFunction<editor::ShiftChoice>&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer&) override
-    {
-        return std::nullopt;
     }
 };
 

@@ -1,0 +1,41 @@
+// A Prompter for benchmarks: every question cancelled, every dialog closed; benchmarks override what they
+// need answered.
+#pragma once
+
+#include "editor/prompter.h"
+
+namespace tessarine::bench {
+
+class QuietPrompter : public editor::Prompter {
+public:
+    editor::Answer ask(std::string_view, bool, editor::MessageIcon) override
+    {
+        return editor::Answer::Cancel;
+    }
+    void tell(std::string_view, editor::MessageIcon, std::string_view) override { }
+    std::vector<std::string> chooseFilesToOpen(std::string_view, std::span<const editor::FileFilter>) override
+    {
+        return {};
+    }
+    std::optional<std::string> chooseFileToSave(
+        std::string_view, std::span<const editor::FileFilter>) override
+    {
+        return std::nullopt;
+    }
+    std::optional<editor::AlphaChoice> chooseAlphaFromColor(
+        const editor::AlphaChoice&, const editor::PreviewFunction<editor::AlphaChoice>&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<editor::ShiftChoice> chooseShift(
+        int, int, const editor::PreviewFunction<editor::ShiftChoice>&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer&) override
+    {
+        return std::nullopt;
+    }
+};
+
+} // namespace tessarine::bench
