@@ -17,15 +17,23 @@ const QColor kLightGround(255, 255, 255);
 const QColor kDarkGround(32, 32, 32);
 const QColor kViewFrame(128, 128, 128);
 
-QSize shownSize(QSize picture)
+constexpr int kMinSide = 8; // below this the view is not worth the room it takes
+
+// How much of a picture each ground shows: all of it while the view takes at most half the canvas
+// either way, and never more than kRealSizeMaxSide a side.
+QSize shownSize(QSize canvas, QSize picture)
 {
-    return { std::min(picture.width(), kRealSizeMaxSide), std::min(picture.height(), kRealSizeMaxSide) };
+    const int roomWide = (canvas.width() / 2 - kEdge - 3 * kMargin) / 2;
+    const int roomHigh = canvas.height() / 2 - kEdge - 2 * kMargin;
+    const int side = std::min(kRealSizeMaxSide, std::min(roomWide, roomHigh));
+    if (side < kMinSide)
+        return {};
+    return { std::min(picture.width(), side), std::min(picture.height(), side) };
 }
 
 // The shown part of a picture, centred on focus as far as the picture allows.
-QRect shownPart(QSize picture, QPoint focus)
+QRect shownPart(QSize shown, QSize picture, QPoint focus)
 {
-    const QSize shown = shownSize(picture);
     const int left = std::clamp(focus.x() - shown.width() / 2, 0, picture.width() - shown.width());
     const int top = std::clamp(focus.y() - shown.height() / 2, 0, picture.height() - shown.height());
     return { QPoint(left, top), shown };
@@ -35,11 +43,10 @@ QRect shownPart(QSize picture, QPoint focus)
 
 QRect realSizeViewRect(QSize canvas, QSize picture)
 {
-    const QSize shown = shownSize(picture);
-    const QSize view(2 * shown.width() + 3 * kMargin, shown.height() + 2 * kMargin);
-    if (picture.isEmpty() || 2 * (view.width() + kEdge) > canvas.width()
-        || 2 * (view.height() + kEdge) > canvas.height())
+    const QSize shown = shownSize(canvas, picture);
+    if (shown.isEmpty() || picture.isEmpty())
         return {};
+    const QSize view(2 * shown.width() + 3 * kMargin, shown.height() + 2 * kMargin);
     return { QPoint(canvas.width() - kEdge - view.width(), canvas.height() - kEdge - view.height()), view };
 }
 
@@ -49,7 +56,7 @@ void paintRealSizeView(QPainter& painter, QSize canvas, const imaging::Image& pi
     const QRect view = realSizeViewRect(canvas, pictureSize);
     if (view.isEmpty())
         return;
-    const QRect part = shownPart(pictureSize, focus);
+    const QRect part = shownPart(shownSize(canvas, pictureSize), pictureSize, focus);
     const QImage image = wrapPicture(picture);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -11,12 +11,12 @@ class QPainter;
 
 namespace tessarine::views {
 
-// Each ground shows at most this many pixels a side of the frame; a larger frame shows the part around
-// the pixel last pointed at.
+// Each ground shows at most this many pixels a side of the frame, fewer on a small canvas; a larger frame
+// shows the part around the pixel last pointed at.
 inline constexpr int kRealSizeMaxSide = 96;
 
 // Where the two grounds and their margin lie on a canvas for a picture of size: at the bottom right,
-// light left of dark; an empty rectangle when they would cover more than half the canvas either way.
+// light left of dark, within half the canvas either way; an empty rectangle on a canvas too small.
 QRect realSizeViewRect(QSize canvas, QSize picture);
 
 // Paints the view into realSizeViewRect(canvas, picture's size), showing the part of picture around focus

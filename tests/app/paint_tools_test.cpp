@@ -286,7 +286,7 @@ TEST_F(PaintTest, TheStripFollowsLiveAndTheSavedFileHoldsThePaintedPixels)
     EXPECT_EQ(imaging::pixelAt(saved.value(), { 5, 4 }), (Rgba { 1, 2, 3, 255 }));
 }
 
-TEST_F(PaintTest, KeysMenuAndRowChooseToolsAndTheCheckedActionFollows)
+TEST_F(PaintTest, KeysChooseToolsAndTheCheckedActionAndCursorFollow)
 {
     const std::pair<Qt::Key, Tool> keys[] = { { Qt::Key_B, Tool::Pencil }, { Qt::Key_E, Tool::Eraser },
         { Qt::Key_I, Tool::Picker }, { Qt::Key_G, Tool::Fill }, { Qt::Key_Escape, Tool::Select } };
@@ -294,6 +294,8 @@ TEST_F(PaintTest, KeysMenuAndRowChooseToolsAndTheCheckedActionFollows)
         QTest::keyClick(&window, key);
         EXPECT_EQ(tools->tool(), tool) << key;
         EXPECT_TRUE(window.paintControls()->toolAction(tool)->isChecked()) << key;
+        // Each painting tool has its own drawn cursor; Select keeps the arrow.
+        EXPECT_EQ(canvas()->cursor().shape(), tool == Tool::Select ? Qt::ArrowCursor : Qt::BitmapCursor);
     }
     window.paintControls()->toolAction(Tool::Fill)->trigger();
     EXPECT_EQ(tools->tool(), Tool::Fill);
