@@ -9,6 +9,7 @@
 #include "app/paint_controls.h"
 #include "app/scale_dialog.h"
 #include "app/toolbar_slot.h"
+#include "app/windows_preview.h"
 #include "editor/editor.h"
 #include "views/frame_strip.h"
 #include "views/frame_strip_paint.h"
@@ -49,6 +50,7 @@ enum class MenuExtra {
     CompressLargeFrames, // File > Compress Large Frames, a setting rather than a command
     Undo, // Edit > Undo and Redo, steps through the history rather than commands
     Redo,
+    WindowsPreview, // View > Windows Preview, opens a window rather than changing the frames
 };
 using MenuItem = std::variant<Command, MenuExtra>;
 constexpr MenuItem kLine = MenuExtra::Line;
@@ -69,6 +71,7 @@ const MenuSpec kMenus[] = {
         { MenuExtra::Undo, MenuExtra::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
             Command::SetAlphaFromColor } },
     { "Transform", { Command::Shift, Command::Scale } },
+    { "View", { MenuExtra::WindowsPreview } },
     { "Help", { Command::Readme, kLine, Command::Website, Command::About } },
 };
 
@@ -239,6 +242,13 @@ void MainWindow::buildActions()
     }
     connect(m_undoAction, &QAction::triggered, this, [this] { applyChanges(m_editor.undo()); });
     connect(m_redoAction, &QAction::triggered, this, [this] { applyChanges(m_editor.redo()); });
+
+    m_windowsPreviewAction = new QAction(QStringLiteral("Windows Preview\tCtrl+Shift+W"), this);
+    m_windowsPreviewAction->setShortcut(
+        QKeySequence(QStringLiteral("Ctrl+Shift+W"), QKeySequence::PortableText));
+    m_windowsPreviewAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_windowsPreviewAction);
+    connect(m_windowsPreviewAction, &QAction::triggered, this, &MainWindow::openWindowsPreview);
 }
 
 void MainWindow::buildCompressAction()
@@ -266,6 +276,8 @@ void MainWindow::buildMenus()
             return m_undoAction;
         case MenuExtra::Redo:
             return m_redoAction;
+        case MenuExtra::WindowsPreview:
+            return m_windowsPreviewAction;
         case MenuExtra::Line:
             break;
         }
@@ -420,6 +432,8 @@ void MainWindow::applyChanges(const editor::Changes& changes)
         repaintViews();
     m_undoAction->setEnabled(m_editor.canUndo());
     m_redoAction->setEnabled(m_editor.canRedo());
+    if (m_windowsPreview != nullptr)
+        m_windowsPreview->showFrames(m_editor.document().frames);
 }
 
 void MainWindow::repaintViews()
@@ -543,6 +557,23 @@ void MainWindow::readme()
 void MainWindow::openWebsite()
 {
     m_launcher.launchExternal(websiteAddress());
+}
+
+void MainWindow::openWindowsPreview()
+{
+    if (m_windowsPreview == nullptr) {
+        m_windowsPreview = new WindowsPreview(m_settings, this);
+        // Undo and Redo work from the preview too, so an edit can be tried and taken back while watching.
+        m_windowsPreview->addActions({ m_undoAction, m_redoAction });
+        connect(m_windowsPreview, &WindowsPreview::frameChosen, this, [this](int position) {
+            if (m_editor.selectFrame(position).repaint)
+                repaintViews();
+        });
+    }
+    m_windowsPreview->showFrames(m_editor.document().frames);
+    m_windowsPreview->show();
+    m_windowsPreview->raise();
+    m_windowsPreview->activateWindow();
 }
 
 void MainWindow::openAboutWindow()

@@ -34,6 +34,7 @@ class AboutWindow;
 class HyperLink;
 class Launcher;
 class PaintControls;
+class WindowsPreview;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -61,6 +62,9 @@ public:
     QMenu* frameContextMenu() { return &m_frameContextMenu; }
     // The open About window, or nullptr.
     AboutWindow* aboutWindow() const;
+    // View > Windows Preview, and its window once opened (else nullptr).
+    QAction* windowsPreviewAction() const { return m_windowsPreviewAction; }
+    WindowsPreview* windowsPreview() const { return m_windowsPreview; }
 
     // Fits the splitter and its panes to the window: the preview as wide as the window less the strip's
     // width, the strip the rest.
@@ -126,6 +130,7 @@ private:
     void readme();
     void openAboutWindow();
     void openWebsite();
+    void openWindowsPreview();
 
     editor::Editor& m_editor;
     const views::Look& m_look;
@@ -136,6 +141,8 @@ private:
     QAction* m_compressAction = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
+    QAction* m_windowsPreviewAction = nullptr;
+    WindowsPreview* m_windowsPreview = nullptr; // a child window, made when first opened
     QMenu m_frameContextMenu;
     QToolBar* m_toolBar = nullptr;
     QComboBox* m_zoomBox = nullptr;

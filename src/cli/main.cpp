@@ -1,8 +1,10 @@
 // tessarine-cli: composes, lists and extracts icons from build scripts, without Qt.
+#include "cli/check.h"
 #include "cli/compose.h"
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
+#include "editor/check_words.h"
 #include "frames/import_rules.h"
 #include "version.h"
 
@@ -22,6 +24,8 @@ constexpr std::string_view kUsage = "usage: tessarine-cli -o OUT.ico IMAGE...\n"
                                     "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
                                     "       tessarine-cli --list ICON.ico\n"
                                     "       tessarine-cli --extract ICON.ico DIR\n"
+                                    "       tessarine-cli --check ICON.ico\n"
+                                    "       tessarine-cli --review SHEET.png ICON.ico\n"
                                     "       tessarine-cli --help | --version\n";
 
 constexpr std::string_view kHelp
@@ -47,11 +51,21 @@ constexpr std::string_view kHelp
       "                            a broken entry is listed as unreadable, its reason on stderr\n"
       "  --extract ICON.ico DIR    each entry up to 512x512 as DIR/<index>-<width>x<height>.png; files of\n"
       "                            those names in DIR are replaced, symbolic links there are not followed\n"
+      "  --check ICON.ico          which frame Windows uses where: one line per place and display scale\n"
+      "                            (title bar, taskbar, start menu, explorer small, medium, large and extra\n"
+      "                            large, at 100, 125, 150 and 200%), as 'title bar 125%: 20x20 from 24x24\n"
+      "                            scaled down' (exact, scaled down or scaled up), then one 'problem: '\n"
+      "                            line per problem found. Windows takes the frame of exactly the size,\n"
+      "                            else the next larger scaled down, else the largest scaled up.\n"
+      "  --review SHEET.png ICON.ico\n"
+      "                            a PNG picture of every place and scale as Windows would draw it, on the\n"
+      "                            light and the dark taskbar, each labelled, the problems at the bottom\n"
       "  -h, --help                this text\n"
       "  --version                 the version\n"
       "\n"
       "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
-      "--extract also when an entry is unreadable), 2 for wrong arguments.\n";
+      "--extract also when an entry is unreadable, for --check also when a problem is found), 2 for wrong\n"
+      "arguments.\n";
 
 int usageError(std::string_view problem)
 {
@@ -141,7 +155,7 @@ int run(const std::vector<std::string>& args)
     if (command == "-h" || command == "--help") {
         if (args.size() != 1)
             return usageError("--help takes no arguments");
-        std::cout << kUsage << '\n' << kHelp;
+        std::cout << kUsage << '\n' << kHelp << '\n' << tessarine::editor::checksExplained();
         return kExitOk;
     }
     if (command == "--version") {
@@ -159,6 +173,16 @@ int run(const std::vector<std::string>& args)
         if (args.size() != 3)
             return usageError("--extract takes an icon file and a folder");
         return extractIcon(args[1], args[2], std::cout, std::cerr);
+    }
+    if (command == "--check") {
+        if (args.size() != 2)
+            return usageError("--check takes one icon file");
+        return checkIcon(args[1], std::cout, std::cerr);
+    }
+    if (command == "--review") {
+        if (args.size() != 3)
+            return usageError("--review takes a picture to write and an icon file");
+        return reviewIcon(args[1], args[2], std::cerr);
     }
     if (command == "-o" || command == "--sizes" || command == "--png-from" || command == "--transparent")
         return compose(args);

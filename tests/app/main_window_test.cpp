@@ -72,6 +72,10 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
                 { "Shift               ", true, false },
                 { "Scale", true, false },
             } },
+        { "View",
+            {
+                { "Windows Preview\tCtrl+Shift+W", true, false },
+            } },
         { "&Tools",
             {
                 { "&Pencil\tB", true, true },

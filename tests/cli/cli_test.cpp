@@ -697,5 +697,140 @@ TEST_F(Cli, ListAndExtractReportBrokenEntriesAndGoOn)
     EXPECT_EQ(extracted.err, listed.err);
 }
 
+// Every line --check prints, for an icon of the minimum set.
+constexpr std::string_view kMinimumSetUses = "title bar 100%: 16x16 from 16x16 exact\n"
+                                             "title bar 125%: 20x20 from 24x24 scaled down\n"
+                                             "title bar 150%: 24x24 from 24x24 exact\n"
+                                             "title bar 200%: 32x32 from 32x32 exact\n"
+                                             "taskbar 100%: 24x24 from 24x24 exact\n"
+                                             "taskbar 125%: 30x30 from 32x32 scaled down\n"
+                                             "taskbar 150%: 36x36 from 48x48 scaled down\n"
+                                             "taskbar 200%: 48x48 from 48x48 exact\n"
+                                             "start menu 100%: 32x32 from 32x32 exact\n"
+                                             "start menu 125%: 40x40 from 48x48 scaled down\n"
+                                             "start menu 150%: 48x48 from 48x48 exact\n"
+                                             "start menu 200%: 64x64 from 256x256 scaled down\n"
+                                             "explorer small 100%: 16x16 from 16x16 exact\n"
+                                             "explorer small 125%: 20x20 from 24x24 scaled down\n"
+                                             "explorer small 150%: 24x24 from 24x24 exact\n"
+                                             "explorer small 200%: 32x32 from 32x32 exact\n"
+                                             "explorer medium 100%: 48x48 from 48x48 exact\n"
+                                             "explorer medium 125%: 60x60 from 256x256 scaled down\n"
+                                             "explorer medium 150%: 72x72 from 256x256 scaled down\n"
+                                             "explorer medium 200%: 96x96 from 256x256 scaled down\n"
+                                             "explorer large 100%: 96x96 from 256x256 scaled down\n"
+                                             "explorer large 125%: 120x120 from 256x256 scaled down\n"
+                                             "explorer large 150%: 144x144 from 256x256 scaled down\n"
+                                             "explorer large 200%: 192x192 from 256x256 scaled down\n"
+                                             "explorer extra large 100%: 256x256 from 256x256 exact\n"
+                                             "explorer extra large 125%: 256x256 from 256x256 exact\n"
+                                             "explorer extra large 150%: 256x256 from 256x256 exact\n"
+                                             "explorer extra large 200%: 256x256 from 256x256 exact\n";
+
+class CheckCli : public Cli {
+protected:
+    // An opaque frame whose every pixel differs, as a PNG to compose from.
+    fs::path opaque(int side, unsigned seed)
+    {
+        imaging::Image image = patterned(side, side, seed);
+        imaging::makeOpaque(image);
+        frames[side] = image;
+        const fs::path path = m_dir / ("f" + std::to_string(side) + ".png");
+        writeBytes(path, ico::encodePng(image));
+        return path;
+    }
+
+    // An icon of opaque frames of the sizes, stored as bitmaps (or from --png-from on as PNG).
+    fs::path icon(const std::string& name, std::initializer_list<int> sides, const char* pngFrom = nullptr)
+    {
+        std::vector<std::string> args { "-o", (m_dir / name).string() };
+        if (pngFrom)
+            args.insert(args.end(), { "--png-from", pngFrom });
+        for (const int side : sides)
+            args.push_back(opaque(side, static_cast<unsigned>(side)).string());
+        EXPECT_EQ(run(args).exitCode, 0) << name;
+        return m_dir / name;
+    }
+
+    std::map<int, imaging::Image> frames; // by side, as last made
+};
+
+TEST_F(CheckCli, CheckPrintsEachPlaceThenEachProblemAndExitsByThem)
+{
+    const fs::path good = icon("good.ico", { 16, 24, 32, 48, 256 });
+    const CliRun clean = run({ "--check", good.string() });
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_EQ(clean.out, kMinimumSetUses);
+    EXPECT_EQ(clean.err, "");
+
+    // A 512 bitmap makes the file pass 1 MB; a second 32 makes two entries alike.
+    const fs::path poor = icon("poor.ico", { 16, 32, 48, 256, 512, 32 });
+    const CliRun found = run({ "--check", poor.string() });
+    EXPECT_EQ(found.exitCode, 1);
+    EXPECT_TRUE(found.out.starts_with("title bar 100%: 16x16 from 16x16 exact\n"
+                                      "title bar 125%: 20x20 from 32x32 scaled down\n"))
+        << found.out;
+    EXPECT_TRUE(
+        found.out.ends_with("problem: no 24x24 frame (taskbar at 100%)\n"
+                            "problem: entries 1 and 2 are both 32x32 at 32 bits per pixel\n"
+                            "problem: file is 1.3 MB and its 256x256 frame is a bitmap; store it as PNG "
+                            "(--png-from 256)\n"))
+        << found.out;
+    EXPECT_EQ(run({ "--check", icon("png.ico", { 16, 24, 32, 48, 256, 512 }, "256").string() }).exitCode, 0);
+
+    const Case cases[] = {
+        { "check alone", { "--check" }, 2, "~--check takes one icon file", "" },
+        { "check two", { "--check", "@good.ico", "@good.ico" }, 2, "~--check takes one icon file", "" },
+        { "review one", { "--review", "@sheet.png" }, 2,
+            "~--review takes a picture to write and an icon file", "" },
+        { "check missing", { "--check", "@missing.ico" }, 1, "~Invalid file. (", "" },
+        { "check no icon", { "--check", "@f16.png" }, 1, "~Invalid file. (", "" },
+        { "review missing", { "--review", "@sheet.png", "@missing.ico" }, 1, "~Invalid file. (", "" },
+    };
+    for (const Case& c : cases) {
+        const CliRun r = run(inFolder(c.args));
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+        expectText(r.err, c.err);
+        EXPECT_EQ(r.out, c.out) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(m_dir / "sheet.png"));
+
+    const CliRun help = run({ "--help" });
+    for (const char* words : { "--check ICON.ico", "--review SHEET.png ICON.ico", "#F3F3F3", "#202020",
+             "16, 24, 32, 48 and 256", "3:1", "1 MB" })
+        EXPECT_NE(help.out.find(words), std::string::npos) << words;
+}
+
+// Where the frame lies at 1:1 in picture, found by its exact pixels.
+std::vector<std::pair<int, int>> findExact(const imaging::Image& picture, const imaging::Image& frame)
+{
+    std::vector<std::pair<int, int>> found;
+    for (int y = 0; y + frame.height() <= picture.height(); ++y)
+        for (int x = 0; x + frame.width() <= picture.width(); ++x) {
+            bool same = true;
+            for (int row = 0; same && row < frame.height(); ++row)
+                same = std::equal(
+                    frame.row(row), frame.row(row) + frame.stride(), picture.row(y + row) + x * 4);
+            if (same)
+                found.emplace_back(x, y);
+        }
+    return found;
+}
+
+TEST_F(CheckCli, ReviewSheetHoldsTheUnscaledFramesAtOneToOne)
+{
+    const fs::path ico = icon("app.ico", { 16, 24, 32, 48, 256 });
+    const fs::path sheet = m_dir / "sheet.png";
+    const CliRun r = run({ "--review", sheet.string(), ico.string() });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    const imaging::DecodeResult picture = imaging::decodeImageFile(sheet, { 8192, 8192 });
+    ASSERT_TRUE(picture.ok());
+    // Each exact place, on the light and the dark taskbar; never a scaled frame in their place.
+    const std::map<int, std::size_t> exactPlaces { { 16, 2 }, { 24, 3 }, { 32, 3 }, { 48, 3 }, { 256, 4 } };
+    for (const auto& [side, places] : exactPlaces)
+        EXPECT_EQ(findExact(picture.image(), frames[side]).size(), places * 2) << side;
+}
+
 } // namespace
 } // namespace tessarine::cli

@@ -1,0 +1,166 @@
+// The Windows Preview: the core's review sheet on one taskbar ground, clickable, and the check's problems.
+#include "app/windows_preview.h"
+
+#include "editor/check_words.h"
+#include "frames/icon_check.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace tessarine::app {
+
+namespace {
+
+const QString kSizeKey = QStringLiteral("windowsPreview/size");
+
+} // namespace
+
+// The sheet at 1:1; a click on a tile names the frame drawn there.
+class SheetView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetView(const editor::ReviewSheet& sheet)
+        : m_sheet(sheet)
+    {
+        setObjectName(QStringLiteral("WindowsPreviewSheet"));
+    }
+
+    void sheetChanged()
+    {
+        resize(m_sheet.picture.width(), m_sheet.picture.height());
+        update();
+    }
+
+Q_SIGNALS:
+    void tileClicked(int frame);
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const imaging::Image& picture = m_sheet.picture;
+        if (picture.isNull())
+            return;
+        const QImage image(picture.pixels().data(), picture.width(), picture.height(),
+            static_cast<qsizetype>(picture.stride()), QImage::Format_ARGB32);
+        QPainter(this).drawImage(0, 0, image);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QPoint at = event->position().toPoint();
+        if (const editor::SheetTile* tile = m_sheet.tileAt(at.x(), at.y()))
+            Q_EMIT tileClicked(tile->use.choice.frame);
+    }
+
+private:
+    const editor::ReviewSheet& m_sheet;
+};
+
+WindowsPreview::WindowsPreview(QSettings* settings, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_settings(settings)
+    , m_font(editor::loadSheetFont())
+{
+    setObjectName(QStringLiteral("WindowsPreview"));
+    setWindowTitle(QStringLiteral("Windows Preview"));
+
+    m_darkSwitch = new QCheckBox(QStringLiteral("Dark taskbar"), this);
+    m_darkSwitch->setObjectName(QStringLiteral("DarkTaskbarSwitch"));
+    m_view = new SheetView(m_sheet);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidget(m_view);
+    m_scroll->setBackgroundRole(QPalette::Base);
+    m_problems = new QListWidget;
+    m_problems->setObjectName(QStringLiteral("WindowsPreviewProblems"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_darkSwitch);
+    layout->addWidget(m_scroll, 4); // the sheet gets most of the room, the problems a few lines
+    layout->addWidget(m_problems, 1);
+
+    connect(m_darkSwitch, &QCheckBox::toggled, this, &WindowsPreview::redraw);
+    connect(m_view, &SheetView::tileClicked, this, &WindowsPreview::frameChosen);
+
+    resize(m_settings != nullptr ? m_settings->value(kSizeKey, kStartSize).toSize() : kStartSize);
+}
+
+WindowsPreview::~WindowsPreview() = default;
+
+void WindowsPreview::showFrames(const frames::FrameList& frames)
+{
+    m_pictures.clear();
+    for (const frames::Frame& frame : frames)
+        m_pictures.push_back(frame.picture);
+
+    frames::IconFacts facts;
+    for (const imaging::Image& picture : m_pictures) {
+        // Saved as the program saves them: every frame 32 bits per pixel. The file's size is not known
+        // before it is saved, so the large-bitmap check waits for tessarine-cli --check.
+        facts.frames.push_back({ &picture, false });
+        facts.entries.push_back({ { picture.width(), picture.height() }, 32 });
+    }
+    m_problems->clear();
+    for (const frames::Problem& problem : frames::checkIcon(facts))
+        m_problems->addItem(QString::fromStdString(editor::problemLine(problem)));
+    if (m_problems->count() == 0 && !m_pictures.empty())
+        m_problems->addItem(QString::fromLatin1(editor::kNoProblems.data(), editor::kNoProblems.size()));
+    if (!m_font)
+        m_problems->addItem(QStringLiteral("The label font (Liberation Sans) cannot be read."));
+    redraw();
+}
+
+void WindowsPreview::redraw()
+{
+    if (!m_font)
+        m_sheet = {};
+    else {
+        std::vector<const imaging::Image*> pictures;
+        for (const imaging::Image& picture : m_pictures)
+            pictures.push_back(&picture);
+        const imaging::Rgb ground[] = { darkGround() ? frames::kDarkTaskbar : frames::kLightTaskbar };
+        const std::vector<std::string> header { pictures.empty()
+                ? std::string("No frames.")
+                : std::string(darkGround() ? "On the dark (#202020) Windows 11 taskbar"
+                                           : "On the light (#F3F3F3) Windows 11 taskbar") };
+        m_sheet = editor::drawReviewSheet(pictures, ground, header, {}, *m_font);
+    }
+    m_view->sheetChanged();
+}
+
+bool WindowsPreview::darkGround() const
+{
+    return m_darkSwitch->isChecked();
+}
+
+void WindowsPreview::setDarkGround(bool dark)
+{
+    m_darkSwitch->setChecked(dark);
+}
+
+QStringList WindowsPreview::problemLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_problems->count(); ++i)
+        lines << m_problems->item(i)->text();
+    return lines;
+}
+
+QWidget* WindowsPreview::sheetView() const
+{
+    return m_view;
+}
+
+void WindowsPreview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_settings != nullptr && isVisible())
+        m_settings->setValue(kSizeKey, size());
+}
+
+} // namespace tessarine::app
+
+#include "windows_preview.moc"

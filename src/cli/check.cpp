@@ -1,0 +1,106 @@
+// Checking an icon file the way Windows will use it.
+#include "cli/check.h"
+
+#include "cli/reporting.h"
+#include "editor/check_words.h"
+#include "editor/review_sheet.h"
+#include "frames/import_rules.h"
+#include "ico/png_writer.h"
+#include "imaging/icon_file_reader.h"
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace tessarine::cli {
+
+namespace {
+
+// An icon file's frames as Windows chooses from them, and what the check needs besides.
+struct CheckedIcon {
+    std::vector<imaging::IconFrame> frames; // each with an image
+    std::vector<const imaging::Image*> pictures;
+    std::vector<imaging::PixelSize> sizes;
+    std::vector<frames::Problem> problems;
+};
+
+std::optional<CheckedIcon> readChecked(const std::filesystem::path& path, std::ostream& err)
+{
+    auto input = readInputReporting(path.string(), err);
+    if (!input)
+        return std::nullopt;
+    imaging::IconFramesResult decoded = input->whole()
+        ? imaging::decodeIconFrames(input->bytes, frames::kFrameLimits)
+        : imaging::IconFramesResult(imaging::DecodeFailure { imaging::DecodeError::TooLarge, {} });
+    if (!decoded.ok()) {
+        reportInvalidFile(path.string(), err, decoded.detail());
+        return std::nullopt;
+    }
+    CheckedIcon icon;
+    // Frames above the frame limit cannot be shown; Windows uses none above 256 anyway.
+    for (imaging::IconFrame& frame : std::move(decoded).frames())
+        if (frame.image.ok())
+            icon.frames.push_back(std::move(frame));
+    if (icon.frames.empty()) {
+        reportInvalidFile(path.string(), err, "no frame of at most 512x512");
+        return std::nullopt;
+    }
+    frames::IconFacts facts;
+    facts.fileBytes = input->fileSize;
+    for (const imaging::IconFrame& frame : icon.frames) {
+        icon.pictures.push_back(&frame.image.image());
+        icon.sizes.push_back({ frame.image.image().width(), frame.image.image().height() });
+        facts.frames.push_back({ &frame.image.image(), frame.entry.isPng });
+    }
+    const imaging::IconDirectoryResult directory = imaging::scanIconDirectory(input->bytes);
+    if (directory.ok())
+        for (const imaging::IconEntry& entry : directory.entries())
+            if (!entry.unreadable)
+                facts.entries.push_back({ { entry.width, entry.height }, entry.bitsPerPixel });
+    icon.problems = frames::checkIcon(facts);
+    return icon;
+}
+
+} // namespace
+
+int checkIcon(const std::filesystem::path& icon, std::ostream& out, std::ostream& err)
+{
+    const std::optional<CheckedIcon> checked = readChecked(icon, err);
+    if (!checked)
+        return kExitFailure;
+    for (const frames::PlaceUse& use : frames::windowsUses(checked->sizes))
+        out << editor::useLine(use, checked->sizes) << '\n';
+    for (const frames::Problem& problem : checked->problems)
+        out << editor::problemLine(problem) << '\n';
+    return checked->problems.empty() ? kExitOk : kExitFailure;
+}
+
+int reviewIcon(const std::filesystem::path& sheet, const std::filesystem::path& icon, std::ostream& err)
+{
+    const std::optional<CheckedIcon> checked = readChecked(icon, err);
+    if (!checked)
+        return kExitFailure;
+    const std::optional<imaging::Font> font = editor::loadSheetFont();
+    if (!font) {
+        err << kProgramPrefix << "cannot read the label font (Liberation Sans, package fonts-liberation)\n";
+        return kExitFailure;
+    }
+    const std::vector<std::string> header { icon.filename().string()
+        + ": each place and scale on the light (#F3F3F3), then the dark (#202020) Windows 11 taskbar" };
+    std::vector<std::string> footer;
+    for (const frames::Problem& problem : checked->problems)
+        footer.push_back(editor::problemLine(problem));
+    if (footer.empty())
+        footer.emplace_back(editor::kNoProblems);
+    const imaging::Rgb grounds[] = { frames::kLightTaskbar, frames::kDarkTaskbar };
+    const editor::ReviewSheet drawn
+        = editor::drawReviewSheet(checked->pictures, grounds, header, footer, *font);
+    const std::vector<std::uint8_t> png = ico::encodePng(drawn.picture);
+    if (png.empty()) {
+        err << kProgramPrefix << "cannot encode " << sheet.string() << '\n';
+        return kExitFailure;
+    }
+    return writeFileReporting(sheet, png, err) ? kExitOk : kExitFailure;
+}
+
+} // namespace tessarine::cli
