@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= 2
 
-.PHONY: deps build run test asan test-asan bench fuzz format format-check clean
+.PHONY: deps build run test asan test-asan package bench fuzz format format-check clean
 
 deps:
 	scripts/install-deps
@@ -20,13 +20,20 @@ test: build
 test-asan:
 	$(MAKE) test PRESET=asan
 
+# The release build as a Debian package: build/package/tessarine_<version>_<architecture>.deb
+package:
+	scripts/install-deps package
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack
+
 bench:
 	scripts/install-deps bench
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target tessarine-bench tessarine-cli tessarine-png-entry
-	./build/release/bench/tessarine-bench
-	bench/compose-vs-tools.sh build/release/src/cli/tessarine-cli
-	bench/png-entries-vs-tools.sh build/release/bench/tessarine-png-entry
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS) --target tessarine-bench tessarine-cli tessarine-png-entry
+	./build/bench/bench/tessarine-bench
+	bench/compose-vs-tools.sh build/bench/src/cli/tessarine-cli
+	bench/png-entries-vs-tools.sh build/bench/bench/tessarine-png-entry
 
 FUZZ_SECONDS ?= 60
 fuzz:
