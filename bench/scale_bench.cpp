@@ -1,7 +1,10 @@
 // Scaling one 1024 x 1024 picture to the seven common icon sizes, beside decoding the same picture from PNG
-// (BM_DecodePng/1024): how a scale compares with the decode that precedes it.
+// (BM_DecodePng/1024): how a scale compares with the decode that precedes it. Crisp edges and rendering an
+// SVG to every size Windows uses are timed beside it.
 #include "artwork.h"
+#include "editor/scale_offer.h"
 #include "imaging/resample.h"
+#include "imaging/svg_renderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +41,41 @@ void BM_ScaleStandardSizesOneByOne(benchmark::State& state)
     }
 }
 
+// The same with Crisp edges: every size tries its sub-pixel placements.
+void BM_ScaleCrisp(benchmark::State& state)
+{
+    const auto source = bench::artwork(1024);
+    for (auto _ : state) {
+        auto scaled = imaging::scaleToSizes(source, kSizes, { .crisp = true });
+        if (scaled.back().isNull())
+            state.SkipWithError("scale failed");
+        benchmark::DoNotOptimize(scaled);
+    }
+}
+
+// An icon drawing, loaded and rendered to the 15 sizes of "windows-all" (Arg 1: with Crisp edges).
+void BM_RenderSvgSizes(benchmark::State& state)
+{
+    const std::string svg = bench::iconSvg();
+    std::vector<imaging::PixelSize> sizes;
+    for (const int side : editor::kWindowsAllScalesSizes)
+        sizes.push_back({ side, side });
+    for (auto _ : state) {
+        auto loaded = imaging::loadSvg(std::as_bytes(std::span(svg.data(), svg.size())));
+        if (!loaded) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        auto images = imaging::renderSvgToSizes(loaded.value(), sizes, { .crisp = state.range(0) != 0 });
+        if (images.back().isNull())
+            state.SkipWithError("render failed");
+        benchmark::DoNotOptimize(images);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ScaleStandardSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleCrisp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSvgSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleStandardSizesOneByOne)->Unit(benchmark::kMillisecond);

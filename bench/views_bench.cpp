@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -36,7 +37,7 @@ void BM_PreviewRepaint(benchmark::State& state)
 {
     const frames::Frame frame = benchFrame(512);
     const views::Look look = views::Look::fromApplication();
-    const views::PreviewState preview { &frame, static_cast<float>(state.range(0) - 100) };
+    const views::PreviewState preview { &frame, static_cast<float>(state.range(0) - 100), {}, {} };
     const QSize size(1280, 800);
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -49,7 +50,8 @@ void BM_PreviewRepaint(benchmark::State& state)
 // The painter spreads large fills over worker threads: count the CPU time of all of them.
 BENCHMARK(BM_PreviewRepaint)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-// 20 frames from 16 x 16 to 320 x 320 on a strip as wide as the largest plus 40, 800 high.
+// 20 frames from 16 x 16 to 320 x 320 on a strip as wide as the largest plus 40, 800 high. Arg 1 paints
+// with the thumbnails made once, as the strip keeps them between repaints; 0 makes them on every paint.
 void BM_StripRepaint(benchmark::State& state)
 {
     frames::FrameList frames;
@@ -60,6 +62,11 @@ void BM_StripRepaint(benchmark::State& state)
     strip.frames = &frames;
     strip.selectedFrame = 3;
     strip.hoverRow = 1;
+    std::vector<QImage> thumbnails;
+    for (const frames::Frame& frame : frames)
+        thumbnails.push_back(views::makeThumbnail(frame));
+    if (state.range(0) == 1)
+        strip.thumbnails = &thumbnails;
     const QSize size(views::stripWidthFor(frames), 800);
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -69,6 +76,6 @@ void BM_StripRepaint(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_StripRepaint)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StripRepaint)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

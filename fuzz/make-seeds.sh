@@ -97,4 +97,7 @@ for f in "$out"/tga/* "$out"/jpeg2000/* "$out"/tiff/tiled.tif; do
     im "$f" -auto-orient -depth 8 "PNG32:$ref/$(basename "$f").png"
 done
 
+# Forged files that cost far more than their content if a reader lets them.
+python3 make-hostile-seeds.py "$out"
+
 ls "$out"/* | wc -l

@@ -52,7 +52,7 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-            if (widget == m_canvas) {
+            if (widget == m_canvas || (m_canvas != nullptr && m_canvas->isAncestorOf(widget))) {
                 if (event->type() == QEvent::MouseButtonRelease)
                     QTimer::singleShot(0, m_dialog, [dialog = m_dialog] { dialog->activateWindow(); });
                 return false;

@@ -1,6 +1,8 @@
 // Desktop launching; documents are looked up in the working directory first, then beside the program.
 #include "app/launcher.h"
 
+#include "editor/messages.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -40,10 +42,21 @@ QStringList installedDocumentDirs()
 
 void DesktopLauncher::launchExternal(const QString& name)
 {
-    const QUrl url = isWebAddress(name)
-        ? QUrl(name)
-        : QUrl::fromLocalFile(locateDocument(name, QDir::current(), installedDocumentDirs()));
-    (void)QDesktopServices::openUrl(url);
+    const std::string shownName = name.toStdString();
+    if (isWebAddress(name)) {
+        if (!QDesktopServices::openUrl(QUrl(name)))
+            m_prompter.tell(editor::noProgramMessage(shownName), editor::MessageIcon::Warning);
+        return;
+    }
+    const QString path = locateDocument(name, QDir::current(), installedDocumentDirs());
+    if (!QFileInfo::exists(path)) {
+        m_prompter.tell(editor::documentMissingMessage(shownName), editor::MessageIcon::Warning,
+            QDir::toNativeSeparators(path).toStdString());
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        m_prompter.tell(editor::noProgramMessage(shownName), editor::MessageIcon::Warning,
+            QDir::toNativeSeparators(path).toStdString());
 }
 
 } // namespace tessarine::app

@@ -1,6 +1,8 @@
 // Opening a document or a web address with the desktop's associated program.
 #pragma once
 
+#include "editor/prompter.h"
+
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -11,14 +13,22 @@ class Launcher {
 public:
     virtual ~Launcher() = default;
     // name: a document name such as "Readme.txt", or a web address with its scheme. Does not wait for
-    // the program that opens it and reports nothing when nothing can.
+    // the program that opens it.
     virtual void launchExternal(const QString& name) = 0;
 };
 
-// Hands names to QDesktopServices; a document name becomes a file URL, never a shell command.
+// Hands names to QDesktopServices; a document name becomes a file URL, never a shell command. Tells the
+// user through prompter when the document is missing or nothing on the system can open it.
 class DesktopLauncher final : public Launcher {
 public:
+    explicit DesktopLauncher(editor::Prompter& prompter)
+        : m_prompter(prompter)
+    {
+    }
     void launchExternal(const QString& name) override;
+
+private:
+    editor::Prompter& m_prompter;
 };
 
 // The file a document name stands for: the one in workingDir when it exists there, else the first of

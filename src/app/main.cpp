@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     const tessarine::views::Look look = tessarine::views::Look::fromApplication();
     tessarine::app::QtPrompter prompter;
     tessarine::editor::Editor editor(prompter);
-    tessarine::app::DesktopLauncher launcher;
+    tessarine::app::DesktopLauncher launcher(prompter);
     QSettings settings(
         QString::fromLatin1(tessarine::app::kMakerName), QString::fromLatin1(tessarine::app::kAppName));
     tessarine::app::MainWindow window(editor, look, launcher, &settings);

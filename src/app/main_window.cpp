@@ -64,15 +64,15 @@ struct MenuSpec {
 };
 
 const MenuSpec kMenus[] = {
-    { "File",
+    { "&File",
         { Command::New, Command::Open, Command::AddFromFile, kLine, Command::Save, Command::SaveAs, kLine,
             MenuExtra::CompressLargeFrames, kLine, Command::End } },
-    { "Edit",
+    { "&Edit",
         { MenuExtra::Undo, MenuExtra::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
             Command::SetAlphaFromColor } },
-    { "Transform", { Command::Shift, Command::Scale } },
-    { "View", { MenuExtra::WindowsPreview } },
-    { "Help", { Command::Readme, kLine, Command::Website, Command::About } },
+    { "&Transform", { Command::Shift, Command::Scale } },
+    { "&View", { MenuExtra::WindowsPreview } },
+    { "&Help", { Command::Readme, kLine, Command::Website, Command::About } },
 };
 
 enum class ToolItem { Button, Separator, ZoomSlot, LinkSlot };
@@ -105,11 +105,25 @@ constexpr QPoint kSplitterPos { 5, 60 };
 constexpr int kRowsHeight = 115; // menu bar, both tool bar rows and status bar, as fitPanes counts them
 constexpr int kStatusWidths[] = { 100, 80, 80, 150 };
 
-// A status bar field: its width while there is room, cut off when the window is narrower.
+// A tooltip with the keys that do the same, as "Open (Ctrl+O)".
+QString withShortcut(const QString& tip, const QKeySequence& keys)
+{
+    if (keys.isEmpty())
+        return tip;
+    return QStringLiteral("%1 (%2)").arg(tip, keys.toString(QKeySequence::NativeText));
+}
+
+// Where the window's place and the strip's width are remembered.
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kStripPaneKey = QStringLiteral("window/stripWidth");
+
+// A status bar field: its width, or wider when its text needs more, while there is room; cut off when the
+// window is narrower.
 class StatusField : public QLabel {
 public:
     StatusField(int width, QWidget* parent)
         : QLabel(parent)
+        , m_baseWidth(width)
         , m_width(width)
     {
         setTextFormat(Qt::PlainText);
@@ -120,7 +134,20 @@ public:
     QSize sizeHint() const override { return { m_width, QLabel::sizeHint().height() }; }
     QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
 
+    void showText(const QString& text)
+    {
+        setText(text);
+        const int needed = fontMetrics().horizontalAdvance(text) + 2 * frameWidth() + 2 * margin() + 4;
+        const int width = std::max(m_baseWidth, needed);
+        if (width == m_width)
+            return;
+        m_width = width;
+        setMaximumWidth(width);
+        updateGeometry();
+    }
+
 private:
+    int m_baseWidth;
     int m_width;
 };
 
@@ -128,25 +155,26 @@ private:
 
 // The one place that gives each command its texts, image, shortcut and handler.
 const std::array<MainWindow::CommandEntry, kCommandCount> MainWindow::kCommandTable { {
-    { Command::New, "New                      \tCtrl+N", images::kNew, "New", "Ctrl+N", true,
+    { Command::New, "&New                      \tCtrl+N", images::kNew, "New", "Ctrl+N", true,
         &MainWindow::newDocument },
-    { Command::Open, "Open\tCtrl+O", images::kOpen, "Open", "Ctrl+O", true, &MainWindow::open },
-    { Command::AddFromFile, "Add from File...\tCtrl+Q", images::kAdd, "Add from File...", "Ctrl+Q", true,
+    { Command::Open, "&Open\tCtrl+O", images::kOpen, "Open", "Ctrl+O", true, &MainWindow::open },
+    { Command::AddFromFile, "A&dd from File...\tCtrl+Q", images::kAdd, "Add from File...", "Ctrl+Q", true,
         &MainWindow::addFromFile },
-    { Command::Save, "Save\tCtrl+S", images::kSave, "Save", "Ctrl+S", true, &MainWindow::save },
-    { Command::SaveAs, "Save As...\tCtrl+Shift+S", images::kSaveAs, "Save As...", "Ctrl+Shift+S", true,
+    { Command::Save, "&Save\tCtrl+S", images::kSave, "Save", "Ctrl+S", true, &MainWindow::save },
+    { Command::SaveAs, "Save &As...\tCtrl+Shift+S", images::kSaveAs, "Save As...", "Ctrl+Shift+S", true,
         &MainWindow::saveAs },
-    { Command::End, "End\tAlt+F4", nullptr, nullptr, "Alt+F4", true, &MainWindow::endProgram },
-    { Command::Delete, "Delete", images::kDelete, "Delete", nullptr, true, &MainWindow::deleteFrame },
-    { Command::PasteFromFile, "Paste from File...\tCtrl+P", nullptr, nullptr, "Ctrl+P", true,
+    { Command::End, "&End\tAlt+F4", nullptr, nullptr, "Alt+F4", true, &MainWindow::endProgram },
+    { Command::Delete, "&Delete", images::kDelete, "Delete", nullptr, true, &MainWindow::deleteFrame },
+    { Command::PasteFromFile, "&Paste from File...\tCtrl+P", nullptr, nullptr, "Ctrl+P", true,
         &MainWindow::pasteFromFile },
-    { Command::SetAlphaFromColor, "Set Alpha from Color", nullptr, nullptr, nullptr, true,
-        &MainWindow::setAlphaFromColor },
-    { Command::Readme, "Readme\tF1", images::kReadme, "Help", "F1", true, &MainWindow::readme },
-    { Command::Website, "Website", nullptr, nullptr, nullptr, true, nullptr }, // the links reach the website
-    { Command::About, "About", images::kAbout, "About", nullptr, true, &MainWindow::openAboutWindow },
-    { Command::Shift, "Shift               ", nullptr, nullptr, nullptr, true, &MainWindow::shiftFrame },
-    { Command::Scale, "Scale", nullptr, nullptr, nullptr, true, &MainWindow::scale },
+    { Command::SetAlphaFromColor, "Set Alpha from &Color\tCtrl+Shift+T", nullptr, nullptr, "Ctrl+Shift+T",
+        true, &MainWindow::setAlphaFromColor },
+    { Command::Readme, "&Readme\tF1", images::kReadme, "Help", "F1", true, &MainWindow::readme },
+    { Command::Website, "&Website", nullptr, nullptr, nullptr, true, nullptr }, // the links reach the website
+    { Command::About, "&About", images::kAbout, "About", nullptr, true, &MainWindow::openAboutWindow },
+    { Command::Shift, "&Shift               \tCtrl+Shift+O", nullptr, nullptr, "Ctrl+Shift+O", true,
+        &MainWindow::shiftFrame },
+    { Command::Scale, "S&cale\tCtrl+Shift+R", nullptr, nullptr, "Ctrl+Shift+R", true, &MainWindow::scale },
 } };
 
 MainWindow::MainWindow(
@@ -181,14 +209,23 @@ MainWindow::MainWindow(
     m_splitter->setObjectName(QStringLiteral("PaneSplitter"));
     m_splitter->move(kSplitterPos);
     buildPaintTools(client);
+    setTabOrder(m_preview, m_strip); // Tab goes from the preview on to the strip
 
-    connect(m_strip, &views::FrameStrip::rowClicked, this, [this](int row) {
+    connect(m_strip, &views::FrameStrip::rowChosen, this, [this](int row) {
         // Not applyChanges: the strip keeps its click look, only the preview follows.
         if (m_editor.selectFrame(row).repaint)
-            m_preview->update();
+            m_preview->refresh();
     });
-    connect(m_preview, &views::PreviewCanvas::zoomTextChanged, this,
-        [this](const QString& text) { setStatusText(StatusText::Zoom, text); });
+    connect(m_strip, &views::FrameStrip::deleteRequested, action(Command::Delete), &QAction::trigger);
+    connect(m_preview, &views::PreviewCanvas::zoomTextChanged, this, [this](const QString& text) {
+        setStatusText(StatusText::Zoom, text);
+        showZoom();
+    });
+    connect(m_splitter, &views::PaneSplitter::separatorDragged, this, [this](int position) {
+        m_chosenStripPane = m_splitter->width() - views::PaneSplitter::kBarWidth - position;
+    });
+    connect(this, &MainWindow::programEnded, this, &MainWindow::saveLayout);
+    buildZoomActions();
 
     // Outer size clamped to the screen, centred on it.
     QSize size = kStartSize;
@@ -199,7 +236,64 @@ MainWindow::MainWindow(
     }
     resize(size);
     move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    restoreLayout();
     fitPanes();
+}
+
+void MainWindow::restoreLayout()
+{
+    if (m_settings == nullptr)
+        return;
+    const QByteArray geometry = m_settings->value(kGeometryKey).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    bool ok = false;
+    const int strip = m_settings->value(kStripPaneKey).toInt(&ok);
+    if (ok && strip > 0)
+        m_chosenStripPane = strip;
+}
+
+void MainWindow::saveLayout()
+{
+    if (m_settings == nullptr)
+        return;
+    m_settings->setValue(kGeometryKey, saveGeometry());
+    if (m_chosenStripPane)
+        m_settings->setValue(kStripPaneKey, *m_chosenStripPane);
+}
+
+void MainWindow::buildZoomActions()
+{
+    const struct {
+        ZoomKey key;
+        const char* name;
+        QKeySequence keys;
+    } entries[] = {
+        { ZoomKey::In, "ZoomIn", QKeySequence::ZoomIn },
+        { ZoomKey::Out, "ZoomOut", QKeySequence::ZoomOut },
+        { ZoomKey::ActualSize, "ZoomActualSize", QKeySequence(QStringLiteral("Ctrl+0")) },
+        { ZoomKey::Fit, "ZoomFit", QKeySequence(QStringLiteral("F")) },
+    };
+    for (const auto& entry : entries) {
+        auto* zoom = new QAction(QString::fromLatin1(entry.name), this);
+        zoom->setObjectName(QString::fromLatin1(entry.name));
+        zoom->setShortcut(entry.keys);
+        zoom->setShortcutContext(Qt::WindowShortcut);
+        addAction(zoom);
+        m_zoomActions[static_cast<std::size_t>(entry.key)] = zoom;
+    }
+    connect(zoomAction(ZoomKey::In), &QAction::triggered, this, [this] { m_preview->stepZoom(1); });
+    connect(zoomAction(ZoomKey::Out), &QAction::triggered, this, [this] { m_preview->stepZoom(-1); });
+    connect(zoomAction(ZoomKey::ActualSize), &QAction::triggered, this,
+        [this] { applyZoomChoice(views::kDefaultZoomItem); });
+    connect(zoomAction(ZoomKey::Fit), &QAction::triggered, this,
+        [this] { applyZoomChoice(static_cast<int>(views::kZoomItems.size())); });
+    m_zoomBox->setToolTip(
+        QStringLiteral("Zoom (%1, %2, %3; Fit %4)")
+            .arg(zoomAction(ZoomKey::In)->shortcut().toString(QKeySequence::NativeText),
+                zoomAction(ZoomKey::Out)->shortcut().toString(QKeySequence::NativeText),
+                zoomAction(ZoomKey::ActualSize)->shortcut().toString(QKeySequence::NativeText),
+                zoomAction(ZoomKey::Fit)->shortcut().toString(QKeySequence::NativeText)));
 }
 
 MainWindow::~MainWindow() = default;
@@ -215,12 +309,12 @@ void MainWindow::buildActions()
         auto* action = new QAction(QString::fromLatin1(entry.text), this);
         if (entry.image)
             action->setIcon(QIcon(QString::fromLatin1(entry.image)));
-        if (entry.toolTip)
-            action->setToolTip(QString::fromLatin1(entry.toolTip));
         // The text already carries the shortcut text after its tab, so the menu adds none of its own.
         if (entry.shortcut)
             action->setShortcut(
                 QKeySequence(QString::fromLatin1(entry.shortcut), QKeySequence::PortableText));
+        if (entry.toolTip)
+            action->setToolTip(withShortcut(QString::fromLatin1(entry.toolTip), action->shortcut()));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setEnabled(entry.enabled);
         if (const Handler handler = entry.handler)
@@ -230,9 +324,9 @@ void MainWindow::buildActions()
     }
     m_frameContextMenu.addAction(action(Command::Delete));
 
-    m_undoAction = new QAction(QStringLiteral("Undo\tCtrl+Z"), this);
+    m_undoAction = new QAction(QStringLiteral("&Undo\tCtrl+Z"), this);
     m_undoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z"), QKeySequence::PortableText));
-    m_redoAction = new QAction(QStringLiteral("Redo\tCtrl+Y"), this);
+    m_redoAction = new QAction(QStringLiteral("&Redo\tCtrl+Y"), this);
     m_redoAction->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+Y"), QKeySequence::PortableText),
         QKeySequence(QStringLiteral("Ctrl+Shift+Z"), QKeySequence::PortableText) });
     for (QAction* step : { m_undoAction, m_redoAction }) {
@@ -243,7 +337,7 @@ void MainWindow::buildActions()
     connect(m_undoAction, &QAction::triggered, this, [this] { applyChanges(m_editor.undo()); });
     connect(m_redoAction, &QAction::triggered, this, [this] { applyChanges(m_editor.redo()); });
 
-    m_windowsPreviewAction = new QAction(QStringLiteral("Windows Preview\tCtrl+Shift+W"), this);
+    m_windowsPreviewAction = new QAction(QStringLiteral("&Windows Preview\tCtrl+Shift+W"), this);
     m_windowsPreviewAction->setShortcut(
         QKeySequence(QStringLiteral("Ctrl+Shift+W"), QKeySequence::PortableText));
     m_windowsPreviewAction->setShortcutContext(Qt::WindowShortcut);
@@ -253,7 +347,7 @@ void MainWindow::buildActions()
 
 void MainWindow::buildCompressAction()
 {
-    m_compressAction = new QAction(QStringLiteral("Compress Large Frames"), this);
+    m_compressAction = new QAction(QStringLiteral("&Compress Large Frames"), this);
     m_compressAction->setCheckable(true);
     const bool on = m_settings != nullptr && m_settings->value(kCompressKey, false).toBool();
     m_compressAction->setChecked(on);
@@ -324,6 +418,7 @@ void MainWindow::buildToolbar(QWidget* client)
             m_zoomBox->setEditable(false);
             for (const views::ZoomItem& item : views::kZoomItems)
                 m_zoomBox->addItem(QString::fromLatin1(item.text));
+            m_zoomBox->addItem(QString::fromLatin1(views::kFitItemText));
             m_zoomBox->setCurrentIndex(views::kDefaultZoomItem);
             m_zoomBox->resize(60, m_zoomBox->sizeHint().height());
             // Only the user's choice counts: activated is not sent when the program sets the item.
@@ -348,7 +443,7 @@ void MainWindow::buildPaintTools(QWidget* client)
     m_paint = new PaintControls(
         m_editor, *m_tools, this, [this](const editor::Changes& changes) { applyChanges(changes); });
     // Before Help, which stays last.
-    auto* menu = new QMenu(QStringLiteral("&Tools"), this);
+    auto* menu = new QMenu(QStringLiteral("T&ools"), this);
     menu->setObjectName(QStringLiteral("ToolsMenu"));
     m_paint->fillMenu(menu);
     menuBar()->insertMenu(menuBar()->actions().constLast(), menu);
@@ -374,7 +469,7 @@ void MainWindow::buildStatusBar()
 
 void MainWindow::setStatusText(StatusText field, const QString& text)
 {
-    m_statusFields[static_cast<std::size_t>(field)]->setText(text);
+    static_cast<StatusField*>(m_statusFields[static_cast<std::size_t>(field)])->showText(text);
 }
 
 void MainWindow::fitPanes()
@@ -382,9 +477,8 @@ void MainWindow::fitPanes()
     // The window's height counts from the top of its menu bar, which kRowsHeight allows for.
     const int w = width();
     const int h = height();
-    m_splitter->setFirstMinimum(w - m_stripWidth);
     m_splitter->resize(std::max(w - 10, 0), std::max(h - kRowsHeight, 0));
-    m_splitter->setSeparatorPosition(w - m_stripWidth - 10);
+    applyStripWidth();
 }
 
 void MainWindow::setStripWidth(int width)
@@ -395,18 +489,44 @@ void MainWindow::setStripWidth(int width)
 
 void MainWindow::applyStripWidth()
 {
-    const int w = width();
-    m_splitter->setFirstMinimum(w - m_stripWidth);
-    m_splitter->setSeparatorPosition(w - m_stripWidth - 10);
+    // The strip keeps the width the user gave it, never narrower than its thumbnails need.
+    const int minimum = m_stripWidth - 14;
+    const int strip = std::max(minimum, m_chosenStripPane.value_or(0));
+    m_splitter->setFirstMinimum(0);
+    m_splitter->setSecondMinimum(minimum);
+    m_splitter->setSeparatorPosition(m_splitter->width() - views::PaneSplitter::kBarWidth - strip);
 }
 
 void MainWindow::applyZoomChoice(int index)
 {
-    if (index < 0 || index >= static_cast<int>(views::kZoomItems.size()))
+    if (index == static_cast<int>(views::kZoomItems.size())) {
+        m_preview->fitFrame();
+    } else if (index >= 0 && index < static_cast<int>(views::kZoomItems.size())) {
+        m_preview->setZoomOffset(views::kZoomItems[static_cast<std::size_t>(index)].offset);
+    } else {
         return;
-    const float offset = views::kZoomItems[static_cast<std::size_t>(index)].offset;
-    m_preview->setZoomOffset(offset);
-    setStatusText(StatusText::Zoom, views::zoomText(offset));
+    }
+    setStatusText(StatusText::Zoom, views::zoomText(m_preview->zoomOffset()));
+    showZoom();
+}
+
+void MainWindow::showZoom()
+{
+    const QSignalBlocker quiet(m_zoomBox);
+    if (m_preview->isFitting()) {
+        m_zoomBox->setCurrentIndex(static_cast<int>(views::kZoomItems.size()));
+        return;
+    }
+    const float offset = m_preview->zoomOffset();
+    const auto item = std::find_if(views::kZoomItems.begin(), views::kZoomItems.end(),
+        [offset](const views::ZoomItem& zoom) { return zoom.offset == offset; });
+    if (item != views::kZoomItems.end()) {
+        m_zoomBox->setCurrentIndex(static_cast<int>(item - views::kZoomItems.begin()));
+        return;
+    }
+    // A zoom no item names, as the wheel reaches: shown as the box's placeholder.
+    m_zoomBox->setPlaceholderText(views::zoomText(offset));
+    m_zoomBox->setCurrentIndex(-1);
 }
 
 void MainWindow::applyChanges(const editor::Changes& changes)
@@ -438,7 +558,7 @@ void MainWindow::applyChanges(const editor::Changes& changes)
 
 void MainWindow::repaintViews()
 {
-    m_preview->update();
+    m_preview->refresh();
     m_strip->refresh(); // a repaint the strip did not cause shows no hover
     m_strip->showSelection(); // the program may have chosen a row out of sight
 }

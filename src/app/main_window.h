@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -66,11 +67,14 @@ public:
     QAction* windowsPreviewAction() const { return m_windowsPreviewAction; }
     WindowsPreview* windowsPreview() const { return m_windowsPreview; }
 
-    // Fits the splitter and its panes to the window: the preview as wide as the window less the strip's
-    // width, the strip the rest.
+    // Fits the splitter and its panes to the window: the strip as wide as the user dragged it, at least
+    // the width reserved for it less 14, the preview the rest.
     void fitPanes();
     // The width reserved for the strip: set from the largest frame after each import, kept otherwise.
     int stripWidth() const { return m_stripWidth; }
+    // The keys that zoom the preview: in, out, to 100 % and to fit.
+    enum class ZoomKey { In, Out, ActualSize, Fit };
+    QAction* zoomAction(ZoomKey key) const { return m_zoomActions[static_cast<std::size_t>(key)]; }
     void setStripWidth(int width);
     // Shows what a command changed.
     void applyChanges(const editor::Changes& changes);
@@ -108,10 +112,16 @@ private:
     void buildToolbar(QWidget* client);
     void buildStatusBar();
     void buildPaintTools(QWidget* client);
+    void buildZoomActions();
+    // Restores the window's place, size and strip width from the settings, and saves them at the end.
+    void restoreLayout();
+    void saveLayout();
 
     // What fitPanes does that an import also needs: the first pane's minimum and the separator.
     void applyStripWidth();
     void applyZoomChoice(int index);
+    // The ZoomBox shows the zoom the preview uses: its item, "Fit" while fitting, or the zoom's text.
+    void showZoom();
     // The status bar's fields, left to right.
     enum class StatusText { FileName, FrameCount, Zoom, Pixel };
     void setStatusText(StatusText field, const QString& text);
@@ -153,8 +163,10 @@ private:
     views::PaneSplitter* m_splitter = nullptr;
     views::PaintTools* m_tools = nullptr;
     PaintControls* m_paint = nullptr;
+    std::array<QAction*, 4> m_zoomActions {};
     std::unique_ptr<AboutWindow> m_about;
     int m_stripWidth;
+    std::optional<int> m_chosenStripPane; // the strip's width as the user dragged the divider
 };
 
 } // namespace tessarine::app

@@ -7,10 +7,16 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include "imaging/resample.h"
 
 #include <algorithm>
 
@@ -18,11 +24,26 @@ namespace tessarine::app {
 
 namespace {
 
-constexpr int kSizeColumns = 2;
+constexpr int kSizeColumns = 3;
 
 const QString kSizesKey = QStringLiteral("Scale/sizes");
 const QString kCustomKey = QStringLiteral("Scale/custom");
 const QString kReplaceKey = QStringLiteral("Scale/replace");
+const QString kCrispKey = QStringLiteral("Scale/crisp");
+
+// The grounds the previews sit on: an icon must read on a light taskbar and a dark one.
+const QColor kLightGround(0xf3, 0xf3, 0xf3);
+const QColor kDarkGround(0x20, 0x20, 0x20);
+constexpr int kPreviewGap = 8;
+constexpr QSize kPreviewViewport(520, 300);
+
+QString setText(const QString& name, std::span<const int> sides)
+{
+    QStringList numbers;
+    for (const int side : sides)
+        numbers << QString::number(side);
+    return QStringLiteral("%1 (%2)").arg(name, numbers.join(QStringLiteral(", ")));
+}
 
 QString marksText(const editor::ScaleOffer& offer, imaging::PixelSize size)
 {
@@ -96,14 +117,42 @@ ScaleDialog::ScaleDialog(const editor::ScaleOffer& offer, QWidget* parent)
     m_replaceBox->setObjectName(QStringLiteral("replaceBox"));
     m_replaceBox->setChecked(offer.preset.replaceExisting);
 
+    m_windowsSet = new QPushButton(setText(QStringLiteral("Windows"), editor::kWindowsSizes), this);
+    m_windowsSet->setObjectName(QStringLiteral("windowsSet"));
+    m_windowsAllSet = new QPushButton(
+        setText(QStringLiteral("Windows, all scales"), editor::kWindowsAllScalesSizes), this);
+    m_windowsAllSet->setObjectName(QStringLiteral("windowsAllSet"));
+    auto* sets = new QVBoxLayout;
+    sets->addWidget(m_windowsSet);
+    sets->addWidget(m_windowsAllSet);
+    connect(m_windowsSet, &QPushButton::clicked, this, [this] { tickOnly(editor::kWindowsSizes); });
+    connect(
+        m_windowsAllSet, &QPushButton::clicked, this, [this] { tickOnly(editor::kWindowsAllScalesSizes); });
+
+    m_crispBox = new QCheckBox(QStringLiteral("Crisp edges"), this);
+    m_crispBox->setObjectName(QStringLiteral("crispBox"));
+    m_crispBox->setChecked(offer.preset.crisp);
+
+    m_preview = new QLabel;
+    m_preview->setObjectName(QStringLiteral("scalePreview"));
+    m_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* previewArea = new QScrollArea(this);
+    previewArea->setObjectName(QStringLiteral("scalePreviewArea"));
+    previewArea->setWidget(m_preview);
+    previewArea->setWidgetResizable(false);
+    previewArea->setFixedSize(kPreviewViewport);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sizes);
+    layout->addLayout(sets);
     layout->addLayout(customRow);
     layout->addWidget(m_replaceBox);
+    layout->addWidget(m_crispBox);
+    layout->addWidget(previewArea);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -116,6 +165,75 @@ ScaleDialog::ScaleDialog(const editor::ScaleOffer& offer, QWidget* parent)
     connect(m_customWidth, &QSpinBox::valueChanged, this, &ScaleDialog::showCustomMarks);
     connect(m_customHeight, &QSpinBox::valueChanged, this, &ScaleDialog::showCustomMarks);
     showCustomMarks();
+
+    // Every change of what is chosen shows at once in the previews.
+    for (QCheckBox* box : m_sizeBoxes)
+        connect(box, &QCheckBox::toggled, this, &ScaleDialog::updatePreview);
+    connect(m_customBox, &QCheckBox::toggled, this, &ScaleDialog::updatePreview);
+    connect(m_customWidth, &QSpinBox::valueChanged, this, &ScaleDialog::updatePreview);
+    connect(m_customHeight, &QSpinBox::valueChanged, this, &ScaleDialog::updatePreview);
+    connect(m_crispBox, &QCheckBox::toggled, this, &ScaleDialog::updatePreview);
+    updatePreview();
+}
+
+void ScaleDialog::tickOnly(std::span<const int> sides)
+{
+    for (std::size_t i = 0; i < m_sizeBoxes.size(); ++i)
+        m_sizeBoxes[i]->setChecked(
+            std::find(sides.begin(), sides.end(), editor::kStandardScaleSizes[i]) != sides.end());
+}
+
+// Two bands, light then dark; in each, every chosen size at 1:1 and then at 2x, bottoms aligned.
+void ScaleDialog::updatePreview()
+{
+    const editor::ScaleChoice chosen = choice();
+    const std::vector<imaging::PixelSize> sizes = editor::chosenSizes(chosen);
+    std::vector<imaging::Image> scaled
+        = imaging::scaleToSizes(m_offer.picture, sizes, { .crisp = chosen.crisp });
+
+    int width = kPreviewGap;
+    int tallest = 0;
+    m_previewPlaces.clear();
+    for (const imaging::PixelSize size : sizes) {
+        m_previewPlaces.push_back({ size, QPoint(width, 0) });
+        width += 3 * size.width + 2 * kPreviewGap;
+        tallest = std::max(tallest, 2 * size.height);
+    }
+    m_previewBandHeight = tallest + 2 * kPreviewGap;
+    QImage canvas(std::max(width, 1), 2 * m_previewBandHeight, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    painter.fillRect(0, 0, canvas.width(), m_previewBandHeight, kLightGround);
+    painter.fillRect(0, m_previewBandHeight, canvas.width(), m_previewBandHeight, kDarkGround);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (scaled[i].isNull())
+            continue;
+        const QImage picture(scaled[i].pixels().data(), scaled[i].width(), scaled[i].height(),
+            static_cast<qsizetype>(scaled[i].stride()), QImage::Format_ARGB32);
+        for (const bool dark : { false, true }) {
+            for (const int factor : { 1, 2 })
+                painter.drawImage(previewRect(sizes[i], factor, dark), picture);
+        }
+    }
+    painter.end();
+    m_preview->setPixmap(QPixmap::fromImage(canvas));
+    m_preview->resize(canvas.size());
+}
+
+QImage ScaleDialog::previewImage() const
+{
+    return m_preview->pixmap().toImage();
+}
+
+QRect ScaleDialog::previewRect(imaging::PixelSize size, int factor, bool dark) const
+{
+    for (const auto& [placed, at] : m_previewPlaces) {
+        if (placed != size)
+            continue;
+        const int left = at.x() + (factor == 1 ? 0 : size.width + kPreviewGap);
+        const int bottom = (dark ? 2 : 1) * m_previewBandHeight - kPreviewGap;
+        return QRect(left, bottom - factor * size.height, factor * size.width, factor * size.height);
+    }
+    return {};
 }
 
 editor::ScaleChoice ScaleDialog::choice() const
@@ -128,6 +246,7 @@ editor::ScaleChoice ScaleDialog::choice() const
     if (m_customBox->isChecked())
         chosen.custom = imaging::PixelSize { m_customWidth->value(), m_customHeight->value() };
     chosen.replaceExisting = m_replaceBox->isChecked();
+    chosen.crisp = m_crispBox->isChecked();
     return chosen;
 }
 
@@ -163,6 +282,7 @@ std::optional<editor::ScaleChoice> loadScaleChoice(const QSettings& settings)
             choice.custom = imaging::PixelSize { width, height };
     }
     choice.replaceExisting = settings.value(kReplaceKey).toBool();
+    choice.crisp = settings.value(kCrispKey).toBool();
     return choice;
 }
 
@@ -176,6 +296,7 @@ void saveScaleChoice(QSettings& settings, const editor::ScaleChoice& choice)
         choice.custom ? QStringLiteral("%1x%2").arg(choice.custom->width).arg(choice.custom->height)
                       : QString());
     settings.setValue(kReplaceKey, choice.replaceExisting);
+    settings.setValue(kCrispKey, choice.crisp);
 }
 
 } // namespace tessarine::app

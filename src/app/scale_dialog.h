@@ -4,12 +4,19 @@
 #include "editor/scale_offer.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
 
 #include <array>
 #include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QSettings;
 class QSpinBox;
 
@@ -30,9 +37,19 @@ public:
     QSpinBox* customWidth() const { return m_customWidth; }
     QSpinBox* customHeight() const { return m_customHeight; }
     QCheckBox* replaceBox() const { return m_replaceBox; }
+    QCheckBox* crispBox() const { return m_crispBox; }
+    QPushButton* windowsSetButton() const { return m_windowsSet; }
+    QPushButton* windowsAllSetButton() const { return m_windowsAllSet; }
+    // The previews as shown: each chosen size at 1:1 and 2x, on a light ground above a dark one.
+    QImage previewImage() const;
+    // Where the preview of size at factor (1 or 2) lies in previewImage() on the light or dark ground;
+    // empty for a size not chosen.
+    QRect previewRect(imaging::PixelSize size, int factor, bool dark) const;
 
 private:
     void showCustomMarks();
+    void tickOnly(std::span<const int> sides);
+    void updatePreview();
 
     editor::ScaleOffer m_offer;
     std::array<QCheckBox*, editor::kStandardScaleSizes.size()> m_sizeBoxes {};
@@ -41,6 +58,12 @@ private:
     QSpinBox* m_customHeight = nullptr;
     QLabel* m_customMarks = nullptr;
     QCheckBox* m_replaceBox = nullptr;
+    QCheckBox* m_crispBox = nullptr;
+    QPushButton* m_windowsSet = nullptr;
+    QPushButton* m_windowsAllSet = nullptr;
+    QLabel* m_preview = nullptr;
+    std::vector<std::pair<imaging::PixelSize, QPoint>> m_previewPlaces; // each size's 1:1 copy on light
+    int m_previewBandHeight = 0;
 };
 
 // The last choice accepted, nullopt before the first; entries that are not sizes we offer are dropped.

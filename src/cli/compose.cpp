@@ -15,17 +15,21 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
 {
     frames::FrameList frames;
     for (const auto& path : images) {
-        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, frames::kFrameLimits)) {
+        // Only what the frames so far leave of the job's budget: three huge icons are refused, not held.
+        const imaging::Limits limits = frames::limitsLeft(frames::kFrameLimits, frames);
+        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits)) {
             const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
             switch (judgement.verdict) {
             case frames::ImportVerdict::NeedsScaling: // only --sizes scales
             case frames::ImportVerdict::TooLarge:
                 err << editor::refusalMessage(judgement.verdict, path) << '\n';
                 return kExitFailure;
+            case frames::ImportVerdict::OverBudget:
+                err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason()
+                    << '\n';
+                return kExitFailure;
             case frames::ImportVerdict::Invalid:
-                // A file that could not be read at all says why; one that is no image needs no more words.
-                reportInvalidFile(path, err,
-                    decoded.error() == imaging::DecodeError::CannotOpen ? decoded.detail() : std::string());
+                reportInvalidFile(path, err, invalidReason(decoded));
                 return kExitFailure;
             case frames::ImportVerdict::DuplicateSize:
                 // The program asks here; a build script keeps the file and is told.

@@ -4,8 +4,11 @@
 #include "cli/compose.h"
 #include "cli/reporting.h"
 #include "editor/messages.h"
+#include "editor/scale_offer.h"
 #include "frames/import_rules.h"
+#include "imaging/decoders.h"
 #include "imaging/resample.h"
+#include "imaging/svg_renderer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,9 +20,13 @@ namespace tessarine::cli {
 namespace {
 
 struct Source {
-    imaging::Image image;
+    imaging::Image image; // empty for a vector
     std::string path;
+    std::optional<imaging::VectorSource> vector;
 };
+
+// The sources one run may hold at once: two of the largest pictures that may be scaled.
+constexpr std::int64_t kSourcePixels = 2 * frames::kJobPixels;
 
 std::int64_t area(const imaging::Image& image)
 {
@@ -32,12 +39,17 @@ bool atLeast(const imaging::Image& image, int side)
     return image.width() >= side || image.height() >= side;
 }
 
-// The image a frame of side x side is made from: the first of exactly that size, else the smallest at
-// least that large, else the largest (the first of equal areas each time).
+// The image a frame of side x side is made from: the first picture of exactly that size (drawn by hand for
+// it), else the first vector, else the smallest picture at least that large, else the largest (the first of
+// equal areas each time).
 std::size_t chooseSource(const std::vector<Source>& sources, int side)
 {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (sources[i].image.width() == side && sources[i].image.height() == side)
+            return i;
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i].vector)
             return i;
     }
     std::optional<std::size_t> smallest;
@@ -52,10 +64,40 @@ std::size_t chooseSource(const std::vector<Source>& sources, int side)
     return smallest.value_or(largest);
 }
 
+// An SVG given to --sizes: its vector, to render each size from; nullopt for any other file. On a refusal
+// says so on err and sets refused.
+std::optional<imaging::VectorSource> readVector(const std::string& path, std::ostream& err, bool& refused)
+{
+    auto read = imaging::readInputFile(path);
+    const auto* input = std::get_if<imaging::InputBytes>(&read);
+    if (!input || !input->whole() || imaging::sniffFormat(input->bytes) != imaging::ImageFormat::Svg)
+        return std::nullopt;
+    imaging::VectorResult loaded = imaging::loadSvg(input->bytes);
+    if (!loaded) {
+        reportInvalidFile(path, err, loaded.detail());
+        refused = true;
+        return std::nullopt;
+    }
+    return std::move(loaded).value();
+}
+
+// An item as a message shows it: at most a readable length, so a pasted megabyte stays one line.
+std::string shownItem(std::string_view item)
+{
+    constexpr std::size_t kShownLength = 20;
+    if (item.size() <= kShownLength)
+        return std::string(item);
+    return std::string(item.substr(0, kShownLength)) + "...";
+}
+
 } // namespace
 
 std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem)
 {
+    if (text == "windows")
+        return std::vector<int>(editor::kWindowsSizes.begin(), editor::kWindowsSizes.end());
+    if (text == "windows-all")
+        return std::vector<int>(editor::kWindowsAllScalesSizes.begin(), editor::kWindowsAllScalesSizes.end());
     std::vector<int> sizes;
     while (true) {
         const std::size_t comma = text.find(',');
@@ -63,17 +105,17 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
         int size = 0;
         const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), size);
         if (item.empty() || error != std::errc() || end != item.data() + item.size()) {
-            problem = item.empty() ? std::string("a size is missing")
-                                   : "'" + std::string(item) + "' is not a size";
+            problem
+                = item.empty() ? std::string("a size is missing") : "'" + shownItem(item) + "' is not a size";
             return std::nullopt;
         }
         if (size < 1 || size > frames::kMaxFrameSide) {
             problem
-                = "size " + std::string(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
+                = "size " + shownItem(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
             return std::nullopt;
         }
         if (std::find(sizes.begin(), sizes.end(), size) != sizes.end()) {
-            problem = "size " + std::string(item) + " is given twice";
+            problem = "size " + shownItem(item) + " is given twice";
             return std::nullopt;
         }
         sizes.push_back(size);
@@ -85,18 +127,51 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
 
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
     std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout,
-    const std::optional<imaging::Rgb>& transparent)
+    const std::optional<imaging::Rgb>& transparent, const imaging::ScaleOptions& scale)
 {
+    // The frames asked for must fit the job's budget; a source is decoded only once that is known.
+    std::int64_t framePixels = 0;
+    for (const int side : sizes)
+        framePixels += std::int64_t { side } * side;
+    if (framePixels > frames::kJobPixels) {
+        err << editor::refusalMessage(frames::ImportVerdict::OverBudget, out.string()) << ": "
+            << editor::overBudgetReason() << '\n';
+        return kExitFailure;
+    }
+
     std::vector<Source> sources;
+    std::int64_t sourcePixels = 0;
+    std::vector<std::filesystem::path> decodedPaths;
     for (const auto& path : images) {
-        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, imaging::kScaleSourceLimits)) {
+        // A file given again adds nothing: the first of equal pictures is always the one chosen.
+        std::error_code ec;
+        if (std::any_of(decodedPaths.begin(), decodedPaths.end(),
+                [&](const auto& earlier) { return std::filesystem::equivalent(earlier, path, ec); }))
+            continue;
+        decodedPaths.emplace_back(path);
+        bool refused = false;
+        if (auto vector = readVector(path, err, refused)) {
+            sources.push_back({ {}, path, std::move(vector) });
+            continue;
+        }
+        if (refused)
+            return kExitFailure;
+        imaging::Limits limits = imaging::kScaleSourceLimits;
+        limits.maxPixels = kSourcePixels - sourcePixels;
+        // Nothing is made larger than the largest size; above it, a picture stays a source to scale down.
+        limits.scaledDownTo = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()) + 1;
+        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits)) {
             const frames::ImportJudgement judgement = frames::judgeImport(decoded, {});
             switch (judgement.verdict) {
             case frames::ImportVerdict::TooLarge:
                 err << editor::scaleSourceRefusal(path) << '\n';
                 return kExitFailure;
+            case frames::ImportVerdict::OverBudget:
+                err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason()
+                    << '\n';
+                return kExitFailure;
             case frames::ImportVerdict::Invalid:
-                err << editor::refusalMessage(judgement.verdict, path) << '\n';
+                reportInvalidFile(path, err, invalidReason(decoded));
                 return kExitFailure;
             case frames::ImportVerdict::Accept:
             case frames::ImportVerdict::DuplicateSize:
@@ -104,9 +179,10 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
                 break;
             }
             imaging::Image image = std::move(decoded).image();
+            sourcePixels += area(image);
             if (transparent)
                 imaging::setAlphaFromColor(image, *transparent, 0);
-            sources.push_back({ std::move(image), path });
+            sources.push_back({ std::move(image), path, std::nullopt });
         }
     }
     if (sources.empty())
@@ -130,13 +206,15 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         }
         if (wanted.empty())
             continue;
-        std::vector<imaging::Image> made = imaging::scaleToSizes(sources[s].image, wanted);
+        std::vector<imaging::Image> made = sources[s].vector
+            ? imaging::renderSvgToSizes(*sources[s].vector, wanted, scale)
+            : imaging::scaleToSizes(sources[s].image, wanted, scale);
         for (std::size_t k = 0; k < at.size(); ++k)
             list[at[k]] = frames::Frame::fromImage(std::move(made[k]), sources[s].path);
     }
     for (std::size_t i = 0; i < sides.size(); ++i) {
         const imaging::Image& from = sources[chosen[i]].image;
-        if (!atLeast(from, sides[i]))
+        if (!sources[chosen[i]].vector && !atLeast(from, sides[i]))
             err << editor::enlargedWarning(sides[i], sides[i], from.width(), from.height()) << '\n';
     }
     return writeIconReporting(list, out, err, layout);

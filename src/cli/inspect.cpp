@@ -112,6 +112,8 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
     if (!icon)
         return kExitFailure;
     OutputFolder target(folder);
+    std::optional<ico::ReplaceBatch> batch;
+    std::vector<std::filesystem::path> written;
 
     int status = kExitOk;
     for (const auto& entry : icon->entries) {
@@ -139,16 +141,28 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
             status = kExitFailure;
             continue;
         }
-        const std::filesystem::path file = target.path()
-            / (std::to_string(entry.index) + "-" + std::to_string(entry.width) + "x"
-                + std::to_string(entry.height) + ".png");
+        const std::string name = std::to_string(entry.index) + "-" + std::to_string(entry.width) + "x"
+            + std::to_string(entry.height) + ".png";
+        if (!batch)
+            batch.emplace(target.path());
         // A link found in the folder is never written through: someone else may have put it there.
-        if (!writeFileReporting(file, png, err, ico::LinkPolicy::Refuse)) {
+        if (!reportReplace(target.path() / name, batch->add(name, png), err)) {
             status = kExitFailure;
             continue;
         }
-        target.used();
-        out << file.string() << '\n';
+        written.push_back(target.path() / name);
+    }
+    // The files become durable together, and only then take their names.
+    if (batch) {
+        const std::vector<ico::ReplaceResult> results = batch->commit();
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (!reportReplace(written[i], results[i], err)) {
+                status = kExitFailure;
+                continue;
+            }
+            target.used();
+            out << written[i].string() << '\n';
+        }
     }
     return status;
 }

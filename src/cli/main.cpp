@@ -19,29 +19,40 @@ namespace {
 
 using namespace tessarine::cli;
 
-constexpr std::string_view kUsage = "usage: tessarine-cli -o OUT.ico IMAGE...\n"
-                                    "       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n"
-                                    "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
-                                    "       tessarine-cli --list ICON.ico\n"
-                                    "       tessarine-cli --extract ICON.ico DIR\n"
-                                    "       tessarine-cli --check ICON.ico\n"
-                                    "       tessarine-cli --review SHEET.png ICON.ico\n"
-                                    "       tessarine-cli --help | --version\n";
+constexpr std::string_view kUsage
+    = "usage: tessarine-cli -o OUT.ico IMAGE...\n"
+      "       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n"
+      "       tessarine-cli -o OUT.ico --sizes windows|windows-all [--crisp] IMAGE...\n"
+      "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
+      "       tessarine-cli --list ICON.ico\n"
+      "       tessarine-cli --extract ICON.ico DIR\n"
+      "       tessarine-cli --check ICON.ico\n"
+      "       tessarine-cli --review SHEET.png ICON.ico\n"
+      "       tessarine-cli --help | --version\n";
 
 constexpr std::string_view kHelp
     = "Composes Windows icon files from images, lists and extracts their entries.\n"
       "\n"
-      "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000), at most\n"
-      "                            512x512 each, ordered smallest area first; OUT.ico is replaced only by a\n"
+      "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000, SVG), at\n"
+      "                            most 512x512 each (an SVG at its own size, fitted in 512x512), ordered\n"
+      "                            smallest area first; OUT.ico is replaced only by a\n"
       "                            complete file, and only when it is a regular file (or a link to one).\n"
       "                            Images of a size already given are kept, with a warning. An icon or\n"
       "                            cursor file gives one frame per distinct size it holds. Arguments after\n"
-      "                            -- are images, even when they begin with '-'.\n"
+      "                            -- are images, even when they begin with '-'. Options may also follow "
+      "the\n"
+      "                            images.\n"
       "  -o OUT.ico --sizes N,N... IMAGE...\n"
       "                            exactly the listed square sizes, each 1 to 512 (e.g. 16,24,32,48,256).\n"
       "                            An image of a listed size is used as it is; otherwise the smallest image\n"
       "                            at least that large is scaled down to it, or else the largest is scaled\n"
-      "                            up, with a warning. Images may be up to 4096x4096 here.\n"
+      "                            up, with a warning. Images may be up to 4096x4096 here. An SVG (or SVGZ)\n"
+      "                            gives every size it is used for, rendered from the vector at that size.\n"
+      "  --sizes windows           16,24,32,48,256: the sizes Windows uses at 100 % display scaling\n"
+      "  --sizes windows-all       16,20,24,30,32,36,40,48,60,64,72,80,96,128,256: at 100 to 200 %\n"
+      "  --crisp                   with --sizes: each size made smaller is moved by up to half a pixel so "
+      "that\n"
+      "                            hard edges fall on whole pixels (no halo is added)\n"
       "  --png-from SIZE           with -o: frames at least SIZE (1 to 512) wide are stored as PNG, the\n"
       "                            others as bitmaps; 256 is the usual choice. Without it, all are bitmaps.\n"
       "  --transparent '#RRGGBB'   with -o: pixels of exactly that colour become transparent in every image\n"
@@ -65,7 +76,12 @@ constexpr std::string_view kHelp
       "\n"
       "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
       "--extract also when an entry is unreadable, for --check also when a problem is found), 2 for wrong\n"
-      "arguments.\n";
+      "arguments.\n"
+      "\n"
+      "Files are written under a temporary name beside the target (.NAME.tmp-PID-N, for --extract\n"
+      ".tessarine.tmp-PID-N) and renamed into place when complete. A run killed outright (SIGKILL, power\n"
+      "loss) may leave such a file behind; it is safe to delete. All frames together may hold at most\n"
+      "4096x4096 pixels.\n";
 
 int usageError(std::string_view problem)
 {
@@ -99,14 +115,15 @@ std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
         static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value) };
 }
 
-// -o OUT.ico, --sizes LIST, --png-from SIZE and --transparent COLOUR in any order, among the images; "--"
-// ends the options.
+// -o OUT.ico, --sizes LIST, --crisp, --png-from SIZE and --transparent COLOUR in any order, before, among or
+// after the images; "--" ends the options.
 int compose(const std::vector<std::string>& args)
 {
     std::optional<std::string> out;
     std::optional<std::vector<int>> sizes;
     tessarine::ico::LayoutOptions layout;
     std::optional<tessarine::imaging::Rgb> transparent;
+    tessarine::imaging::ScaleOptions scale;
     std::vector<std::string> images;
     bool optionsEnded = false; // after "--" every argument is an image, even one beginning with '-'
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -117,7 +134,8 @@ int compose(const std::vector<std::string>& args)
         else if (arg == "--")
             optionsEnded = true;
         else if (arg == "-o") {
-            if (!hasValue || args[i + 1].empty())
+            // "-o -o x.png" is a slip, not an output named "-o"; "./-o" names such a file.
+            if (!hasValue || args[i + 1].empty() || args[i + 1][0] == '-')
                 return usageError("-o needs an output file");
             out = args[++i];
         } else if (arg == "--sizes") {
@@ -132,7 +150,9 @@ int compose(const std::vector<std::string>& args)
             if (!width)
                 return usageError("--png-from needs a width from 1 to 512");
             layout.pngFromWidth = *width;
-        } else if (arg == "--transparent") {
+        } else if (arg == "--crisp")
+            scale.crisp = true;
+        else if (arg == "--transparent") {
             transparent = hasValue ? parseColor(args[++i]) : std::nullopt;
             if (!transparent)
                 return usageError("--transparent needs a colour as #RRGGBB");
@@ -143,7 +163,7 @@ int compose(const std::vector<std::string>& args)
         return usageError("-o needs an output file");
     if (images.empty())
         return usageError("-o needs at least one image");
-    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent)
+    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent, scale)
                  : composeIcon(*out, images, std::cerr, layout, transparent);
 }
 
@@ -184,9 +204,8 @@ int run(const std::vector<std::string>& args)
             return usageError("--review takes a picture to write and an icon file");
         return reviewIcon(args[1], args[2], std::cerr);
     }
-    if (command == "-o" || command == "--sizes" || command == "--png-from" || command == "--transparent")
-        return compose(args);
-    return usageError("unknown option " + command);
+    // Composing takes its options anywhere, before or after the images, as GNU tools do.
+    return compose(args);
 }
 
 } // namespace

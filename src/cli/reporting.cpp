@@ -17,6 +17,16 @@ void reportInvalidFile(const std::string& path, std::ostream& err, std::string_v
     err << '\n';
 }
 
+std::string invalidReason(const imaging::DecodeResult& decoded)
+{
+    if (decoded.ok() || decoded.error() == imaging::DecodeError::UnknownFormat)
+        return {};
+    // The size of a file too large says less than the phrase does.
+    if (decoded.error() == imaging::DecodeError::FileTooLarge || decoded.detail().empty())
+        return std::string(imaging::describe(decoded.error()));
+    return decoded.detail();
+}
+
 std::optional<imaging::InputBytes> readInputReporting(const std::string& path, std::ostream& err)
 {
     auto read = imaging::readInputFile(path);
@@ -27,14 +37,18 @@ std::optional<imaging::InputBytes> readInputReporting(const std::string& path, s
     return std::get<imaging::InputBytes>(std::move(read));
 }
 
+bool reportReplace(const std::filesystem::path& path, const ico::ReplaceResult& result, std::ostream& err)
+{
+    if (!result.ok())
+        err << kProgramPrefix << path.string() << ": " << ico::describe(result.error()) << " ("
+            << result.detail() << ")\n";
+    return result.ok();
+}
+
 bool writeFileReporting(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
     std::ostream& err, ico::LinkPolicy links)
 {
-    const ico::ReplaceResult written = ico::replaceFileAtomically(path, bytes, ico::writeToDescriptor, links);
-    if (!written.ok())
-        err << kProgramPrefix << path.string() << ": " << ico::describe(written.error()) << " ("
-            << written.detail() << ")\n";
-    return written.ok();
+    return reportReplace(path, ico::replaceFileAtomically(path, bytes, ico::writeToDescriptor, links), err);
 }
 
 } // namespace tessarine::cli

@@ -13,7 +13,7 @@
 namespace tessarine::editor {
 
 const std::array<FileFilter, 5> kOpenFilters { {
-    { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif" } },
+    { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif", "*.svg", "*.svgz" } },
     { "PNG (*.png)", { "*.png" } },
     { "BMP (*.bmp)", { "*.bmp" } },
     { "JPEG (*.jpg)", { "*.jpg" } },
@@ -29,7 +29,12 @@ namespace {
 // Pictures above the frame limit are read too, so the user may have them scaled down.
 frames::DecodedFile decodeScalableSources(const std::filesystem::path& path)
 {
-    return frames::decodeForImport(path, imaging::kScaleSourceLimits);
+    // One file's pictures are held together before they are judged, so they share one job's budget.
+    imaging::Limits limits = imaging::kScaleSourceLimits;
+    limits.maxPixels = frames::kJobPixels;
+    // Larger pictures only become frames scaled down; still above the limit, so the user is asked.
+    limits.scaledDownTo = frames::kMaxFrameSide + 1;
+    return frames::decodeForImport(path, limits);
 }
 
 } // namespace
@@ -170,6 +175,7 @@ Editor::Verdict Editor::judge(const std::string& path, const imaging::DecodeResu
             ? Verdict::ScaleDown
             : Verdict::Skip;
     case frames::ImportVerdict::TooLarge:
+    case frames::ImportVerdict::OverBudget:
         m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning);
         return Verdict::Stop;
     case frames::ImportVerdict::Invalid:

@@ -28,12 +28,20 @@ std::string_view fileNamePart(std::string_view path)
 
 std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path)
 {
+    if (verdict == frames::ImportVerdict::OverBudget)
+        return "Frames together too large." + nameInParentheses(path);
     const bool tooLarge
         = verdict == frames::ImportVerdict::TooLarge || verdict == frames::ImportVerdict::NeedsScaling;
     return (tooLarge
                    ? "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide) + "."
                    : std::string("Invalid file."))
         + nameInParentheses(path);
+}
+
+std::string overBudgetReason()
+{
+    return "all frames together may hold at most " + std::to_string(frames::kJobPixels) + " pixels ("
+        + sizeText(4096, 4096) + ")";
 }
 
 std::string scaleDownQuestion(std::string_view path)
@@ -62,6 +70,16 @@ std::string duplicateQuestion(int width, int height, std::string_view path)
 std::string duplicateWarning(int width, int height)
 {
     return "Size " + sizeText(width, height) + " already exists.";
+}
+
+std::string documentMissingMessage(std::string_view name)
+{
+    return "Cannot find " + std::string(name) + ".";
+}
+
+std::string noProgramMessage(std::string_view name)
+{
+    return "No program could open " + std::string(name) + ".";
 }
 
 } // namespace tessarine::editor

@@ -19,9 +19,13 @@ inline constexpr std::string_view kSelectFrameToShiftMessage = "Select a frame t
 // The text after the last '/' or '\\' of path (all of it when it has neither).
 std::string_view fileNamePart(std::string_view path);
 
-// Why the file at path was refused: "Invalid file. (name)" or "Image size larger than 512x512. (name)".
-// Only for the TooLarge, NeedsScaling (where scaling is not offered) and Invalid verdicts.
+// Why the file at path was refused: "Invalid file. (name)", "Image size larger than 512x512. (name)" or
+// "Frames together too large. (name)". Only for the TooLarge, NeedsScaling (where scaling is not
+// offered), OverBudget and Invalid verdicts.
 std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path);
+
+// The reason behind "Frames together too large.": the bound on all frames together.
+std::string overBudgetReason();
 
 // The program's question before a picture above the frame limit becomes a frame fitted in it.
 std::string scaleDownQuestion(std::string_view path);
@@ -37,5 +41,10 @@ std::string duplicateQuestion(int width, int height, std::string_view path);
 
 // What tessarine-cli says instead when it keeps such a file.
 std::string duplicateWarning(int width, int height);
+
+// Told when Help > Readme finds no such file, or no program on the system opens it (name as
+// "Readme.txt").
+std::string documentMissingMessage(std::string_view name);
+std::string noProgramMessage(std::string_view name);
 
 } // namespace tessarine::editor

@@ -47,7 +47,8 @@ Changes Editor::scaleSelected(const std::optional<ScaleChoice>& remembered)
         return changes;
 
     const auto sourceAt = static_cast<std::size_t>(*m_doc.selectedFrame);
-    std::vector<imaging::Image> scaled = imaging::scaleToSizes(list[sourceAt].picture, sizes);
+    std::vector<imaging::Image> scaled
+        = imaging::scaleToSizes(list[sourceAt].picture, sizes, { .crisp = choice->crisp });
 
     // The frames kept, in their order, then the new ones; sorted stably by area as an import sorts, with
     // the source followed to its new place.

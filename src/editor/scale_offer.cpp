@@ -22,6 +22,7 @@ ScaleOffer makeScaleOffer(
     ScaleOffer offer;
     const frames::Frame& frame = frames.at(static_cast<std::size_t>(source));
     offer.source = { frame.width, frame.height };
+    offer.picture = frame.picture;
     for (const frames::Frame& each : frames)
         offer.existing.push_back({ each.width, each.height });
     if (remembered) {

@@ -10,8 +10,13 @@
 
 namespace tessarine::editor {
 
-// The square sizes Windows uses, offered as check boxes, ascending.
-inline constexpr std::array<int, 10> kStandardScaleSizes { 16, 20, 24, 32, 40, 48, 64, 96, 128, 256 };
+// The sets offered besides single sizes: the sizes of the title bar, taskbar, Start and Explorer at 100 %,
+// and at every display scaling from 100 to 200 %.
+inline constexpr std::array<int, 5> kWindowsSizes { 16, 24, 32, 48, 256 };
+inline constexpr std::array<int, 15> kWindowsAllScalesSizes { 16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80,
+    96, 128, 256 };
+// The square sizes offered as check boxes, ascending: every size Windows uses.
+inline constexpr auto kStandardScaleSizes = kWindowsAllScalesSizes;
 // Ticked the first time, where not larger than the source.
 inline constexpr std::array<int, 5> kFirstScaleSizes { 16, 24, 32, 48, 256 };
 
@@ -19,6 +24,7 @@ struct ScaleChoice {
     std::vector<int> sizes; // ticked standard sizes (square), ascending
     std::optional<imaging::PixelSize> custom; // each side 1..imaging::kMaxScaleTarget
     bool replaceExisting = false; // sizes already in the list are replaced, not skipped
+    bool crisp = false; // "Crisp edges": hard edges placed on whole pixels
 
     bool operator==(const ScaleChoice&) const = default;
 };
@@ -27,6 +33,7 @@ struct ScaleOffer {
     imaging::PixelSize source; // the selected frame's size
     std::vector<imaging::PixelSize> existing; // every size in the list, the source's included
     ScaleChoice preset; // ticked when the dialog opens
+    imaging::Image picture; // the selected frame's picture, for the dialog's previews
 
     // A frame of that size is in the list.
     bool isExisting(imaging::PixelSize size) const;

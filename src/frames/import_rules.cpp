@@ -13,8 +13,17 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
 {
     ImportJudgement judgement;
     if (!decoded.ok()) {
-        judgement.verdict = decoded.error() == imaging::DecodeError::TooLarge ? ImportVerdict::TooLarge
-                                                                              : ImportVerdict::Invalid;
+        switch (decoded.error()) {
+        case imaging::DecodeError::TooLarge:
+            judgement.verdict = ImportVerdict::TooLarge;
+            break;
+        case imaging::DecodeError::OverBudget:
+            judgement.verdict = ImportVerdict::OverBudget;
+            break;
+        default:
+            judgement.verdict = ImportVerdict::Invalid;
+            break;
+        }
         judgement.reason = decoded.detail();
         return judgement;
     }
@@ -33,10 +42,29 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
         judgement.verdict = ImportVerdict::NeedsScaling;
         return judgement;
     }
+    if (std::int64_t { image.width() } * image.height() > kJobPixels - framePixels(frames)) {
+        judgement.verdict = ImportVerdict::OverBudget;
+        return judgement;
+    }
     judgement.duplicates = static_cast<int>(std::count_if(frames.begin(), frames.end(),
         [&](const Frame& frame) { return frame.width == image.width() && frame.height == image.height(); }));
     judgement.verdict = judgement.duplicates > 0 ? ImportVerdict::DuplicateSize : ImportVerdict::Accept;
     return judgement;
+}
+
+std::int64_t framePixels(const FrameList& frames)
+{
+    std::int64_t pixels = 0;
+    for (const Frame& frame : frames)
+        pixels += std::int64_t { frame.width } * frame.height;
+    return pixels;
+}
+
+imaging::Limits limitsLeft(const imaging::Limits& limits, const FrameList& frames)
+{
+    imaging::Limits left = limits;
+    left.maxPixels = std::max<std::int64_t>(0, std::min(limits.maxPixels, kJobPixels - framePixels(frames)));
+    return left;
 }
 
 DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits)

@@ -5,6 +5,7 @@
 #include "imaging/decode_result.h"
 #include "imaging/resample.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,11 +16,22 @@ namespace tessarine::frames {
 inline constexpr int kMaxFrameSide = 512;
 inline constexpr imaging::Limits kFrameLimits { kMaxFrameSide, kMaxFrameSide };
 
+// The pixels one job may hold as frames at once (64 MiB of BGRA): the program's document, or everything
+// one tessarine-cli run composes. Saving holds about three more copies of them for a moment.
+inline constexpr std::int64_t kJobPixels = std::int64_t { 1 } << 24;
+
+// The pixels of every frame in frames.
+std::int64_t framePixels(const FrameList& frames);
+
+// limits, allowed only the pixels of kJobPixels that frames do not hold already.
+imaging::Limits limitsLeft(const imaging::Limits& limits, const FrameList& frames);
+
 enum class ImportVerdict {
     Accept, // a new size
     DuplicateSize, // frames of this size exist; the caller decides (the program asks, the CLI warns)
     NeedsScaling, // above the frame limit but within kScaleSourceLimits: may become a frame scaled down
     TooLarge, // the image's own header gives a size above the limit it was decoded with
+    OverBudget, // with the frames there are, more pixels than kJobPixels
     Invalid, // not an image we can read
 };
 
@@ -28,7 +40,7 @@ struct ImportJudgement {
     int width = 0; // of the image, for Accept, DuplicateSize and NeedsScaling
     int height = 0;
     int duplicates = 0; // frames already of that size
-    std::string reason; // what the decoder said, for Invalid and TooLarge
+    std::string reason; // what the decoder said, for Invalid, TooLarge and OverBudget
 };
 
 // Judges decoded against the frames already in the list.

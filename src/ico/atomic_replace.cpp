@@ -1,6 +1,7 @@
 // Temporary file beside the target, full write, fsync, rename: the old file survives any failure.
 #include "ico/atomic_replace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -28,12 +29,41 @@ volatile std::sig_atomic_t g_pending = 0;
 struct sigaction g_previous[2];
 constexpr int kSignals[2] = { SIGINT, SIGTERM };
 
+// A batch's temporary files: the prefix followed by 0 .. g_batchCount - 1.
+char g_batchPrefix[PATH_MAX];
+volatile std::sig_atomic_t g_batchCount = 0;
+
+// prefix followed by the decimal number, in out; only what a signal handler may do.
+void numberedPath(char* out, const char* prefix, long number)
+{
+    std::size_t length = 0;
+    while (prefix[length] != '\0') {
+        out[length] = prefix[length];
+        ++length;
+    }
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0)
+        out[length++] = digits[--count];
+    out[length] = '\0';
+}
+
 extern "C" void removePendingThenEnd(int signal)
 {
     // Only async-signal-safe calls: unlink, sigaction, raise.
     if (g_pending)
         ::unlink(g_pendingPath);
     g_pending = 0;
+    char batchPath[PATH_MAX + 24];
+    for (long i = 0; i < g_batchCount; ++i) {
+        numberedPath(batchPath, g_batchPrefix, i);
+        ::unlink(batchPath);
+    }
+    g_batchCount = 0;
     const int slot = signal == SIGINT ? 0 : 1;
     if (g_previous[slot].sa_handler == SIG_IGN)
         return;
@@ -157,6 +187,46 @@ std::pair<int, std::filesystem::path> createTemporary(
     return { -1, {} };
 }
 
+// Refuses a file this user may not write, judged with the effective ids as open() would.
+std::optional<ReplaceResult> refuseUnwritable(const std::filesystem::path& target)
+{
+    struct stat status { };
+    if (::stat(target.c_str(), &status) != 0)
+        return std::nullopt; // nothing there: the folder decides
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return ReplaceResult { ReplaceError::NotWritable, std::strerror(EACCES) };
+    return std::nullopt;
+}
+
+// Writes all of bytes to fd; the errno of the failure, or 0.
+int writeAll(int fd, std::span<const std::uint8_t> bytes, const ChunkWriter& write)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const std::ptrdiff_t n = write(fd, bytes.subspan(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0 || static_cast<std::size_t>(n) > bytes.size() - written)
+            return ENOSPC;
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Makes the entries of folder durable; a failure here leaves complete files either way.
+void syncFolder(const std::filesystem::path& folder, bool wholeFileSystem)
+{
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    if (wholeFileSystem)
+        ::syncfs(folderFd);
+    ::fsync(folderFd);
+    ::close(folderFd);
+}
+
 // The path to replace, or the reason not to: a symbolic link is followed (even one naming a file yet to
 // be made) or refused by the policy; whatever is there must be a regular file.
 std::variant<std::filesystem::path, ReplaceResult> resolveTarget(
@@ -214,6 +284,8 @@ std::string_view describe(ReplaceError error)
         return "cannot replace the file";
     case ReplaceError::NotAFile:
         return "something other than a file is in the way";
+    case ReplaceError::NotWritable:
+        return "cannot write the file";
     }
     return "unknown error";
 }
@@ -233,6 +305,8 @@ ReplaceResult replaceFileAtomically(const std::filesystem::path& path, std::span
     if (auto* refused = std::get_if<ReplaceResult>(&resolved))
         return *refused;
     const std::filesystem::path target = std::get<std::filesystem::path>(std::move(resolved));
+    if (auto refused = refuseUnwritable(target))
+        return *refused;
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
 
     watchSignals();
@@ -247,17 +321,8 @@ ReplaceResult replaceFileAtomically(const std::filesystem::path& path, std::span
     if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         ::fchmod(temp.fd(), existing.st_mode & 07777);
 
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const std::ptrdiff_t n = write(temp.fd(), bytes.subspan(written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return failure(ReplaceError::WriteFailed, errno);
-        if (n == 0 || static_cast<std::size_t>(n) > bytes.size() - written)
-            return failure(ReplaceError::WriteFailed, ENOSPC);
-        written += static_cast<std::size_t>(n);
-    }
+    if (const int writeError = writeAll(temp.fd(), bytes, write); writeError != 0)
+        return failure(ReplaceError::WriteFailed, writeError);
 
     if (::fsync(temp.fd()) != 0)
         return failure(ReplaceError::FlushFailed, errno);
@@ -273,12 +338,87 @@ ReplaceResult replaceFileAtomically(const std::filesystem::path& path, std::span
     }
 
     // Make the rename itself durable; the new file is complete whether or not this succeeds.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
+    syncFolder(folder, false);
+    return imaging::Done {};
+}
+
+ReplaceBatch::ReplaceBatch(std::filesystem::path folder)
+    : m_folder(std::move(folder))
+{
+    watchSignals();
+    const SignalsHeld held;
+    const std::string prefix = (m_folder / (".tessarine.tmp-" + std::to_string(::getpid()) + "-")).string();
+    const std::size_t length = std::min(prefix.size(), sizeof g_batchPrefix - 1);
+    std::memcpy(g_batchPrefix, prefix.c_str(), length);
+    g_batchPrefix[length] = '\0';
+    g_batchCount = 0;
+}
+
+ReplaceBatch::~ReplaceBatch()
+{
+    const SignalsHeld held;
+    for (const Pending& pending : m_pending)
+        ::unlink(pending.temporary.c_str());
+    g_batchCount = 0;
+}
+
+ReplaceResult ReplaceBatch::add(
+    const std::string& name, std::span<const std::uint8_t> bytes, const ChunkWriter& write)
+{
+    const std::filesystem::path path = m_folder / name;
+    if (name.empty())
+        return { ReplaceError::NoPath, "no file name" };
+    auto resolved = resolveTarget(path, LinkPolicy::Refuse);
+    if (auto* refused = std::get_if<ReplaceResult>(&resolved))
+        return *refused;
+    if (auto refused = refuseUnwritable(path))
+        return *refused;
+
+    char temporary[PATH_MAX + 24];
+    numberedPath(temporary, g_batchPrefix, static_cast<long>(m_pending.size()));
+    int fd = -1;
+    {
+        // Known to the signal handler from the moment it exists.
+        const SignalsHeld held;
+        fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return failure(ReplaceError::CannotCreate, errno);
+        m_pending.push_back({ temporary, path });
+        g_batchCount = static_cast<std::sig_atomic_t>(m_pending.size());
+    }
+    struct stat existing { };
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(fd, existing.st_mode & 07777);
+    const int writeError = writeAll(fd, bytes, write);
+    const int closeError = ::close(fd) == 0 ? 0 : errno;
+    if (writeError != 0 || closeError != 0) {
+        // Its number stays taken; the file is gone.
+        ::unlink(temporary);
+        m_pending.back().target.clear();
+        return writeError != 0 ? failure(ReplaceError::WriteFailed, writeError)
+                               : failure(ReplaceError::FlushFailed, closeError);
     }
     return imaging::Done {};
+}
+
+std::vector<ReplaceResult> ReplaceBatch::commit()
+{
+    std::vector<ReplaceResult> results;
+    // One sync for every file written, before any of them takes its final name.
+    syncFolder(m_folder, true);
+    for (Pending& pending : m_pending) {
+        if (pending.target.empty())
+            continue;
+        const SignalsHeld held;
+        const int renameError = ::rename(pending.temporary.c_str(), pending.target.c_str()) == 0 ? 0 : errno;
+        results.emplace_back(renameError == 0 ? ReplaceResult(imaging::Done {})
+                                              : failure(ReplaceError::RenameFailed, renameError));
+    }
+    syncFolder(m_folder, false);
+    const SignalsHeld held;
+    m_pending.clear();
+    g_batchCount = 0;
+    return results;
 }
 
 } // namespace tessarine::ico

@@ -3,6 +3,7 @@
 
 #include "imaging/bytes.h"
 #include "imaging/decoders.h"
+#include "imaging/svg_renderer.h"
 
 #include <cstdint>
 #include <new>
@@ -32,6 +33,10 @@ std::string_view describe(DecodeError error)
         return "a file larger than any image we read";
     case DecodeError::OutOfMemory:
         return "not enough memory to decode the image";
+    case DecodeError::OverBudget:
+        return "more pixels than are left for this job";
+    case DecodeError::BadVector:
+        return "an SVG we do not render";
     }
     return "unknown error";
 }
@@ -73,6 +78,8 @@ ImageFormat sniffFormat(Bytes data)
     }
     if (looksLikeIcon(data))
         return ImageFormat::Ico;
+    if (looksLikeSvg(data))
+        return ImageFormat::Svg;
     // TGA has no signature, so it comes last, judged by how plausible its header is.
     return looksLikeTga(data) ? ImageFormat::Tga : ImageFormat::Unknown;
 }
@@ -96,6 +103,8 @@ DecodeResult dispatch(Bytes data, const Limits& limits)
         return decodeIco(data, limits);
     case ImageFormat::Tga:
         return decodeTga(data, limits);
+    case ImageFormat::Svg:
+        return decodeSvg(data);
     case ImageFormat::Unknown:
         break;
     }

@@ -4,6 +4,7 @@
 #include "imaging/image.h"
 #include "imaging/result.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,9 @@ enum class DecodeError {
     Unsupported, // a variant of a known format that we do not read
     FileTooLarge, // the file holds more bytes than any image we accept needs, and is not one of them
     OutOfMemory, // memory ran out while decoding
+    OverBudget, // within the size limits, but more pixels than the caller has left for this job
+    BadVector, // an SVG we will not render (it refers outside itself, expands without bound...); the detail
+               // says why
 };
 
 // A stable English phrase for a code, for logs and the CLI's --list errors; users see editor/cli wording.
@@ -27,10 +31,19 @@ std::string_view describe(DecodeError error);
 
 using DecodeFailure = Failure<DecodeError>;
 
-// Largest width and height a decoder accepts; checked from the header before any pixel is decoded.
+// No decoder allocates an image of more pixels than this, whatever limits it is given (256 MiB of BGRA).
+inline constexpr std::int64_t kMaxPixels = std::int64_t { 1 } << 26;
+
+// Largest width and height a decoder accepts, and the pixels it may give back in all (the images of an
+// icon together); checked from the headers before any pixel is decoded.
 struct Limits {
     int maxWidth = 512;
     int maxHeight = 512;
+    std::int64_t maxPixels = kMaxPixels;
+    // Above 0: the picture will only be scaled down to fit a square of this side, so a decoder that can
+    // decode at a lower resolution natively (JPEG 2000) may give it smaller, but no side below this
+    // unless the picture's own is.
+    int scaledDownTo = 0;
 };
 
 // An image, or why there is none.

@@ -13,7 +13,7 @@ namespace tessarine::imaging {
 
 using Bytes = std::span<const std::byte>;
 
-enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Jpeg2000, Bmp, Ico, Tga };
+enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Jpeg2000, Bmp, Ico, Tga, Svg };
 
 // The format the bytes are in, judged by their content alone.
 ImageFormat sniffFormat(Bytes data);

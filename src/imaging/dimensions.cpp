@@ -13,6 +13,8 @@ std::optional<DecodeFailure> checkDimensions(std::int64_t width, std::int64_t he
     if (width > limits.maxWidth || height > limits.maxHeight || width > kMaxPixels || height > kMaxPixels
         || width * height > kMaxPixels)
         return DecodeFailure { DecodeError::TooLarge, size };
+    if (width * height > limits.maxPixels)
+        return DecodeFailure { DecodeError::OverBudget, size };
     return std::nullopt;
 }
 

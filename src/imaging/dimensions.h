@@ -11,10 +11,8 @@
 
 namespace tessarine::imaging {
 
-// No decoder allocates an image of more pixels than this, whatever limits it is given (256 MiB of BGRA).
-inline constexpr std::int64_t kMaxPixels = std::int64_t { 1 } << 26;
-
-// Zero or negative sizes give BadDimensions; sizes above the limits (or kMaxPixels) give TooLarge.
+// Zero or negative sizes give BadDimensions; sizes above the limits (or kMaxPixels) give TooLarge; more
+// pixels than limits.maxPixels give OverBudget.
 // nullopt when an image of width x height may be allocated.
 std::optional<DecodeFailure> checkDimensions(std::int64_t width, std::int64_t height, const Limits& limits);
 

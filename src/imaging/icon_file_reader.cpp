@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <new>
+#include <set>
 #include <string>
 
 namespace tessarine::imaging {
@@ -16,6 +17,9 @@ namespace {
 
 constexpr std::size_t kDirectoryHeaderSize = 6;
 constexpr std::size_t kDirectoryEntrySize = 16;
+// Bytes the entries of one icon may read in all, unless the file is larger: entries that overlap read
+// some bytes more than once, at about a millisecond per megabyte.
+constexpr std::uint64_t kMaxEntryBytesRead = std::uint64_t { 256 } << 20;
 
 std::string entryName(std::size_t index)
 {
@@ -189,9 +193,12 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
 
     std::vector<IconFrame> frames;
     std::optional<DecodeFailure> firstFailure;
-    // Thousands of entries of distinct sizes fit in a small file; together they must not take more
-    // memory than one image may.
-    std::int64_t pixelsLeft = kMaxPixels;
+    // Thousands of entries fit in a small file, overlapping or all pointing at the same bytes. Every try
+    // is charged, failed or not, so that together they cost no more than one large image would, and
+    // bytes that failed once are not decoded again for the next entry of their size.
+    std::int64_t pixelsLeft = std::min(kMaxPixels, limits.maxPixels);
+    std::set<std::pair<std::uint32_t, std::uint32_t>> failedBytes;
+    std::uint64_t bytesLeft = std::max<std::uint64_t>(kMaxEntryBytesRead, data.size());
     for (const auto& [rank, entry] : candidates) {
         if (!frames.empty() && frames.back().entry.width == entry.width
             && frames.back().entry.height == entry.height)
@@ -200,15 +207,23 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
             frames.push_back({ entry, DecodeResult(*std::move(tooLarge)) });
             continue;
         }
+        if (failedBytes.contains({ entry.offset, entry.bytes }))
+            continue;
         const std::int64_t pixels = std::int64_t { entry.width } * entry.height;
         if (pixels > pixelsLeft)
-            return DecodeFailure { DecodeError::TooLarge, "icon entries together too large" };
+            return DecodeFailure { DecodeError::OverBudget, "icon entries together hold too many pixels" };
+        // Entries nested in each other read the same bytes again (checksums, skipped chunks).
+        if (entry.bytes > bytesLeft)
+            return DecodeFailure { DecodeError::OverBudget, "icon entries together read too many bytes" };
+        pixelsLeft -= pixels;
+        bytesLeft -= entry.bytes;
         auto image = decodeIconEntry(data, entry, limits);
         if (image.ok()) {
-            pixelsLeft -= pixels;
             frames.push_back({ entry, std::move(image) });
-        } else if (!firstFailure) {
-            firstFailure = DecodeFailure { image.error(), image.detail() };
+        } else {
+            failedBytes.insert({ entry.offset, entry.bytes });
+            if (!firstFailure)
+                firstFailure = DecodeFailure { image.error(), image.detail() };
         }
     }
     if (!frames.empty())

@@ -77,7 +77,8 @@ private:
 // bits per pixel (then the first); when that entry does not decode, the next one of its size. Sizes
 // above the limits are checked from the headers and come back as TooLarge, each on its own, without
 // decoding. Entries that cannot be read are skipped; fails when no entry decodes or is too large, and
-// with TooLarge when the frames together would hold more than kMaxPixels.
+// with OverBudget when the entries tried together would hold more than limits.maxPixels (or kMaxPixels);
+// an entry that fails is charged too, and bytes that failed once are not decoded again.
 IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits& limits);
 
 } // namespace tessarine::imaging

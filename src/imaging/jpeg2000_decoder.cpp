@@ -181,26 +181,44 @@ struct ImageDeleter {
     void operator()(opj_image_t* image) const { opj_image_destroy(image); }
 };
 
+// The side of an image area x0..x1 decoded factor levels down.
+std::uint32_t reducedSide(std::uint32_t x0, std::uint32_t x1, std::uint32_t factor)
+{
+    const auto ceilShift
+        = [factor](std::uint64_t v) { return (v + (std::uint64_t { 1 } << factor) - 1) >> factor; };
+    return static_cast<std::uint32_t>(std::max<std::uint64_t>(ceilShift(x1) - ceilShift(x0), 1));
+}
+
 // One component read at output pixels, with subsampled components stretched by their nearest sample and
-// every precision scaled to 0..255.
+// every precision scaled to 0..255. A component decoded at a reduced resolution spans the output evenly.
 class Channel {
 public:
-    Channel(const opj_image_t& image, const opj_image_comp_t& component)
+    Channel(const opj_image_t& image, const opj_image_comp_t& component, std::uint32_t width,
+        std::uint32_t height, bool reduced)
         : m_image(image)
         , m_component(component)
         , m_offset(component.sgnd ? std::int64_t { 1 } << (component.prec - 1) : 0)
         , m_max((std::int64_t { 1 } << component.prec) - 1)
+        , m_width(width)
+        , m_height(height)
+        , m_reduced(reduced)
     {
     }
 
     std::uint8_t operator()(std::uint32_t x, std::uint32_t y) const
     {
-        const auto column = std::min<std::int64_t>(
-            std::max<std::int64_t>((m_image.x0 + x) / m_component.dx - std::int64_t { m_component.x0 }, 0),
-            m_component.w - 1);
-        const auto row = std::min<std::int64_t>(
-            std::max<std::int64_t>((m_image.y0 + y) / m_component.dy - std::int64_t { m_component.y0 }, 0),
-            m_component.h - 1);
+        const std::int64_t w = m_component.w;
+        const std::int64_t h = m_component.h;
+        const auto column = std::min<std::int64_t>(m_reduced
+                ? std::int64_t { x } * w / m_width
+                : std::max<std::int64_t>(
+                    (m_image.x0 + x) / m_component.dx - std::int64_t { m_component.x0 }, 0),
+            w - 1);
+        const auto row = std::min<std::int64_t>(m_reduced
+                ? std::int64_t { y } * h / m_height
+                : std::max<std::int64_t>(
+                    (m_image.y0 + y) / m_component.dy - std::int64_t { m_component.y0 }, 0),
+            h - 1);
         const auto value
             = std::clamp<std::int64_t>(m_component.data[row * m_component.w + column] + m_offset, 0, m_max);
         return static_cast<std::uint8_t>((value * 255 + m_max / 2) / m_max);
@@ -211,6 +229,9 @@ private:
     const opj_image_comp_t& m_component;
     std::int64_t m_offset;
     std::int64_t m_max;
+    std::int64_t m_width;
+    std::int64_t m_height;
+    bool m_reduced;
 };
 
 std::uint8_t clampByte(double value)
@@ -218,7 +239,19 @@ std::uint8_t clampByte(double value)
     return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
 }
 
-DecodeResult toImage(const opj_image_t& decoded, std::uint32_t width, std::uint32_t height)
+// The number of halvings that keep the longer side at least side (0 when side is 0).
+std::uint32_t reductionFor(std::uint32_t width, std::uint32_t height, int side)
+{
+    const std::uint32_t longer = std::max(width, height);
+    std::uint32_t factor = 0;
+    while (side > 0 && factor < 31
+        && ((longer + (1u << (factor + 1)) - 1) >> (factor + 1)) >= std::uint32_t(side))
+        ++factor;
+    return factor;
+}
+
+DecodeResult toImage(
+    const opj_image_t& decoded, std::uint32_t width, std::uint32_t height, std::uint32_t factor = 0)
 {
     std::vector<Channel> colour;
     std::optional<Channel> alpha;
@@ -228,9 +261,9 @@ DecodeResult toImage(const opj_image_t& decoded, std::uint32_t width, std::uint3
             || component.prec == 0 || component.prec > 31)
             return { DecodeError::Corrupt, "JPEG 2000: a component without samples" };
         if (component.alpha && !alpha)
-            alpha.emplace(decoded, component);
+            alpha.emplace(decoded, component, width, height, factor > 0);
         else if (!component.alpha)
-            colour.emplace_back(decoded, component);
+            colour.emplace_back(decoded, component, width, height, factor > 0);
     }
     // Without channel definitions, a second or fourth component is taken for alpha.
     const bool cmyk = decoded.color_space == OPJ_CLRSPC_CMYK && colour.size() >= 4;
@@ -319,11 +352,19 @@ DecodeResult decodeJpeg2000(Bytes data, const Limits& limits)
     const auto height = decoded->y1 - decoded->y0;
     if (auto failure = checkDimensions(width, height, limits))
         return *std::move(failure);
+    // A picture that will only be scaled down is decoded at the lowest resolution level that still
+    // covers the size it is wanted at: a quarter of the memory and work for each level dropped.
+    std::uint32_t factor = reductionFor(width, height, limits.scaledDownTo);
+    while (factor > 0 && !opj_set_decoded_resolution_factor(codec.get(), factor))
+        --factor; // the codestream has fewer levels
     if (!opj_decode(codec.get(), stream.get(), decoded.get())
         || !opj_end_decompress(codec.get(), stream.get()))
         return { source.position >= data.size() ? DecodeError::Truncated : DecodeError::Corrupt,
             "JPEG 2000: " + source.error };
-    return toImage(*decoded, width, height);
+    if (factor == 0)
+        return toImage(*decoded, width, height);
+    return toImage(*decoded, reducedSide(decoded->x0, decoded->x1, factor),
+        reducedSide(decoded->y0, decoded->y1, factor), factor);
 }
 
 } // namespace tessarine::imaging

@@ -5,34 +5,27 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace tessarine::imaging {
 namespace {
 
-// libpng's io and error pointer. Plain C data: libpng longjmps across the frames that see it.
+// libpng's progressive-reader and error pointer. Plain C data: libpng longjmps across the frames that
+// see it.
 struct PngSource {
-    const png_byte* data;
-    png_size_t size;
-    png_size_t position;
-    bool truncated;
+    std::int64_t maxWidth;
+    std::int64_t maxHeight;
+    std::int64_t maxPixels;
+    png_bytepp rows; // the image's rows, set once the header has been judged
+    png_uint_32 height;
+    bool headerRead;
+    bool tooLarge;
     char message[160];
 };
-
-void readFromSource(png_structp png, png_bytep out, png_size_t length)
-{
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > source->size - source->position) {
-        source->truncated = true;
-        png_error(png, "the data ends too early");
-    }
-    std::memcpy(out, source->data + source->position, length);
-    source->position += length;
-}
 
 [[noreturn]] void onError(png_structp png, png_const_charp message)
 {
@@ -52,21 +45,23 @@ struct PngInfoDeleter {
     void operator()(png_infop info) const { png_destroy_info_struct(png, &info); }
 };
 
-// The two functions below hold the setjmp targets for libpng's errors. Only C data lives in them, so a
-// longjmp back into them skips no destructor.
+// Bytes fed to libpng at a time: after each block we stop if the picture is complete, so a stream that
+// inflates far beyond its rows (a zlib bomb) costs no more than its rows.
+constexpr png_size_t kFeedBlock = 64 * 1024;
 
-bool readHeader(png_structp png, png_infop info)
+// Judges the size before libpng allocates a row, sets the transformations, then pauses the reader so
+// that the caller can make the image before any row arrives.
+void onInfo(png_structp png, png_infop info)
 {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_read_info(png, info);
-    return true;
-}
-
-bool readPixels(png_structp png, png_infop info, png_bytepp rows, png_uint_32 width)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
+    auto* source = static_cast<PngSource*>(png_get_progressive_ptr(png));
+    source->headerRead = true;
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width > source->maxWidth || height > source->maxHeight
+        || std::int64_t { width } * height > source->maxPixels) {
+        source->tooLarge = true;
+        png_error(png, "image larger than the limit");
+    }
     png_set_expand(png); // palettes to RGB, grey below 8 bits to 8, tRNS to alpha
     png_set_scale_16(png); // rounds to nearest, where strip_16 would truncate
     png_set_gray_to_rgb(png);
@@ -76,16 +71,59 @@ bool readPixels(png_structp png, png_infop info, png_bytepp rows, png_uint_32 wi
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != png_size_t { width } * Image::kBytesPerPixel)
         png_error(png, "unexpected row size after the transformations");
-    png_read_image(png, rows);
+    png_process_data_pause(png, 1); // keeps the rest of the block for later
+}
+
+void onRow(png_structp png, png_bytep newRow, png_uint_32 rowNumber, int)
+{
+    auto* source = static_cast<PngSource*>(png_get_progressive_ptr(png));
+    // A null row is one this pass leaves as it is.
+    if (newRow && source->rows && rowNumber < source->height)
+        png_progressive_combine_row(png, source->rows[rowNumber], newRow);
+}
+
+// True once every row of every pass has been handed over; libpng inflates nothing after that.
+bool rowsComplete(png_structp png, png_infop info)
+{
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+        return png_get_current_pass_number(png) >= 7;
+    return png_get_current_row_number(png) >= png_get_image_height(png, info);
+}
+
+// The functions below hold the setjmp targets for libpng's errors. Only C data lives in them, so a
+// longjmp back into them skips no destructor.
+
+// Feeds data from *position until stop() holds or the data runs out; false on a libpng error.
+template <typename Stop>
+bool feed(
+    png_structp png, png_infop info, const png_byte* data, png_size_t size, png_size_t* position, Stop stop)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    while (*position < size && !stop()) {
+        const png_size_t length = size - *position < kFeedBlock ? size - *position : kFeedBlock;
+        png_process_data(png, info, const_cast<png_bytep>(data + *position), length);
+        // A pause leaves the unread rest of the block saved inside libpng; it counts as read.
+        *position += length;
+    }
+    return true;
+}
+
+// Hands libpng the bytes it saved when it paused.
+bool resume(png_structp png, png_infop info)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_process_data(png, info, nullptr, 0);
     return true;
 }
 
 DecodeFailure failureOf(const PngSource& source)
 {
-    if (source.truncated)
-        return { DecodeError::Truncated, "PNG: the data ends too early" };
     return { DecodeError::Corrupt, std::string("PNG: ") + source.message };
 }
+
+const DecodeFailure kTruncated { DecodeError::Truncated, "PNG: the data ends too early" };
 
 constexpr std::size_t kSignatureSize = 8;
 
@@ -118,7 +156,10 @@ DecodeResult decodePng(Bytes data, const Limits& limits)
             return *std::move(failure);
     }
 
-    PngSource source { reinterpret_cast<const png_byte*>(data.data()), data.size(), 0, false, "" };
+    PngSource source {};
+    source.maxWidth = limits.maxWidth;
+    source.maxHeight = limits.maxHeight;
+    source.maxPixels = std::min(kMaxPixels, limits.maxPixels);
     const std::unique_ptr<png_struct, PngReadDeleter> png(
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, onError, onWarning));
     if (!png)
@@ -127,7 +168,7 @@ DecodeResult decodePng(Bytes data, const Limits& limits)
         png_create_info_struct(png.get()), PngInfoDeleter { png.get() });
     if (!info)
         return { DecodeError::Corrupt, "PNG: cannot create the reader" };
-    png_set_read_fn(png.get(), &source, readFromSource);
+    png_set_progressive_read_fn(png.get(), &source, onInfo, onRow, nullptr);
     // We judge the size ourselves, so that a huge image is TooLarge rather than a libpng error.
     png_set_user_limits(png.get(), PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(png.get(), 8 * 1024 * 1024);
@@ -140,19 +181,36 @@ DecodeResult decodePng(Bytes data, const Limits& limits)
     png_set_option(png.get(), PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
 
-    if (!readHeader(png.get(), info.get()))
+    const auto* bytes = reinterpret_cast<const png_byte*>(data.data());
+    png_size_t position = 0;
+    const bool headerFed
+        = feed(png.get(), info.get(), bytes, data.size(), &position, [&] { return source.headerRead; });
+    if (source.tooLarge) {
+        if (auto failure = checkDimensions(png_get_image_width(png.get(), info.get()),
+                png_get_image_height(png.get(), info.get()), limits))
+            return *std::move(failure);
+    }
+    if (!headerFed)
         return failureOf(source);
+    if (!source.headerRead)
+        return kTruncated;
     const png_uint_32 width = png_get_image_width(png.get(), info.get());
     const png_uint_32 height = png_get_image_height(png.get(), info.get());
-    if (auto failure = checkDimensions(width, height, limits))
-        return *std::move(failure);
 
     Image image(static_cast<int>(width), static_cast<int>(height));
     std::vector<png_bytep> rows(height);
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = image.row(static_cast<int>(y));
-    if (!readPixels(png.get(), info.get(), rows.data(), width))
+    source.rows = rows.data();
+    source.height = height;
+    if (!resume(png.get(), info.get()))
         return failureOf(source);
+    // Inflating stops with the last row: whatever the stream holds beyond it is never unpacked.
+    const auto complete = [&] { return rowsComplete(png.get(), info.get()); };
+    if (!feed(png.get(), info.get(), bytes, data.size(), &position, complete))
+        return failureOf(source);
+    if (!complete())
+        return kTruncated;
     return image;
 }
 

@@ -1,6 +1,7 @@
 // Scaling over stb_image_resize: the one place its implementation is compiled.
 #include "imaging/resample.h"
 
+#include "imaging/crisp.h"
 #include "imaging/dimensions.h"
 
 #include <algorithm>
@@ -50,6 +51,45 @@ Image resample(const Image& source, int width, int height)
     return ok ? target : Image();
 }
 
+// Shrinks shifted by offset target pixels; what comes in from beyond the source's edge repeats its edge, so
+// a picture that fills its frame gets no transparent border.
+Image resampleShifted(const Image& source, int width, int height, SubPixelOffset offset)
+{
+    Image target(width, height);
+    const bool ok
+        = stbir_resize_subpixel(source.pixels().data(), source.width(), source.height(),
+              static_cast<int>(source.stride()), target.pixels().data(), width, height,
+              static_cast<int>(target.stride()), STBIR_TYPE_UINT8, Image::kBytesPerPixel, kAlphaChannel,
+              kFlags, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, kShrinkFilter, kShrinkFilter, kColourSpace, nullptr,
+              static_cast<float>(width) / static_cast<float>(source.width()),
+              static_cast<float>(height) / static_cast<float>(source.height()), static_cast<float>(offset.x),
+              static_cast<float>(offset.y))
+        != 0;
+    return ok ? target : Image();
+}
+
+// Shifts are tried on the source shrunk to this many times the target first: every candidate then reads
+// a small picture, and a shift of an eighth of a pixel is one of its pixels.
+constexpr int kCrispWorkingScale = 8;
+
+// The sharpest placement of the shrunk source; one that is not shrunk on both axes is not moved.
+Image resampleCrisp(const Image& source, int width, int height)
+{
+    if (width >= source.width() || height >= source.height())
+        return resample(source, width, height);
+    Image working;
+    const bool shrinkFirst
+        = source.width() > kCrispWorkingScale * width && source.height() > kCrispWorkingScale * height;
+    if (shrinkFirst)
+        working = resample(source, kCrispWorkingScale * width, kCrispWorkingScale * height);
+    const Image& from = shrinkFirst ? working : source;
+    return sharpestPlacement([&](SubPixelOffset offset) {
+        if (offset.x == 0 && offset.y == 0)
+            return resample(source, width, height);
+        return resampleShifted(from, width, height, offset);
+    }).image;
+}
+
 // One side of the fitted picture when the other side fills its target: from * otherTarget / other, rounded,
 // at least 1 pixel.
 int fittedSide(int from, int other, int otherTarget)
@@ -69,7 +109,8 @@ PixelSize fittedSize(const Image& source, PixelSize target)
         target.height };
 }
 
-// The fitted picture centred in a target of its own, on transparent pixels.
+} // namespace
+
 Image centred(Image fitted, PixelSize target)
 {
     if (fitted.isNull() || (fitted.width() == target.width && fitted.height() == target.height))
@@ -82,6 +123,8 @@ Image centred(Image fitted, PixelSize target)
     return out;
 }
 
+namespace {
+
 bool withinLimits(PixelSize size)
 {
     return size.width >= 1 && size.width <= kMaxScaleTarget && size.height >= 1
@@ -90,7 +133,8 @@ bool withinLimits(PixelSize size)
 
 } // namespace
 
-std::vector<Image> scaleToSizes(const Image& source, std::span<const PixelSize> sizes)
+std::vector<Image> scaleToSizes(
+    const Image& source, std::span<const PixelSize> sizes, const ScaleOptions& options)
 {
     std::vector<Image> results(sizes.size());
     if (source.isNull() || source.width() > kScaleSourceLimits.maxWidth
@@ -117,15 +161,15 @@ std::vector<Image> scaleToSizes(const Image& source, std::span<const PixelSize> 
         const auto i = order[k];
         const auto want = fitted[i];
         const Image* from = &source;
-        if (k > 0) {
+        if (k > 0 && !options.crisp) {
             const Image& largest = made[order[0]];
             const bool same = largest.width() == want.width && largest.height() == want.height;
             if (same || (largest.width() >= 2 * want.width && largest.height() >= 2 * want.height))
                 from = &largest;
         }
-        made[i] = (from->width() == want.width && from->height() == want.height)
-            ? *from
-            : resample(*from, want.width, want.height);
+        made[i] = (from->width() == want.width && from->height() == want.height) ? *from
+            : options.crisp ? resampleCrisp(*from, want.width, want.height)
+                            : resample(*from, want.width, want.height);
     }
     for (const auto i : order)
         results[i] = centred(std::move(made[i]), sizes[i]);

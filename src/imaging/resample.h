@@ -22,6 +22,12 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
+struct ScaleOptions {
+    // Each size made smaller than the picture is shifted by up to half a pixel each way so that its hard
+    // edges fall on whole pixels (crisp.h). Every pixel stays an average of the source's, so no halo.
+    bool crisp = false;
+};
+
 // A width x height image holding source scaled to fit inside it with its aspect ratio kept, centred on
 // transparent pixels. Same size in and out gives the very same pixels. A null image when source is null or
 // larger than kScaleSourceLimits, or when width or height is outside 1..kMaxScaleTarget.
@@ -29,6 +35,11 @@ Image scaleToFit(const Image& source, int width, int height);
 
 // scaleToFit for each size, in the order given (a null image for a size outside the limits), sharing the
 // work: sizes at most half the largest are scaled from the largest, so only one pass reads the source.
-std::vector<Image> scaleToSizes(const Image& source, std::span<const PixelSize> sizes);
+// With options.crisp every size made smaller is placed from the source itself.
+std::vector<Image> scaleToSizes(
+    const Image& source, std::span<const PixelSize> sizes, const ScaleOptions& options = {});
+
+// The fitted picture centred in a target of its own, on transparent pixels.
+Image centred(Image fitted, PixelSize target);
 
 } // namespace tessarine::imaging

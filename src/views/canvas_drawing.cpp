@@ -51,6 +51,18 @@ void outlineBox(QPainter& painter, const QRect& box, const QColor& color)
     }
 }
 
+void paintFocusFrame(QPainter& painter, const QRect& box, const QColor& color)
+{
+    const QBrush dots(color, Qt::Dense4Pattern);
+    painter.save();
+    painter.setBrushOrigin(0, 0);
+    painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), dots);
+    painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), dots);
+    painter.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), dots);
+    painter.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), dots);
+    painter.restore();
+}
+
 void drawTextFromTop(QPainter& painter, QPoint topLeft, const QString& text)
 {
     painter.drawText(QPoint(topLeft.x(), topLeft.y() + painter.fontMetrics().ascent()), text);

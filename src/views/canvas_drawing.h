@@ -25,6 +25,9 @@ QImage wrapPicture(const imaging::Image& picture);
 // blended once, corners included.
 void outlineBox(QPainter& painter, const QRect& box, const QColor& color);
 
+// The dotted focus frame: every other pixel of a one-pixel frame along box's inner edge, in color.
+void paintFocusFrame(QPainter& painter, const QRect& box, const QColor& color);
+
 // Draws text in the painter's font and pen with the top of its line cell at topLeft.
 void drawTextFromTop(QPainter& painter, QPoint topLeft, const QString& text);
 

@@ -1,17 +1,19 @@
-// The frame strip widget: hover, clicks, the context menu; painting is frame_strip_paint.
+// The frame strip widget: hover, clicks, keys, the context menu, scrolling; painting is frame_strip_paint.
 #include "views/frame_strip.h"
 
+#include "views/canvas_drawing.h"
 #include "views/frame_strip_paint.h"
 
-#include <QCoreApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessarine::views {
@@ -19,92 +21,111 @@ namespace tessarine::views {
 namespace {
 
 constexpr int kScrollStep = 20; // one arrow click or a third of a wheel notch
+constexpr int kFocusInset = 2;
 
 } // namespace
 
 FrameStrip::FrameStrip(const frames::Document& doc, const Look& look, QWidget* parent)
-    : QWidget(parent)
+    : QAbstractScrollArea(parent)
     , m_doc(doc)
     , m_look(look)
-    , m_scrollBar(new QScrollBar(Qt::Vertical, this))
     , m_hoverRow(kNoRow)
     , m_clickedRow(kNoRow)
 {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted anew
-    m_scrollBar->hide();
-    m_scrollBar->setSingleStep(kScrollStep);
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] {
-        // The rows moved under the pointer: hover whatever lies there now.
-        m_hoverRow = kNoRow;
-        m_clickedRow = kNoRow;
-        if (underMouse())
-            m_hoverRow = rowAt(mapFromGlobal(QCursor::pos()));
-        update();
-    });
+    setFrameStyle(QFrame::NoFrame); // the strip draws its own border
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // thumbnails are never wider than the strip
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(kScrollStep);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted anew
+    viewport()->setAutoFillBackground(false);
 }
 
 void FrameStrip::refresh()
 {
+    m_scaled.clear(); // the pictures may have changed in place
+    clearHover();
+    fitScrollBar();
+    viewport()->update();
+}
+
+void FrameStrip::clearHover()
+{
     m_hoverRow = kNoRow;
     m_clickedRow = kNoRow;
-    fitScrollBar();
-    update();
 }
 
 void FrameStrip::showSelection()
 {
-    if (!m_doc.selectedFrame || m_scrollBar->isHidden())
+    if (!m_doc.selectedFrame)
         return;
+    fitScrollBar();
+    QScrollBar* bar = verticalScrollBar();
     const RowBand band = frameStripRowBand(m_doc.frames, *m_doc.selectedFrame);
+    const int shown = viewport()->height();
     // A row taller than the strip shows from its top.
-    if (band.bottom > m_scrollBar->value() + height())
-        m_scrollBar->setValue(band.bottom - height());
-    if (band.top < m_scrollBar->value())
-        m_scrollBar->setValue(band.top);
+    if (band.bottom > bar->value() + shown)
+        bar->setValue(band.bottom - shown);
+    if (band.top < bar->value())
+        bar->setValue(band.top);
     m_hoverRow = kNoRow; // as after any change the strip did not cause
 }
 
 void FrameStrip::fitScrollBar()
 {
-    const int overflow = frameStripContentHeight(m_doc.frames) - height();
-    if (overflow <= 0) {
-        m_scrollBar->setValue(0);
-        m_scrollBar->hide();
-        return;
-    }
-    const int barWidth = m_scrollBar->sizeHint().width();
-    m_scrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
-    m_scrollBar->setRange(0, overflow);
-    m_scrollBar->setPageStep(height());
-    m_scrollBar->show();
-}
-
-int FrameStrip::canvasWidth() const
-{
-    return m_scrollBar->isHidden() ? width() : std::max(width() - m_scrollBar->width(), 0);
+    QScrollBar* bar = verticalScrollBar();
+    const int overflow = frameStripContentHeight(m_doc.frames) - viewport()->height();
+    bar->setRange(0, std::max(overflow, 0));
+    bar->setPageStep(viewport()->height());
 }
 
 int FrameStrip::scrollOffset() const
 {
-    return m_scrollBar->isHidden() ? 0 : m_scrollBar->value();
+    return verticalScrollBar()->value();
+}
+
+const std::vector<QImage>& FrameStrip::thumbnails()
+{
+    const frames::FrameList& frames = m_doc.frames;
+    m_scaled.resize(frames.size());
+    m_thumbnails.resize(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!thumbnailIsScaled(frames[i])) {
+            m_thumbnails[i] = makeThumbnail(frames[i]); // shares the picture's pixels: nothing to keep
+            continue;
+        }
+        // A list changed under a question box (an import asking) has not been refreshed yet: a row
+        // whose picture is another one is made again.
+        CachedThumbnail& cached = m_scaled[i];
+        const void* pixels = frames[i].picture.pixels().data();
+        if (cached.image.isNull() || cached.pixels != pixels || cached.size != sizeOf(frames[i])) {
+            cached = { pixels, sizeOf(frames[i]), makeThumbnail(frames[i]) };
+            ++m_thumbnailsScaled;
+        }
+        m_thumbnails[i] = cached.image;
+    }
+    return m_thumbnails;
 }
 
 void FrameStrip::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
+    QPainter painter(viewport());
     const StripState state { &m_doc.frames, m_doc.selectedFrame, m_hoverRow, m_clickedRow,
-        m_selectedBeforeClick, scrollOffset() };
-    paintFrameStrip(painter, QSize(canvasWidth(), height()), state, m_look);
+        m_selectedBeforeClick, scrollOffset(), &thumbnails() };
+    paintFrameStrip(painter, viewport()->size(), state, m_look);
+    if (hasFocus()) {
+        paintFocusFrame(painter,
+            viewport()->rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset),
+            m_look.shadowColor);
+    }
 }
 
 int FrameStrip::rowAt(QPointF position) const
 {
     const QPoint pixel(
         static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
-    if (pixel.x() >= canvasWidth())
-        return kNoRow; // on the scroll bar
-    return frameStripRowAt(m_doc.frames, canvasWidth(), pixel + QPoint(0, scrollOffset()));
+    return frameStripRowAt(m_doc.frames, viewport()->width(), pixel + QPoint(0, scrollOffset()));
 }
 
 void FrameStrip::hover(QPointF position)
@@ -114,7 +135,7 @@ void FrameStrip::hover(QPointF position)
         return;
     m_hoverRow = row;
     m_clickedRow = kNoRow;
-    update();
+    viewport()->update();
 }
 
 void FrameStrip::selectRow(int row)
@@ -124,8 +145,19 @@ void FrameStrip::selectRow(int row)
     m_clickedRow = row;
     m_selectedBeforeClick = m_doc.selectedFrame;
     m_hoverRow = row;
-    Q_EMIT rowClicked(row);
-    update();
+    Q_EMIT rowChosen(row);
+    viewport()->update();
+}
+
+void FrameStrip::openContextMenu(QPoint globalPosition)
+{
+    if (m_contextMenu == nullptr)
+        return;
+    m_contextMenu->exec(globalPosition);
+    // Its command may have changed the list meanwhile; the click's look and the hover are stale.
+    clearHover();
+    fitScrollBar();
+    viewport()->update();
 }
 
 void FrameStrip::mousePressEvent(QMouseEvent* event)
@@ -136,11 +168,8 @@ void FrameStrip::mousePressEvent(QMouseEvent* event)
         return;
     }
     selectRow(row);
-    if (event->button() == Qt::RightButton && m_contextMenu != nullptr) {
-        m_contextMenu->exec(event->globalPosition().toPoint() - QPoint(1, 1));
-        // Its command may have changed the list meanwhile; the click's look and the hover are stale.
-        refresh();
-    }
+    if (event->button() == Qt::RightButton)
+        openContextMenu(event->globalPosition().toPoint() - QPoint(1, 1));
 }
 
 void FrameStrip::mouseReleaseEvent(QMouseEvent* event)
@@ -159,33 +188,129 @@ void FrameStrip::mouseMoveEvent(QMouseEvent* event)
     hover(event->position());
 }
 
-void FrameStrip::enterEvent(QEnterEvent* event)
+bool FrameStrip::viewportEvent(QEvent* event)
 {
-    hover(event->position());
+    switch (event->type()) {
+    case QEvent::Enter:
+        hover(static_cast<QEnterEvent*>(event)->position());
+        break;
+    case QEvent::Leave:
+        if (m_hoverRow != kNoRow || m_clickedRow != kNoRow) {
+            clearHover();
+            viewport()->update();
+        }
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
-void FrameStrip::leaveEvent(QEvent*)
+int FrameStrip::rowForKey(int key) const
 {
-    if (m_hoverRow != kNoRow || m_clickedRow != kNoRow)
-        refresh();
+    const int count = static_cast<int>(m_doc.frames.size());
+    if (count == 0)
+        return kNoRow;
+    const int current = m_doc.selectedFrame.value_or(kNoRow);
+    // Rows a page away: the farthest whose band starts within one strip height of the selected row's.
+    auto pageFrom = [&](int step) {
+        if (current == kNoRow)
+            return step > 0 ? 0 : count - 1;
+        const int from = frameStripRowBand(m_doc.frames, current).top;
+        int row = std::clamp(current + step, 0, count - 1);
+        for (int next = row + step; next >= 0 && next < count; next += step) {
+            if (std::abs(frameStripRowBand(m_doc.frames, next).top - from) > viewport()->height())
+                break;
+            row = next;
+        }
+        return row;
+    };
+    switch (key) {
+    case Qt::Key_Up:
+        return current == kNoRow ? count - 1 : std::max(current - 1, 0);
+    case Qt::Key_Down:
+        return current == kNoRow ? 0 : std::min(current + 1, count - 1);
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return count - 1;
+    case Qt::Key_PageUp:
+        return pageFrom(-1);
+    case Qt::Key_PageDown:
+        return pageFrom(1);
+    default:
+        return kNoRow;
+    }
 }
 
-void FrameStrip::resizeEvent(QResizeEvent*)
+void FrameStrip::keyPressEvent(QKeyEvent* event)
 {
-    // A resize repaints everything anyway; the hover must not outlive it.
-    m_hoverRow = kNoRow;
-    m_clickedRow = kNoRow;
-    fitScrollBar();
-}
-
-void FrameStrip::wheelEvent(QWheelEvent* event)
-{
-    if (m_scrollBar->isHidden()) {
-        event->ignore();
+    const bool menuKey = event->key() == Qt::Key_Menu
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&menu);
         return;
     }
-    // The bar scrolls as if the wheel were over it.
-    QCoreApplication::sendEvent(m_scrollBar, event);
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT deleteRequested();
+        return;
+    }
+    const int row = event->modifiers() == Qt::NoModifier ? rowForKey(event->key()) : kNoRow;
+    if (row == kNoRow) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    clearHover();
+    if (row != m_doc.selectedFrame)
+        Q_EMIT rowChosen(row);
+    showSelection();
+    viewport()->update();
+}
+
+void FrameStrip::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return; // the right button's press opened it already, on the row it selected
+    event->accept();
+    // From the keyboard: beside the selected thumbnail, or at the strip's corner with none.
+    QPoint at(kFocusInset, kFocusInset);
+    if (m_doc.selectedFrame) {
+        showSelection();
+        const RowBand band = frameStripRowBand(m_doc.frames, *m_doc.selectedFrame);
+        at = QPoint(viewport()->width() / 2, band.top + 10 - scrollOffset());
+    }
+    openContextMenu(viewport()->mapToGlobal(at));
+}
+
+void FrameStrip::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(); // the focus frame
+}
+
+void FrameStrip::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void FrameStrip::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    // A resize repaints everything anyway; the hover must not outlive it, the selection stays in view.
+    clearHover();
+    fitScrollBar();
+    showSelection();
+}
+
+void FrameStrip::scrollContentsBy(int, int)
+{
+    // The rows moved under the pointer: hover whatever lies there now.
+    clearHover();
+    if (viewport()->underMouse())
+        m_hoverRow = rowAt(viewport()->mapFromGlobal(QCursor::pos()));
+    viewport()->update();
 }
 
 } // namespace tessarine::views

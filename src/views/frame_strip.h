@@ -1,41 +1,46 @@
-// The right pane: every frame as a thumbnail with its size; clicks choose the selected frame. A vertical
-// scroll bar shows while the rows do not fit.
+// The right pane: every frame as a thumbnail with its size; clicks and keys choose the selected frame.
+// A vertical scroll bar shows while the rows do not fit.
 #pragma once
 
 #include "frames/frame.h"
 #include "views/look.h"
 
-#include <QWidget>
+#include <QAbstractScrollArea>
+#include <QImage>
 
 #include <optional>
+#include <vector>
 
 class QMenu;
-class QScrollBar;
 
 namespace tessarine::views {
 
-class FrameStrip : public QWidget {
+class FrameStrip : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // Reads doc; a click asks for a new selection through rowClicked, the editor decides.
+    // Reads doc; a click or a key asks for a new selection through rowChosen, the editor decides.
     FrameStrip(const frames::Document& doc, const Look& look, QWidget* parent = nullptr);
 
-    // The menu a right click on a thumbnail opens (not owned).
+    // The menu a right click on a thumbnail, the Menu key or Shift+F10 opens (not owned).
     void setContextMenu(QMenu* menu) { m_contextMenu = menu; }
 
     // Repaints from the document with no hover: for changes the strip did not cause (Delete, New,
-    // import, pane sizes).
+    // import, edits, pane sizes). Thumbnails are made again from the pictures as they are now.
     void refresh();
     // Scrolls just far enough for the selected row to be seen whole, after the program chose it.
     void showSelection();
 
     // The row drawn with the hover look, or -1.
     int hoverRow() const { return m_hoverRow; }
+    // How many scaled thumbnails the strip has made so far: each large frame once per refresh.
+    int thumbnailsScaled() const { return m_thumbnailsScaled; }
 
 Q_SIGNALS:
-    // A left or right click on the thumbnail at row: a request to select it. The receiver changes the
-    // selection (or not) before the signal returns; the strip then repaints from the document.
-    void rowClicked(int row);
+    // A click on a thumbnail or a selection key asks for row. The receiver changes the selection (or
+    // not) before the signal returns; the strip then repaints from the document.
+    void rowChosen(int row);
+    // The Delete key: the selected frame is to go, as the Delete command does.
+    void deleteRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,29 +48,44 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     int rowAt(QPointF position) const;
-    // The scroll bar shown, sized and ranged for the rows, or hidden while they fit.
+    // The scroll bar ranged for the rows: shown only while they do not fit.
     void fitScrollBar();
-    // The width the rows are drawn in: the strip less a shown scroll bar.
-    int canvasWidth() const;
     int scrollOffset() const;
     // Follows the pointer: repaints only when the hovered row changes or a click's look is pending.
     void hover(QPointF position);
+    void clearHover();
     void selectRow(int row);
+    // The row a selection key moves to from the selected one, or kNoRow when the key is not one.
+    int rowForKey(int key) const;
+    void openContextMenu(QPoint globalPosition);
+    // The thumbnails of the current frames: small pictures shared, large ones scaled once and kept.
+    const std::vector<QImage>& thumbnails();
 
     const frames::Document& m_doc;
     const Look& m_look;
     QMenu* m_contextMenu = nullptr;
-    QScrollBar* m_scrollBar;
     int m_hoverRow;
     int m_clickedRow; // the row whose click changed the selection, until the next strip event
     std::optional<int> m_selectedBeforeClick;
+
+    struct CachedThumbnail {
+        const void* pixels = nullptr; // the picture it was made from, with its size
+        QSize size;
+        QImage image;
+    };
+    std::vector<CachedThumbnail> m_scaled; // by row; kept across repaints until refresh
+    std::vector<QImage> m_thumbnails; // what the last paint drew
+    int m_thumbnailsScaled = 0;
 };
 
 } // namespace tessarine::views

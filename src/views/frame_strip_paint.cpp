@@ -21,12 +21,15 @@ constexpr int kHighlightRise = 2; // highlight above (and below) the thumbnail
 constexpr qreal kCornerRadius = 2.0;
 constexpr int kHitMargin = 2;
 
+// The selected row shows the blue ramp inside its outline; a hovered one the outline alone, so the two
+// never look alike.
 struct RowLook {
+    bool filled;
     int fillAlpha;
     int outlineAlpha;
 };
-constexpr RowLook kSelectedLook { 100, 200 };
-constexpr RowLook kHoveredLook { 80, 150 };
+constexpr RowLook kSelectedLook { true, 100, 200 };
+constexpr RowLook kHoveredLook { false, 0, 150 };
 
 // Visits each row in list order with its index, frame, top edge and drawn size until visit returns false.
 template <typename Visit> void forEachRow(const frames::FrameList& frames, Visit visit)
@@ -38,17 +41,6 @@ template <typename Visit> void forEachRow(const frames::FrameList& frames, Visit
             return;
         top += drawn.height() + kRowGap;
     }
-}
-
-void drawThumbnail(QPainter& painter, QPoint topLeft, const frames::Frame& frame, QSize drawn)
-{
-    const QImage picture = wrapPicture(frame.picture);
-    if (drawn == QSize(frame.width, frame.height)) {
-        painter.drawImage(topLeft, picture);
-        return;
-    }
-    // An area-averaging scale on premultiplied pixels: no fringes from transparent neighbours.
-    painter.drawImage(topLeft, picture.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // The rounded box behind a row: 5 px in from both sides, 2 px above and below the thumbnail.
@@ -101,13 +93,33 @@ int frameStripRowAt(const frames::FrameList& frames, int canvasWidth, QPoint poi
     return hit;
 }
 
+QSize sizeOf(const frames::Frame& frame)
+{
+    return { frame.width, frame.height };
+}
+
 QSize thumbnailSize(const frames::Frame& frame)
 {
-    if (frame.width <= kMaxThumbnailWidth)
-        return { frame.width, frame.height };
+    const QSize own = sizeOf(frame);
+    if (own.width() <= kMaxThumbnailWidth)
+        return own;
     const auto height
-        = (static_cast<qint64>(frame.height) * kMaxThumbnailWidth + frame.width / 2) / frame.width;
+        = (static_cast<qint64>(own.height()) * kMaxThumbnailWidth + own.width() / 2) / own.width();
     return { kMaxThumbnailWidth, std::max(static_cast<int>(height), 1) };
+}
+
+bool thumbnailIsScaled(const frames::Frame& frame)
+{
+    return thumbnailSize(frame) != sizeOf(frame);
+}
+
+QImage makeThumbnail(const frames::Frame& frame)
+{
+    const QImage picture = wrapPicture(frame.picture);
+    if (!thumbnailIsScaled(frame) || picture.isNull())
+        return picture;
+    // An area-averaging scale on premultiplied pixels: no fringes from transparent neighbours.
+    return picture.scaled(thumbnailSize(frame), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 int stripWidthFor(const frames::FrameList& frames)
@@ -175,13 +187,18 @@ void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, con
             const QRectF box = highlightBox(width, top, drawn.height());
             if (box.width() < 1.0)
                 rowLook = nullptr; // a strip too narrow for any highlight
-            if (rowLook != nullptr)
+            if (rowLook != nullptr && rowLook->filled)
                 fillHighlight(painter, box, *rowLook);
-            drawThumbnail(painter, QPoint(cx - drawn.width() / 2, top), frame, drawn);
+            const std::size_t index = static_cast<std::size_t>(row);
+            const bool given = state.thumbnails != nullptr && index < state.thumbnails->size()
+                && (*state.thumbnails)[index].size() == drawn;
+            painter.drawImage(QPoint(cx - drawn.width() / 2, top),
+                given ? (*state.thumbnails)[index] : makeThumbnail(frame));
             if (rowLook != nullptr)
                 outlineHighlight(painter, box, *rowLook);
+            const QSize own = sizeOf(frame);
             const QString label
-                = QString::number(frame.width) + QLatin1Char('x') + QString::number(frame.height);
+                = QString::number(own.width()) + QLatin1Char('x') + QString::number(own.height());
             drawTextFromTop(
                 painter, QPoint(cx - textWidth(painter, label) / 2, top + drawn.height() + kLabelGap), label);
             return true;

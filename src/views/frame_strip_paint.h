@@ -4,10 +4,12 @@
 #include "frames/frame.h"
 #include "views/look.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -24,6 +26,16 @@ inline constexpr int kMaxThumbnailWidth = 128;
 
 // The size a frame's thumbnail is drawn at: its own up to kMaxThumbnailWidth wide, scaled down beyond.
 QSize thumbnailSize(const frames::Frame& frame);
+
+// A frame's own size in pixels.
+QSize sizeOf(const frames::Frame& frame);
+
+// Whether the thumbnail is a scaled copy rather than the picture itself.
+bool thumbnailIsScaled(const frames::Frame& frame);
+
+// The thumbnail as drawn: the picture itself (sharing its pixels, valid while the picture is) up to
+// kMaxThumbnailWidth wide, a smoothly scaled copy beyond.
+QImage makeThumbnail(const frames::Frame& frame);
 
 // The strip's width for frames: the largest-area frame's thumbnail width plus the margin; the initial
 // width for none.
@@ -49,6 +61,8 @@ struct StripState {
     int clickedRow = kNoRow;
     std::optional<int> selectedBeforeClick = std::nullopt;
     int scrollOffset = 0; // the content row drawn at the canvas's top edge
+    // One per frame, as makeThumbnail gives them; a missing or mis-sized one is made while painting.
+    const std::vector<QImage>* thumbnails = nullptr;
 };
 
 // Paints the whole canvas (0, 0, size) from state, the rows moved up by state.scrollOffset; look gives

@@ -22,7 +22,7 @@ PaneSplitter::PaneSplitter(QWidget* first, QWidget* second, QWidget* parent)
 
 int PaneSplitter::limited(int position) const
 {
-    position = std::min(position, width() - kBarWidth); // the second pane's minimum is 0
+    position = std::min(position, width() - kBarWidth - std::max(m_secondMinimum, 0));
     position = std::max(position, m_firstMinimum); // then the first pane's minimum wins
     return std::max(position, 0);
 }
@@ -55,8 +55,10 @@ void PaneSplitter::mousePressEvent(QMouseEvent* event)
 
 void PaneSplitter::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragOffset >= 0)
-        setSeparatorPosition(event->position().toPoint().x() - m_dragOffset);
+    if (m_dragOffset < 0)
+        return;
+    setSeparatorPosition(event->position().toPoint().x() - m_dragOffset);
+    Q_EMIT separatorDragged(m_position);
 }
 
 void PaneSplitter::mouseReleaseEvent(QMouseEvent* event)

@@ -1,7 +1,8 @@
-// The preview widget: paints from the document and the zoom, takes wheel steps while focused.
+// The preview widget: paints from the document and the zoom, scrolls a frame larger than itself.
 #include "views/preview_canvas.h"
 
 #include "imaging/pixel_ops.h"
+#include "views/canvas_drawing.h"
 #include "views/paint_tools.h"
 #include "views/preview_paint.h"
 #include "views/real_size_view.h"
@@ -10,57 +11,58 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace tessarine::views {
 
 namespace {
 
 constexpr int kFocusInset = 2;
-
-// The dotted focus rectangle: every other pixel of a one-pixel frame inside the canvas edge.
-void paintFocusFrame(QPainter& painter, const QRect& box)
-{
-    const QBrush dots(QColor(255, 255, 255), Qt::Dense4Pattern);
-    painter.setBrushOrigin(0, 0);
-    painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), dots);
-    painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), dots);
-    painter.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), dots);
-    painter.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), dots);
-}
+constexpr int kScrollStep = 20; // one arrow click or a third of a wheel notch
 
 } // namespace
 
 PreviewCanvas::PreviewCanvas(const frames::Document& doc, const Look& look, QWidget* parent)
-    : QWidget(parent)
+    : QAbstractScrollArea(parent)
     , m_doc(doc)
     , m_look(look)
+    , m_labelMargin(previewLabelMargin(look.labelFont))
 {
+    setFrameStyle(QFrame::NoFrame); // the canvas draws its own border
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted anew
-    setMouseTracking(true); // the status bar reads the pixel under the pointer
-}
-
-void PreviewCanvas::setZoomOffset(float offset)
-{
-    m_zoomOffset = offset;
-    update();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    horizontalScrollBar()->setSingleStep(kScrollStep);
+    verticalScrollBar()->setSingleStep(kScrollStep);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted anew
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true); // the status bar reads the pixel under the pointer
 }
 
 void PreviewCanvas::setTools(PaintTools* tools)
 {
     m_tools = tools;
-    const auto follow = [this](Tool tool) {
-        setCursor(toolCursor(tool));
-        update();
-    };
-    follow(tools->tool());
-    connect(tools, &PaintTools::toolChanged, this, follow);
+    showCursor();
+    connect(tools, &PaintTools::toolChanged, this, [this] {
+        showCursor();
+        viewport()->update(); // the real-size view comes or goes
+    });
 }
 
 void PreviewCanvas::setToolsPaused(bool paused)
 {
     m_toolsPaused = paused;
+}
+
+void PreviewCanvas::showCursor()
+{
+    if (m_panFrom)
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    else
+        viewport()->setCursor(toolCursor(m_tools ? m_tools->tool() : Tool::Select));
 }
 
 bool PreviewCanvas::showsRealSize() const
@@ -70,54 +72,175 @@ bool PreviewCanvas::showsRealSize() const
 
 QPoint PreviewCanvas::sourcePoint(QPoint at) const
 {
-    const frames::Frame* frame = m_doc.selected();
-    if (frame == nullptr)
+    const QSize frame = selectedSize();
+    if (frame.isEmpty())
         return {};
-    return previewSourcePoint(size(), frame->picture.width(), frame->picture.height(), m_zoomOffset, at);
+    return previewSourcePoint(m_content.expandedTo(viewport()->size()), frame.width(), frame.height(),
+        m_zoomOffset, at + scrollPosition());
 }
 
 std::optional<QPoint> PreviewCanvas::sourcePixel(QPoint at) const
 {
+    const QSize frame = selectedSize();
+    if (frame.isEmpty())
+        return std::nullopt;
+    return previewSourcePixel(m_content.expandedTo(viewport()->size()), frame.width(), frame.height(),
+        m_zoomOffset, at + scrollPosition());
+}
+
+QSize PreviewCanvas::selectedSize() const
+{
     const frames::Frame* frame = m_doc.selected();
-    if (frame == nullptr || frame->picture.isNull())
-        return std::nullopt;
-    const QSize picture(frame->picture.width(), frame->picture.height());
-    if (!previewGeometry(size(), picture.width(), picture.height(), m_zoomOffset).frame.contains(at))
-        return std::nullopt;
-    if (showsRealSize() && realSizeViewRect(size(), picture).contains(at))
-        return std::nullopt;
-    return sourcePoint(at);
+    return frame == nullptr ? QSize() : QSize(frame->width, frame->height);
+}
+
+QSize PreviewCanvas::contentSize() const
+{
+    const QSize frame = selectedSize();
+    if (frame.isEmpty())
+        return viewport()->size();
+    return previewContentSize(viewport()->size(), frame, m_zoomOffset, m_labelMargin);
+}
+
+QPoint PreviewCanvas::scrollPosition() const
+{
+    return { horizontalScrollBar()->value(), verticalScrollBar()->value() };
+}
+
+void PreviewCanvas::fitScrollBars(std::optional<QPointF> anchor)
+{
+    // Where the anchor's content point lies within the shown frame, as fractions of its size.
+    QPointF within(0.5, 0.5);
+    const QSize frame = selectedSize();
+    const QSize shownBefore = m_content;
+    if (anchor && !frame.isEmpty() && !shownBefore.isEmpty()) {
+        const QPointF at = *anchor + scrollPosition();
+        within = QPointF(at.x() / shownBefore.width(), at.y() / shownBefore.height());
+    }
+    m_content = contentSize();
+    const QSize room = viewport()->size();
+    QScrollBar* across = horizontalScrollBar();
+    QScrollBar* down = verticalScrollBar();
+    across->setRange(0, std::max(m_content.width() - room.width(), 0));
+    across->setPageStep(room.width());
+    down->setRange(0, std::max(m_content.height() - room.height(), 0));
+    down->setPageStep(room.height());
+    if (anchor) {
+        across->setValue(static_cast<int>(std::lround(within.x() * m_content.width() - anchor->x())));
+        down->setValue(static_cast<int>(std::lround(within.y() * m_content.height() - anchor->y())));
+    }
+    viewport()->update();
+}
+
+void PreviewCanvas::zoomTo(float offset, QPointF anchor)
+{
+    m_zoomOffset = offset;
+    fitScrollBars(anchor);
+}
+
+void PreviewCanvas::setZoomOffset(float offset)
+{
+    m_fitting = false;
+    zoomTo(offset, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+}
+
+void PreviewCanvas::stepZoom(int direction)
+{
+    setZoomOffset(zoomStep(m_zoomOffset, direction));
+    Q_EMIT zoomTextChanged(zoomText(m_zoomOffset));
+}
+
+void PreviewCanvas::fitFrame()
+{
+    m_fitting = true;
+    refit();
+}
+
+void PreviewCanvas::refit()
+{
+    const QSize frame = selectedSize();
+    // The whole pane, as with no scroll bars: the frame fits, so none will show.
+    const float offset = frame.isEmpty() ? m_zoomOffset : fitZoomOffset(size(), frame, m_labelMargin);
+    const bool changed = offset != m_zoomOffset;
+    m_zoomOffset = offset;
+    fitScrollBars();
+    if (changed)
+        Q_EMIT zoomTextChanged(zoomText(m_zoomOffset));
+}
+
+void PreviewCanvas::refresh()
+{
+    const QSize frame = selectedSize();
+    if (m_fitting)
+        refit();
+    else
+        fitScrollBars();
+    if (frame != m_shownFrame) {
+        // Another frame: its middle shows first.
+        m_shownFrame = frame;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() / 2);
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum() / 2);
+    }
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    paintPreview(painter, size(), PreviewState { m_doc.selected(), m_zoomOffset }, m_look);
+    QPainter painter(viewport());
+    const PreviewState state { m_doc.selected(), m_zoomOffset, m_content.expandedTo(viewport()->size()),
+        scrollPosition() };
+    paintPreview(painter, viewport()->size(), state, m_look);
+    if (hasFocus()) {
+        paintFocusFrame(painter,
+            viewport()->rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset),
+            QColor(255, 255, 255));
+    }
     if (showsRealSize())
-        paintRealSizeView(painter, size(), m_doc.selected()->picture, m_focusPixel);
-    if (hasFocus())
-        paintFocusFrame(painter, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
+        paintRealSizeView(
+            painter, viewport()->size(), m_doc.selected()->picture, m_focusPixel, m_realSizeOnLeft);
+}
+
+QRect PreviewCanvas::realSizeRect() const
+{
+    return showsRealSize() ? realSizeViewRect(viewport()->size(), selectedSize(), m_realSizeOnLeft) : QRect();
+}
+
+void PreviewCanvas::dodge(QPoint at)
+{
+    if (!realSizeRect().contains(at))
+        return;
+    viewport()->update(realSizeRect());
+    m_realSizeOnLeft = !m_realSizeOnLeft;
+    viewport()->update(realSizeRect());
 }
 
 void PreviewCanvas::wheelEvent(QWheelEvent* event)
 {
-    // The wheel belongs to the focused canvas, as a click gives it the focus.
-    if (!hasFocus()) {
-        event->ignore();
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event); // scrolls, sideways with Alt or a sideways wheel
         return;
     }
     event->accept();
-    m_zoomOffset = wheelZoomStep(m_zoomOffset, event->angleDelta().y());
+    const float offset = wheelZoomStep(m_zoomOffset, event->angleDelta().y());
+    if (offset != m_zoomOffset) {
+        m_fitting = false;
+        zoomTo(offset, event->position()); // the point under the pointer stays under it
+    }
+    viewport()->update(); // every step repaints, also one that changes nothing
     Q_EMIT zoomTextChanged(zoomText(m_zoomOffset));
-    update();
 }
 
 void PreviewCanvas::mousePressEvent(QMouseEvent* event)
 {
-    QWidget::mousePressEvent(event); // the click still gives the canvas the focus
+    QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() == Qt::MiddleButton && m_toolButton == Qt::NoButton) {
+        m_panFrom = event->position().toPoint();
+        showCursor();
+        return;
+    }
+    dodge(event->position().toPoint());
     const frames::Frame* frame = m_doc.selected();
     const std::optional<QPoint> pixel = sourcePixel(event->position().toPoint());
-    if (frame == nullptr || !pixel)
+    if (frame == nullptr || !pixel || m_panFrom)
         return;
     if (event->button() == Qt::LeftButton) {
         const imaging::Rgb rgb = imaging::colorAt(frame->picture, pixel->x(), pixel->y());
@@ -134,6 +257,13 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event)
 void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
+    if (m_panFrom) {
+        const QPoint moved = at - *m_panFrom;
+        m_panFrom = at;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
+        return;
+    }
     hover(at);
     if (m_toolButton != Qt::NoButton)
         Q_EMIT toolDragged(sourcePoint(at));
@@ -141,6 +271,11 @@ void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
 
 void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton && m_panFrom) {
+        m_panFrom.reset();
+        showCursor();
+        return;
+    }
     if (event->button() != m_toolButton || m_toolButton == Qt::NoButton)
         return;
     m_toolButton = Qt::NoButton;
@@ -148,23 +283,51 @@ void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event)
     Q_EMIT toolReleased();
 }
 
-void PreviewCanvas::leaveEvent(QEvent* event)
+bool PreviewCanvas::viewportEvent(QEvent* event)
 {
-    QWidget::leaveEvent(event);
-    Q_EMIT hoverChanged({}, false);
+    if (event->type() == QEvent::Leave)
+        Q_EMIT hoverChanged({}, false);
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void PreviewCanvas::hover(QPoint at)
 {
+    dodge(at);
     const std::optional<QPoint> pixel = sourcePixel(at);
     if (pixel && *pixel != m_focusPixel) {
         m_focusPixel = *pixel;
         // A frame larger than the real-size view shows the part around the pointer.
-        const frames::Frame* frame = m_doc.selected();
-        if (showsRealSize() && std::max(frame->picture.width(), frame->picture.height()) > kRealSizeMaxSide)
-            update(realSizeViewRect(size(), QSize(frame->picture.width(), frame->picture.height())));
+        const QSize frame = selectedSize();
+        if (std::max(frame.width(), frame.height()) > kRealSizeMaxSide)
+            viewport()->update(realSizeRect());
     }
     Q_EMIT hoverChanged(pixel.value_or(QPoint()), pixel.has_value());
+}
+
+void PreviewCanvas::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_fitting)
+        refit();
+    else
+        fitScrollBars(QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+}
+
+void PreviewCanvas::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(); // the focus frame
+}
+
+void PreviewCanvas::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void PreviewCanvas::scrollContentsBy(int, int)
+{
+    viewport()->update();
 }
 
 } // namespace tessarine::views

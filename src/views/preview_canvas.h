@@ -1,11 +1,11 @@
-// The left pane: the selected frame enlarged on a checkerboard.
+// The left pane: the selected frame enlarged on a checkerboard, scrolled when it is larger than the pane.
 #pragma once
 
 #include "frames/frame.h"
 #include "views/look.h"
 
+#include <QAbstractScrollArea>
 #include <QPointer>
-#include <QWidget>
 
 #include <optional>
 
@@ -13,28 +13,39 @@ namespace tessarine::views {
 
 class PaintTools;
 
-class PreviewCanvas : public QWidget {
+// The wheel and the scroll bars scroll, Ctrl+wheel zooms, a drag with the middle button pans.
+class PreviewCanvas : public QAbstractScrollArea {
     Q_OBJECT
 public:
     PreviewCanvas(const frames::Document& doc, const Look& look, QWidget* parent = nullptr);
 
     float zoomOffset() const { return m_zoomOffset; }
-    // Sets the zoom and repaints at once.
+    // Sets the zoom and repaints at once; ends fitting. The middle of what shows stays in the middle.
     void setZoomOffset(float offset);
+    // One step in (direction > 0) or out, as a notch of Ctrl+wheel.
+    void stepZoom(int direction);
+    // Fits the selected frame whole into the pane, and keeps fitting it (other frames, pane sizes)
+    // until the zoom is set or stepped.
+    void fitFrame();
+    bool isFitting() const { return m_fitting; }
+
+    // Repaints from the document: the selected frame may have changed, or its size.
+    void refresh();
 
     // The painting tools whose cursor the canvas shows and whose presses and drags it reports; without
     // them (or with Select active) the canvas never paints.
     void setTools(PaintTools* tools);
     // While paused (an edit dialog takes the canvas's clicks) a press begins no tool's work.
     void setToolsPaused(bool paused);
-    // The source pixel canvas point at shows, or nullopt when at is off the picture or under the real-size
-    // view; sourcePoint gives the same pixel grid continued beyond the picture's edges.
+    // The source pixel viewport point at shows, or nullopt when at is off the picture; sourcePoint gives
+    // the same pixel grid continued beyond the picture's edges. The real-size view never covers the
+    // pointer: it moves to the other corner when the pointer comes.
     std::optional<QPoint> sourcePixel(QPoint at) const;
     QPoint sourcePoint(QPoint at) const;
 
 Q_SIGNALS:
-    // The wheel rewrote the zoom; text is the status-bar form ("150%"). Sent for every wheel event
-    // the canvas takes, changed or not.
+    // The canvas itself rewrote the zoom (Ctrl+wheel, fitting); text is the status-bar form ("150%").
+    // Sent for every Ctrl+wheel event, changed or not.
     void zoomTextChanged(const QString& text);
     // A left click on the picture: the source pixel under the pointer and its colour (alpha ignored).
     void pixelClicked(const QPoint& pixel, const QColor& color);
@@ -52,19 +63,44 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    // The selected frame's size, or an empty size with none.
+    QSize selectedSize() const;
+    QSize contentSize() const;
+    QPoint scrollPosition() const;
+    // Ranges the scroll bars for the content; the point of the content at anchor (canvas coordinates)
+    // stays there when anchor is given.
+    void fitScrollBars(std::optional<QPointF> anchor = std::nullopt);
+    // Sets the zoom keeping the content point under anchor in place.
+    void zoomTo(float offset, QPointF anchor);
+    void refit();
     bool showsRealSize() const;
     void hover(QPoint at);
+    QRect realSizeRect() const;
+    // Moves the real-size view to the other corner when it lies under at.
+    void dodge(QPoint at);
+    // The pointer over the viewport: the active tool's, or the hand while panning.
+    void showCursor();
 
     const frames::Document& m_doc;
     const Look& m_look;
+    int m_labelMargin;
     float m_zoomOffset = 0.0f;
+    bool m_fitting = false;
+    QSize m_content; // the content size the scroll bars are ranged for
+    QSize m_shownFrame; // the size of the frame refresh last showed
+    std::optional<QPoint> m_panFrom; // the pointer while the middle button pans
     QPointer<PaintTools> m_tools;
     bool m_toolsPaused = false;
     Qt::MouseButton m_toolButton = Qt::NoButton; // the button of the press a tool is working on
     QPoint m_focusPixel; // the real-size view shows the part around it
+    bool m_realSizeOnLeft = false; // the corner the real-size view is in
 };
 
 } // namespace tessarine::views

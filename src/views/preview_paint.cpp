@@ -7,9 +7,11 @@
 
 #include "views/canvas_drawing.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +25,8 @@ constexpr int kSquare = 10;
 const QColor kBacking(255, 255, 255, 110);
 const QColor kOutline(255, 255, 255, 200); // also the labels
 constexpr float kLabelGap = 15.0f;
+constexpr int kMarginSlack = 4; // between a label and the content's edge
+constexpr double kSmallestFitScale = 0.01;
 
 // The two squares, bare and under the backing; index 0 is the light square. The backed ones are
 // blended by the painter itself, so they match what filling the backing over the board gives.
@@ -49,6 +53,12 @@ const Squares& squares()
 int squareAt(int x, int rowParity)
 {
     return (x / kSquare + rowParity) & 1;
+}
+
+// A frame's own size in pixels.
+QSize sizeOf(const frames::Frame& frame)
+{
+    return { frame.width, frame.height };
 }
 
 // The source pixel whose block holds displayed pixel i: its centre mapped back, a centre that falls
@@ -90,8 +100,8 @@ ZoomedPart zoomedPart(const QImage& picture, const QRect& frame, const QRect& vi
 
 // Paints every canvas row as one opaque strip: the checkerboard, and across the visible frame
 // either the backed squares or, with zoomed, the zoomed picture over them. Rows that look alike
-// share their strip.
-void paintBoard(QPainter& painter, QSize size, const QRect& visible, const ZoomedPart* zoomed)
+// share their strip. origin is where the canvas lies in the content, so the board scrolls with it.
+void paintBoard(QPainter& painter, QSize size, const QRect& visible, const ZoomedPart* zoomed, QPoint origin)
 {
     const Squares& sq = squares();
     const int width = size.width();
@@ -99,7 +109,7 @@ void paintBoard(QPainter& painter, QSize size, const QRect& visible, const Zoome
     int stripKey = -1;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (int y = 0; y < size.height(); ++y) {
-        const int rowParity = (y / kSquare) & 1;
+        const int rowParity = ((y + origin.y()) / kSquare) & 1;
         const bool inFrame = y >= visible.top() && y <= visible.bottom();
         const int sourceRow
             = inFrame && zoomed != nullptr ? zoomed->rows[static_cast<std::size_t>(y - visible.top())] : -1;
@@ -109,10 +119,10 @@ void paintBoard(QPainter& painter, QSize size, const QRect& visible, const Zoome
             strip = QImage(width, 1, QImage::Format_ARGB32_Premultiplied);
             auto* out = reinterpret_cast<QRgb*>(strip.scanLine(0));
             for (int x = 0; x < width; ++x)
-                out[x] = sq.bare[squareAt(x, rowParity)];
+                out[x] = sq.bare[squareAt(x + origin.x(), rowParity)];
             if (inFrame && zoomed == nullptr) {
                 for (int x = visible.left(); x <= visible.right(); ++x)
-                    out[x] = sq.backed[squareAt(x, rowParity)];
+                    out[x] = sq.backed[squareAt(x + origin.x(), rowParity)];
             } else if (inFrame) {
                 const QRgb* over[2] = {
                     reinterpret_cast<const QRgb*>(zoomed->overSquare[0].constScanLine(sourceRow)),
@@ -120,7 +130,7 @@ void paintBoard(QPainter& painter, QSize size, const QRect& visible, const Zoome
                 };
                 const int* column = zoomed->columns.data();
                 for (int x = visible.left(); x <= visible.right(); ++x)
-                    out[x] = over[squareAt(x, rowParity)][column[x - visible.left()]];
+                    out[x] = over[squareAt(x + origin.x(), rowParity)][column[x - visible.left()]];
             }
         }
         painter.drawImage(0, y, strip);
@@ -175,6 +185,30 @@ QPoint previewSourcePoint(QSize canvas, int width, int height, float zoomOffset,
         map(at.y() - frame.top(), frame.height(), height) };
 }
 
+int previewLabelMargin(const QFont& labelFont)
+{
+    return static_cast<int>(kLabelGap) + QFontMetrics(labelFont).height() + kMarginSlack;
+}
+
+QSize previewContentSize(QSize viewport, QSize frame, float zoomOffset, int margin)
+{
+    // Each side that fits stays as it is; a side that does not gains room for the labels.
+    const QSize shown = previewGeometry(viewport, frame.width(), frame.height(), zoomOffset).frame.size();
+    return { shown.width() <= viewport.width() ? viewport.width() : shown.width() + 2 * margin,
+        shown.height() <= viewport.height() ? viewport.height() : shown.height() + 2 * margin };
+}
+
+float fitZoomOffset(QSize viewport, QSize frame, int margin)
+{
+    if (frame.isEmpty())
+        return 0.0f;
+    const double room = std::min(static_cast<double>(viewport.width() - 2 * margin) / frame.width(),
+        static_cast<double>(viewport.height() - 2 * margin) / frame.height());
+    // Enlarged by whole times, so every frame pixel is a block of equal size; reduced by whole percents.
+    const double scale = room >= 1.0 ? std::floor(room) : std::floor(room * 100.0) / 100.0;
+    return static_cast<float>(std::max(scale, kSmallestFitScale) * 100.0 - 100.0);
+}
+
 void paintPreview(QPainter& painter, QSize size, const PreviewState& state, const Look& look)
 {
     const QRect canvas(QPoint(0, 0), size);
@@ -183,34 +217,40 @@ void paintPreview(QPainter& painter, QSize size, const PreviewState& state, cons
 
     const frames::Frame* frame = state.frame;
     if (frame == nullptr) {
-        paintBoard(painter, size, QRect(), nullptr);
+        paintBoard(painter, size, QRect(), nullptr, QPoint());
         outlineBox(painter, canvas, look.shadowColor);
         painter.restore();
         return;
     }
 
-    const PreviewGeometry g = previewGeometry(size, frame->width, frame->height, state.zoomOffset);
-    const QRect visible = g.frame.intersected(canvas);
+    // Laid out on the whole content, drawn from where the canvas lies in it.
+    const QSize content = state.content.isEmpty() ? size : state.content;
+    const QPoint shift = -state.scroll;
+    const QSize own = sizeOf(*frame);
+    const PreviewGeometry g = previewGeometry(content, own.width(), own.height(), state.zoomOffset);
+    const QRect shown = g.frame.translated(shift);
+    const QRect visible = shown.intersected(canvas);
     const QImage picture = wrapPicture(frame->picture);
     const bool drawn = !picture.isNull() && !visible.isEmpty();
-    if (drawn && g.frame.size() != picture.size()) {
-        const ZoomedPart zoomed = zoomedPart(picture, g.frame, visible);
-        paintBoard(painter, size, visible, &zoomed);
+    if (drawn && shown.size() != picture.size()) {
+        const ZoomedPart zoomed = zoomedPart(picture, shown, visible);
+        paintBoard(painter, size, visible, &zoomed, state.scroll);
     } else {
-        paintBoard(painter, size, visible, nullptr);
+        paintBoard(painter, size, visible, nullptr, state.scroll);
         if (drawn)
-            painter.drawImage(visible.topLeft(), picture, visible.translated(-g.frame.topLeft()));
+            painter.drawImage(visible.topLeft(), picture, visible.translated(-shown.topLeft()));
     }
-    outlineBox(painter, g.outline, kOutline);
+    outlineBox(painter, g.outline.translated(shift), kOutline);
     outlineBox(painter, canvas, look.shadowColor);
 
     painter.setFont(look.labelFont);
     painter.setPen(kOutline);
-    const QString widthText = pixelsText(frame->width);
-    drawTextFromTop(
-        painter, QPoint(size.width() / 2 - textWidth(painter, widthText) / 2, g.widthLabelTop), widthText);
-    const QString heightText = pixelsText(frame->height);
-    painter.translate(g.heightLabelLeft, size.height() / 2 + textWidth(painter, heightText) / 2);
+    const QString widthText = pixelsText(own.width());
+    drawTextFromTop(painter,
+        QPoint(content.width() / 2 - textWidth(painter, widthText) / 2, g.widthLabelTop) + shift, widthText);
+    const QString heightText = pixelsText(own.height());
+    painter.translate(
+        QPoint(g.heightLabelLeft, content.height() / 2 + textWidth(painter, heightText) / 2) + shift);
     painter.rotate(-90.0); // counter-clockwise on screen: reads from bottom to top
     drawTextFromTop(painter, QPoint(0, 0), heightText);
     painter.restore();

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QFont;
 class QPainter;
 
 namespace tessarine::views {
@@ -16,6 +17,10 @@ namespace tessarine::views {
 struct PreviewState {
     const frames::Frame* frame = nullptr; // the selected frame; nullptr paints the empty canvas
     float zoomOffset = 0.0f; // percent above 100
+    // The whole area the frame is centred in, larger than the canvas when the frame does not fit
+    // (empty: the canvas itself), and where the canvas's top-left corner lies in it.
+    QSize content;
+    QPoint scroll;
 };
 
 // Where a width x height frame lands on a canvas at a zoom. The shown size is kept as 32-bit floats;
@@ -36,6 +41,17 @@ PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomO
 std::optional<QPoint> previewSourcePixel(QSize canvas, int width, int height, float zoomOffset, QPoint at);
 // The same mapping continued beyond the picture's edges, for drags that leave it.
 QPoint previewSourcePoint(QSize canvas, int width, int height, float zoomOffset, QPoint at);
+
+// The room left round the displayed frame for its size labels, in pixels, with labelFont.
+int previewLabelMargin(const QFont& labelFont);
+
+// The area a frame shown at zoomOffset is laid out in: the viewport, and along a side where the shown
+// frame does not fit, the frame with margin on both ends.
+QSize previewContentSize(QSize viewport, QSize frame, float zoomOffset, int margin);
+
+// The zoom at which frame fits the viewport whole with margin round it: whole multiples when it can be
+// enlarged, whole percents below 100.
+float fitZoomOffset(QSize viewport, QSize frame, int margin);
 
 // Paints the whole canvas (0, 0, size) from state; look gives the border colour and the label font.
 // A zoomed picture is scaled by nearest neighbour: displayed pixel i shows the source pixel under its

@@ -41,19 +41,21 @@ QRect shownPart(QSize shown, QSize picture, QPoint focus)
 
 } // namespace
 
-QRect realSizeViewRect(QSize canvas, QSize picture)
+QRect realSizeViewRect(QSize canvas, QSize picture, bool onLeft)
 {
     const QSize shown = shownSize(canvas, picture);
     if (shown.isEmpty() || picture.isEmpty())
         return {};
     const QSize view(2 * shown.width() + 3 * kMargin, shown.height() + 2 * kMargin);
-    return { QPoint(canvas.width() - kEdge - view.width(), canvas.height() - kEdge - view.height()), view };
+    const int left = onLeft ? kEdge : canvas.width() - kEdge - view.width();
+    return { QPoint(left, canvas.height() - kEdge - view.height()), view };
 }
 
-void paintRealSizeView(QPainter& painter, QSize canvas, const imaging::Image& picture, QPoint focus)
+void paintRealSizeView(
+    QPainter& painter, QSize canvas, const imaging::Image& picture, QPoint focus, bool onLeft)
 {
     const QSize pictureSize(picture.width(), picture.height());
-    const QRect view = realSizeViewRect(canvas, pictureSize);
+    const QRect view = realSizeViewRect(canvas, pictureSize, onLeft);
     if (view.isEmpty())
         return;
     const QRect part = shownPart(shownSize(canvas, pictureSize), pictureSize, focus);

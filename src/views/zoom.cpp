@@ -1,6 +1,7 @@
 // Zoom text, ZoomBox items and wheel steps.
 #include "views/zoom.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessarine::views {
@@ -18,14 +19,34 @@ float zoomOffsetFromText(const QString& text)
     return static_cast<float>(digits.toInt()) - 100.0f;
 }
 
+float zoomStep(float zoomOffset, int direction)
+{
+    if (direction > 0) {
+        if (zoomOffset >= 0.0f)
+            return zoomOffset + kWheelStep;
+        // The nearest reduced zoom above, then 100 %.
+        float next = 0.0f;
+        for (const float reduced : kReducedZoomOffsets) {
+            if (reduced > zoomOffset)
+                next = reduced;
+        }
+        return next;
+    }
+    if (direction < 0) {
+        if (zoomOffset > 0.0f)
+            return std::max(zoomOffset - kWheelStep, 0.0f);
+        for (const float reduced : kReducedZoomOffsets) {
+            if (reduced < zoomOffset)
+                return reduced;
+        }
+    }
+    return zoomOffset;
+}
+
 float wheelZoomStep(float zoomOffset, int angleDelta)
 {
     const int notches = angleDelta / kWheelNotch; // C++ division truncates toward zero
-    if (notches > 0)
-        return zoomOffset + kWheelStep;
-    if (notches < 0 && zoomOffset > kLowestWheelZoomOffset)
-        return zoomOffset - kWheelStep;
-    return zoomOffset;
+    return zoomStep(zoomOffset, notches);
 }
 
 } // namespace tessarine::views

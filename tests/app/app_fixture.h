@@ -9,6 +9,7 @@
 #include "views/look.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QStringList>
 #include <QTest>
 
@@ -21,6 +22,20 @@ class RecordingLauncher final : public Launcher {
 public:
     QStringList launched;
     void launchExternal(const QString& name) override { launched << name; }
+};
+
+// One run of the program over the settings file at path: its own editor and window, not yet shown.
+struct ProgramRun {
+    explicit ProgramRun(const QString& path)
+        : settings(path, QSettings::IniFormat)
+    {
+    }
+    QSettings settings;
+    support::ScriptedPrompter prompter;
+    editor::Editor editor { prompter };
+    views::Look look = views::Look::fromApplication();
+    RecordingLauncher launcher;
+    MainWindow window { editor, look, launcher, &settings };
 };
 
 class MainWindowTest : public ::testing::Test {

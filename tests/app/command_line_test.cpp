@@ -1,7 +1,10 @@
 // Files named on the command line open as Open would open them.
+#include "analytic_picture.h"
 #include "app_fixture.h"
+#include "svg_drawing.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -32,6 +35,26 @@ TEST_F(MainWindowTest, FilesGivenAtStartOpenWithOpensQuestionsAndMessages)
     EXPECT_EQ(doc.frames[0].width, 24);
     EXPECT_EQ(QString::fromStdString(doc.frames[0].sourcePath), QDir(dir.path()).absoluteFilePath("a24.png"));
     EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 1"));
+}
+
+// An SVG opens as a picture through the same decoding: at the size it declares, drawn by area coverage.
+TEST_F(MainWindowTest, AnSvgOpensAtItsOwnSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("drawing.svg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(test::clippedMaskedSvg()));
+    file.close();
+
+    window.openFiles({ path });
+    EXPECT_TRUE(prompter.transcript().empty());
+    const frames::Document& doc = editor.document();
+    ASSERT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.frames[0].width, 48);
+    EXPECT_EQ(doc.frames[0].height, 48);
+    EXPECT_GE(test::premultipliedPsnr(doc.frames[0].picture, test::clippedMaskedExact(48)), 40.0);
 }
 
 } // namespace

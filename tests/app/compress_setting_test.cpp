@@ -3,25 +3,10 @@
 
 #include <QAction>
 #include <QMenuBar>
-#include <QSettings>
 #include <QTemporaryDir>
 
 namespace tessarine::app {
 namespace {
-
-// One run of the program over the settings file at path: its own editor and window.
-struct ProgramRun {
-    explicit ProgramRun(const QString& path)
-        : settings(path, QSettings::IniFormat)
-    {
-    }
-    QSettings settings;
-    support::ScriptedPrompter prompter;
-    editor::Editor editor { prompter };
-    views::Look look = views::Look::fromApplication();
-    RecordingLauncher launcher;
-    MainWindow window { editor, look, launcher, &settings };
-};
 
 TEST(CompressLargeFrames, TheMenuItemSurvivesARestart)
 {

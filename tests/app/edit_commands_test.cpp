@@ -171,7 +171,7 @@ TEST_F(EditDialogs, AlphaPicksFromThePreviewBlocksTheRestAndCancelRestoresExactl
         EXPECT_EQ(shown().row(0)[3], 0); // previewed from the start
 
         const QRect frame = views::previewGeometry(canvas->size(), 16, 16, canvas->zoomOffset()).frame;
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, frame.topLeft() + QPoint(5, 5));
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, frame.topLeft() + QPoint(5, 5));
         EXPECT_EQ(dialog.choice().color, (imaging::Rgb { 255, 0, 0 }));
         EXPECT_EQ(shown().row(5)[5 * 4 + 3], 0);
         EXPECT_EQ(shown().row(0)[3], 255);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMetaEnum>
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
@@ -44,39 +45,39 @@ struct MenuSpec {
 TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
 {
     const std::vector<MenuSpec> expected = {
-        { "File",
+        { "&File",
             {
-                { "New                      \tCtrl+N", true, true },
-                { "Open\tCtrl+O", true, true },
-                { "Add from File...\tCtrl+Q", true, true },
+                { "&New                      \tCtrl+N", true, true },
+                { "&Open\tCtrl+O", true, true },
+                { "A&dd from File...\tCtrl+Q", true, true },
                 { "-" },
-                { "Save\tCtrl+S", true, true },
-                { "Save As...\tCtrl+Shift+S", true, true },
+                { "&Save\tCtrl+S", true, true },
+                { "Save &As...\tCtrl+Shift+S", true, true },
                 { "-" },
-                { "Compress Large Frames", true, false },
+                { "&Compress Large Frames", true, false },
                 { "-" },
-                { "End\tAlt+F4", true, false },
+                { "&End\tAlt+F4", true, false },
             } },
-        { "Edit",
+        { "&Edit",
             {
-                { "Undo\tCtrl+Z", false, false }, // nothing to undo yet
-                { "Redo\tCtrl+Y", false, false },
+                { "&Undo\tCtrl+Z", false, false }, // nothing to undo yet
+                { "&Redo\tCtrl+Y", false, false },
                 { "-" },
-                { "Delete", true, true },
+                { "&Delete", true, true },
                 { "-" },
-                { "Paste from File...\tCtrl+P", true, false },
-                { "Set Alpha from Color", true, false },
+                { "&Paste from File...\tCtrl+P", true, false },
+                { "Set Alpha from &Color\tCtrl+Shift+T", true, false },
             } },
-        { "Transform",
+        { "&Transform",
             {
-                { "Shift               ", true, false },
-                { "Scale", true, false },
+                { "&Shift               \tCtrl+Shift+O", true, false },
+                { "S&cale\tCtrl+Shift+R", true, false },
             } },
-        { "View",
+        { "&View",
             {
-                { "Windows Preview\tCtrl+Shift+W", true, false },
+                { "&Windows Preview\tCtrl+Shift+W", true, false },
             } },
-        { "&Tools",
+        { "T&ools",
             {
                 { "&Pencil\tB", true, true },
                 { "&Eraser\tE", true, true },
@@ -88,12 +89,12 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
                 { "Secondary C&olour...", true, true },
                 { "S&wap Colours\tX", true, true },
             } },
-        { "Help",
+        { "&Help",
             {
-                { "Readme\tF1", true, true },
+                { "&Readme\tF1", true, true },
                 { "-" },
-                { "Website", true, false },
-                { "About", true, true },
+                { "&Website", true, false },
+                { "&About", true, true },
             } },
     };
 
@@ -133,12 +134,12 @@ TEST_F(MainWindowTest, MenuShortcutTextMatchesTheKeysAndThereIsNoOther)
         { Command::End, "Alt+F4" },
         { Command::Delete, "" },
         { Command::PasteFromFile, "Ctrl+P" },
-        { Command::SetAlphaFromColor, "" },
+        { Command::SetAlphaFromColor, "Ctrl+Shift+T" },
         { Command::Readme, "F1" },
         { Command::Website, "" },
         { Command::About, "" },
-        { Command::Shift, "" },
-        { Command::Scale, "" },
+        { Command::Shift, "Ctrl+Shift+O" },
+        { Command::Scale, "Ctrl+Shift+R" },
     };
     for (const Row& row : rows) {
         const QAction* action = window.action(row.command);
@@ -153,6 +154,28 @@ TEST_F(MainWindowTest, MenuShortcutTextMatchesTheKeysAndThereIsNoOther)
     }
 }
 
+// The keys given to commands that had none must not take a key the desktop already means for something.
+TEST_F(MainWindowTest, AddedShortcutsClashWithNoStandardKey)
+{
+    std::vector<QKeySequence> added;
+    for (const Command command : { Command::Shift, Command::Scale, Command::SetAlphaFromColor })
+        added.push_back(window.action(command)->shortcut());
+    added.push_back(window.zoomAction(MainWindow::ZoomKey::ActualSize)->shortcut());
+    added.push_back(window.zoomAction(MainWindow::ZoomKey::Fit)->shortcut());
+    const QMetaEnum standardKeys = QMetaEnum::fromType<QKeySequence::StandardKey>();
+    for (int i = 0; i < standardKeys.keyCount(); ++i) {
+        const auto key = static_cast<QKeySequence::StandardKey>(standardKeys.value(i));
+        const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+        for (const QKeySequence& keys : added) {
+            ASSERT_FALSE(keys.isEmpty());
+            EXPECT_FALSE(bindings.contains(keys))
+                << keys.toString().toStdString() << " is " << standardKeys.key(i);
+        }
+    }
+    EXPECT_EQ(window.zoomAction(MainWindow::ZoomKey::In)->shortcut(), QKeySequence(QKeySequence::ZoomIn));
+    EXPECT_EQ(window.zoomAction(MainWindow::ZoomKey::Out)->shortcut(), QKeySequence(QKeySequence::ZoomOut));
+}
+
 TEST_F(MainWindowTest, SaveSaveAsAndDeleteStayEnabledWithNoFrames)
 {
     ASSERT_TRUE(editor.document().frames.empty());
@@ -163,8 +186,10 @@ TEST_F(MainWindowTest, SaveSaveAsAndDeleteStayEnabledWithNoFrames)
 TEST_F(MainWindowTest, ToolbarHoldsItsItemsInOrderWithTheirOwnTooltips)
 {
     // Buttons by tooltip, "|" for separators, slots by their control's name.
-    const QStringList expected = { "New", "Open", "Add from File...", "|", "Save", "Save As...", "|",
-        "Delete", "[ZoomBox]", "|", "Help", "About", "|", "[MakerLink]" };
+    // A button's tooltip names its keys, as "Open (Ctrl+O)".
+    const QStringList expected = { "New (Ctrl+N)", "Open (Ctrl+O)", "Add from File... (Ctrl+Q)", "|",
+        "Save (Ctrl+S)", "Save As... (Ctrl+Shift+S)", "|", "Delete", "[ZoomBox]", "|", "Help (F1)", "About",
+        "|", "[MakerLink]" };
     const auto* toolBar = child<QToolBar>("Toolbar");
     QStringList seen;
     for (QAction* action : toolBar->actions()) {
@@ -251,7 +276,7 @@ TEST_F(MainWindowTest, ZoomBoxListsTheZoomsWithOneHundredPercentChosenAndCannotB
     QStringList items;
     for (int i = 0; i < zoomBox->count(); ++i)
         items << zoomBox->itemText(i);
-    EXPECT_EQ(items, (QStringList { "1000%", "500%", "200%", "150%", "100%" }));
+    EXPECT_EQ(items, (QStringList { "1000%", "500%", "200%", "150%", "100%", "50%", "25%", "Fit" }));
     EXPECT_EQ(zoomBox->currentIndex(), 4);
     EXPECT_FALSE(zoomBox->isEditable());
 }
@@ -295,6 +320,25 @@ TEST_F(MainWindowTest, StatusBarHasFourFieldsOfFixedWidthLeftToRight)
         EXPECT_GT(field->x(), previousRight) << i;
         previousRight = field->geometry().right();
     }
+}
+
+TEST_F(MainWindowTest, FrameCountFieldWidensToItsText)
+{
+    auto* field = child<QLabel>("StatusField1");
+    frames::Document doc;
+    for (int i = 0; i < 10000; ++i)
+        doc.frames.push_back(frames::Frame::fromImage(imaging::Image(1, 1), "frame.png"));
+    editor.resetDocument(std::move(doc));
+    editor::Changes refresh;
+    refresh.importRefresh = true;
+    window.applyChanges(refresh);
+    EXPECT_EQ(field->text(), QStringLiteral("Frames: 10000"));
+    QTRY_VERIFY(
+        field->width() >= field->fontMetrics().horizontalAdvance(field->text()) + 2 * field->frameWidth());
+    // Back to few frames, back to its own width.
+    putFrames({ 16 });
+    window.applyChanges(refresh);
+    QTRY_COMPARE(field->width(), 80);
 }
 
 TEST_F(MainWindowTest, SavedFileNameShowsInStatusFieldZero)
@@ -387,37 +431,41 @@ TEST_F(MainWindowTest, ACommandsRepaintDropsTheStripHover)
     EXPECT_EQ(strip->hoverRow(), -1);
 }
 
-TEST_F(MainWindowTest, SeparatorDragsOnlyToTheRightAndTheNextResizePutsItBack)
+TEST_F(MainWindowTest, TheDividerWidensTheStripButNeverNarrowsItBelowItsThumbnailsAndResizesKeepIt)
 {
     auto* splitter = child<views::PaneSplitter>("PaneSplitter");
     const auto* preview = child<QWidget>("PreviewCanvas");
     const auto* strip = child<QWidget>("FrameStrip");
     const int y = splitter->height() / 2;
     const int bar = 418 + 1;
+    auto dragTo = [&](int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), splitter->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+            Qt::LeftButton, {});
+        QApplication::sendEvent(splitter, &move);
+    };
 
     QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(bar, y));
-    QMouseEvent right(QEvent::MouseMove, QPointF(bar + 60, y), splitter->mapToGlobal(QPointF(bar + 60, y)),
-        Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(splitter, &right);
-    EXPECT_EQ(preview->width(), 478);
-    EXPECT_EQ(strip->width(), 81);
-    QMouseEvent far(QEvent::MouseMove, QPointF(bar + 500, y), splitter->mapToGlobal(QPointF(bar + 500, y)),
-        Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(splitter, &far);
-    EXPECT_EQ(strip->width(), 0);
-    QMouseEvent left(QEvent::MouseMove, QPointF(bar - 100, y), splitter->mapToGlobal(QPointF(bar - 100, y)),
-        Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(splitter, &left);
+    dragTo(bar + 60); // narrower than the strip's own width: it stays
     EXPECT_EQ(preview->width(), 418);
-    QMouseEvent back(QEvent::MouseMove, QPointF(bar + 30, y), splitter->mapToGlobal(QPointF(bar + 30, y)),
-        Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(splitter, &back);
-    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(bar + 30, y));
-    EXPECT_EQ(preview->width(), 448);
-
-    window.resize(600, 370);
-    EXPECT_EQ(preview->width(), 600 - 155);
     EXPECT_EQ(strip->width(), 141);
+    dragTo(bar - 100);
+    EXPECT_EQ(preview->width(), 318);
+    EXPECT_EQ(strip->width(), 241);
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(bar - 100, y));
+
+    window.resize(700, 370); // the preview takes the new room, the strip keeps its width
+    EXPECT_EQ(strip->width(), 241);
+    EXPECT_EQ(preview->width(), 700 - 10 - 4 - 241);
+
+    putFrames({ 512 }); // a strip the user widened stays wide; one narrower than the thumbnails grows
+    editor::Changes refresh;
+    refresh.importRefresh = true;
+    window.applyChanges(refresh);
+    EXPECT_EQ(strip->width(), 241);
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(preview->width() + 1, y));
+    dragTo(700);
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(700, y));
+    EXPECT_EQ(strip->width(), 128 + 40 - 14);
 }
 
 // --- shortcuts -----------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -29,12 +30,6 @@ using views::Tool;
 constexpr Rgba kWhite { 255, 255, 255, 255 };
 constexpr Rgba kInk { 10, 20, 30, 7 }; // partly transparent: a blend would change it
 constexpr Rgba kOther { 200, 100, 50, 128 };
-
-struct Zoom {
-    const char* name;
-    float offset;
-};
-constexpr Zoom kZooms[] = { { "100", 0.0f }, { "150", 50.0f }, { "1000", 900.0f } };
 
 class PaintTest : public MainWindowTest {
 protected:
@@ -68,43 +63,73 @@ protected:
     const imaging::Image& picture() const { return editor.document().frames.at(0).picture; }
 
     views::PreviewCanvas* canvas() const { return window.previewCanvas(); }
+    // Where the mouse goes: the canvas scrolls its viewport.
+    QWidget* surface() const { return canvas()->viewport(); }
 
-    void zoom(float offset) { canvas()->setZoomOffset(offset); }
+    // The zoom, and the scroll bars at fractions of their ranges.
+    void view(float zoomOffset, QPointF scroll = { 0.5, 0.5 })
+    {
+        canvas()->setZoomOffset(zoomOffset);
+        for (auto [bar, fraction] : { std::pair { canvas()->horizontalScrollBar(), scroll.x() },
+                 std::pair { canvas()->verticalScrollBar(), scroll.y() } })
+            bar->setValue(static_cast<int>(bar->maximum() * fraction));
+    }
 
-    // The middle of the canvas points that show pixel, found by the canvas's own mapping.
+    // A picture whose every pixel has a colour of its own, so the view shows which pixel lies where.
+    static Rgba codeOf(int x, int y)
+    {
+        return { static_cast<std::uint8_t>(3 * x + 1), static_cast<std::uint8_t>(3 * y + 1), 0x55, 255 };
+    }
+    static imaging::Image coded(int side)
+    {
+        imaging::Image image(side, side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                imaging::paintSegment(image, { x, y }, { x, y }, codeOf(x, y));
+        return image;
+    }
+
+    // The middle of the viewport points that show pixel of a coded picture, found in what the viewport
+    // paints: a click there must paint that pixel, whatever the zoom and the scroll.
+    QPoint shownAt(QPoint pixel) const
+    {
+        // Under Select, so that the real-size view in the corner is not in the way.
+        const Tool tool = tools->tool();
+        tools->setTool(Tool::Select);
+        const QImage shown = surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        tools->setTool(tool);
+        const Rgba code = codeOf(pixel.x(), pixel.y());
+        QRect box;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == qRgb(code.r, code.g, code.b))
+                    box |= QRect(x, y, 1, 1);
+        EXPECT_FALSE(box.isEmpty()) << "pixel " << pixel.x() << "," << pixel.y() << " is not shown";
+        return box.center();
+    }
+
+    // The viewport point the canvas maps to pixel, for pictures that are not coded.
     QPoint pointOf(QPoint pixel) const
     {
-        const auto middle = [](int first, int last) { return (first + last) / 2; };
-        int firstX = -1;
-        int lastX = -1;
-        for (int x = 0; x < canvas()->width(); ++x) {
-            if (canvas()->sourcePoint({ x, 0 }).x() == pixel.x()) {
-                firstX = firstX < 0 ? x : firstX;
-                lastX = x;
-            }
-        }
-        int firstY = -1;
-        int lastY = -1;
-        for (int y = 0; y < canvas()->height(); ++y) {
-            if (canvas()->sourcePoint({ 0, y }).y() == pixel.y()) {
-                firstY = firstY < 0 ? y : firstY;
-                lastY = y;
-            }
-        }
-        const QPoint at(middle(firstX, lastX), middle(firstY, lastY));
-        EXPECT_EQ(canvas()->sourcePixel(at), pixel) << "no canvas point shows the pixel";
-        return at;
+        for (int y = 0; y < surface()->height(); ++y)
+            for (int x = 0; x < surface()->width(); ++x)
+                if (canvas()->sourcePixel({ x, y }) == pixel)
+                    return { x, y };
+        ADD_FAILURE() << "no viewport point shows pixel " << pixel.x() << "," << pixel.y();
+        return {};
     }
 
-    void press(QPoint pixel, Qt::MouseButton button = Qt::LeftButton)
+    void pressAt(QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mousePress(canvas(), button, Qt::NoModifier, pointOf(pixel));
+        QTest::mousePress(surface(), button, Qt::NoModifier, at);
     }
-    void moveTo(QPoint pixel) { QTest::mouseMove(canvas(), pointOf(pixel)); }
-    void release(QPoint pixel, Qt::MouseButton button = Qt::LeftButton)
+    void releaseAt(QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mouseRelease(canvas(), button, Qt::NoModifier, pointOf(pixel));
+        QTest::mouseRelease(surface(), button, Qt::NoModifier, at);
     }
+    void press(QPoint pixel, Qt::MouseButton button = Qt::LeftButton) { pressAt(pointOf(pixel), button); }
+    void moveTo(QPoint pixel) { QTest::mouseMove(surface(), pointOf(pixel)); }
+    void release(QPoint pixel, Qt::MouseButton button = Qt::LeftButton) { releaseAt(pointOf(pixel), button); }
     void click(QPoint pixel, Qt::MouseButton button = Qt::LeftButton)
     {
         press(pixel, button);
@@ -127,16 +152,38 @@ protected:
     views::PaintTools* tools = nullptr;
 };
 
-TEST_F(PaintTest, AClickPaintsExactlyThePixelUnderItAtEveryZoom)
+// Zooms below, at and above 100 %, and a frame larger than the preview scrolled to its start, middle and
+// end; each with pixels that show there.
+struct ViewCase {
+    const char* name;
+    int side;
+    float zoomOffset;
+    QPointF scroll;
+    std::vector<QPoint> pixels;
+};
+
+const ViewCase kViews[] = {
+    { "Zoom50", 16, -50.0f, { 0.5, 0.5 }, { { 0, 0 }, { 14, 14 }, { 6, 8 } } }, // every other pixel shows
+    { "Zoom100", 16, 0.0f, { 0.5, 0.5 }, { { 0, 0 }, { 15, 15 }, { 7, 9 }, { 15, 0 } } },
+    { "Zoom150", 16, 50.0f, { 0.5, 0.5 }, { { 0, 0 }, { 15, 15 }, { 7, 9 } } },
+    { "Zoom1000", 16, 900.0f, { 0.5, 0.5 }, { { 0, 0 }, { 15, 15 }, { 7, 9 } } },
+    { "Zoom1000ScrolledToStart", 64, 900.0f, { 0.0, 0.0 }, { { 0, 0 }, { 3, 2 } } },
+    { "Zoom500ScrolledToMiddle", 64, 400.0f, { 0.5, 0.5 }, { { 32, 32 }, { 30, 33 } } },
+    { "Zoom1000ScrolledToEnd", 64, 900.0f, { 1.0, 1.0 }, { { 63, 63 }, { 60, 62 } } },
+};
+
+TEST_F(PaintTest, AClickPaintsExactlyThePixelShownUnderIt)
 {
     tools->setTool(Tool::Pencil);
-    for (const Zoom& z : kZooms) {
-        for (const QPoint pixel : { QPoint(0, 0), QPoint(15, 15), QPoint(7, 9), QPoint(15, 0) }) {
-            SCOPED_TRACE(::testing::Message() << z.name << "% pixel " << pixel.x() << "," << pixel.y());
-            putPicture(filled(16, 16, kWhite));
-            zoom(z.offset);
+    for (const ViewCase& v : kViews) {
+        for (const QPoint pixel : v.pixels) {
+            SCOPED_TRACE(::testing::Message() << v.name << " pixel " << pixel.x() << "," << pixel.y());
+            putPicture(coded(v.side));
+            view(v.zoomOffset, v.scroll);
             const imaging::Image before = picture();
-            click(pixel);
+            const QPoint point = shownAt(pixel);
+            pressAt(point);
+            releaseAt(point);
             EXPECT_EQ(changedFrom(before), (std::set<std::pair<int, int>> { { pixel.x(), pixel.y() } }));
             EXPECT_EQ(at(pixel.x(), pixel.y()), kInk);
         }
@@ -146,15 +193,20 @@ TEST_F(PaintTest, AClickPaintsExactlyThePixelUnderItAtEveryZoom)
 TEST_F(PaintTest, AFastDragLeavesNoGapAndIsOneUndoStep)
 {
     tools->setTool(Tool::Pencil);
-    for (const Zoom& z : kZooms) {
-        SCOPED_TRACE(z.name);
-        putPicture(filled(16, 16, kWhite));
-        zoom(z.offset);
+    for (const ViewCase& v : kViews) {
+        if (v.zoomOffset < 0.0f || v.scroll != QPointF(0.5, 0.5))
+            continue; // every pixel of the path must show
+        SCOPED_TRACE(v.name);
+        putPicture(coded(16));
+        view(v.zoomOffset, v.scroll);
         const imaging::Image before = picture();
         // Three samples far apart.
-        press({ 1, 1 });
-        moveTo({ 14, 9 });
-        release({ 2, 14 });
+        const QPoint start = shownAt({ 1, 1 });
+        const QPoint middle = shownAt({ 14, 9 });
+        const QPoint end = shownAt({ 2, 14 });
+        pressAt(start);
+        QTest::mouseMove(surface(), middle);
+        releaseAt(end);
         const std::set<std::pair<int, int>> changed = changedFrom(before);
         // Every painted pixel joins the start through painted 8-neighbours.
         std::set<std::pair<int, int>> reached { { 1, 1 } };
@@ -222,7 +274,7 @@ TEST_F(PaintTest, FillStopsAtAOnePixelBorderAndTakesTheToleranceFromTheToolRow)
     imaging::paintSegment(picture, { 3, 3 }, { 3, 3 }, Rgba { 250, 255, 255, 255 });
     putPicture(picture);
     QTest::keyClick(&window, Qt::Key_G);
-    zoom(400.0f);
+    view(400.0f);
     click({ 0, 0 });
     EXPECT_EQ(at(7, 15), kInk);
     EXPECT_EQ(at(3, 3), (Rgba { 250, 255, 255, 255 })) << "not exactly equal";
@@ -243,9 +295,9 @@ TEST_F(PaintTest, AClickOutsideTheFrameOrWithSelectDoesNothing)
 {
     const imaging::Image before = picture();
     tools->setTool(Tool::Pencil);
-    QTest::mouseClick(canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QTest::mouseClick(surface(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     // A drag that starts outside paints nothing when it enters the frame either.
-    QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    pressAt(QPoint(3, 3));
     moveTo({ 5, 5 });
     release({ 5, 5 });
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -295,7 +347,7 @@ TEST_F(PaintTest, KeysChooseToolsAndTheCheckedActionAndCursorFollow)
         EXPECT_EQ(tools->tool(), tool) << key;
         EXPECT_TRUE(window.paintControls()->toolAction(tool)->isChecked()) << key;
         // Each painting tool has its own drawn cursor; Select keeps the arrow.
-        EXPECT_EQ(canvas()->cursor().shape(), tool == Tool::Select ? Qt::ArrowCursor : Qt::BitmapCursor);
+        EXPECT_EQ(surface()->cursor().shape(), tool == Tool::Select ? Qt::ArrowCursor : Qt::BitmapCursor);
     }
     window.paintControls()->toolAction(Tool::Fill)->trigger();
     EXPECT_EQ(tools->tool(), Tool::Fill);
@@ -325,11 +377,11 @@ TEST_F(PaintTest, TheStatusBarReadsThePixelUnderThePointer)
     imaging::Image picture = filled(16, 16, kWhite);
     imaging::paintSegment(picture, { 12, 3 }, { 12, 3 }, Rgba { 0xff, 0x80, 0x00, 0xc0 });
     putPicture(std::move(picture));
-    zoom(900.0f);
+    view(900.0f);
     const auto* field = child<QLabel>("StatusField3");
     moveTo({ 12, 3 });
     EXPECT_EQ(field->text(), QStringLiteral("12, 3, #FF8000C0"));
-    QTest::mouseMove(canvas(), QPoint(2, 2));
+    QTest::mouseMove(surface(), QPoint(2, 2));
     EXPECT_EQ(field->text(), QString());
 }
 

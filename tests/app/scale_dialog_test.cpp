@@ -2,10 +2,13 @@
 #include "app/app_fixture.h"
 #include "app/app_info.h"
 #include "app/scale_dialog.h"
+#include "imaging/resample.h"
 #include "views/frame_strip_paint.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 
@@ -69,6 +72,10 @@ TEST(ScaleSettings, NothingBeforeTheFirstChoiceAndOnlyValidSizesAfterwards)
     saveScaleChoice(settings, { { 16, 48 }, std::nullopt, false });
     EXPECT_EQ(loadScaleChoice(settings), (editor::ScaleChoice { { 16, 48 }, std::nullopt, false }));
 
+    saveScaleChoice(settings, { { 30, 72 }, std::nullopt, false, true });
+    EXPECT_EQ(loadScaleChoice(settings), (editor::ScaleChoice { { 30, 72 }, std::nullopt, false, true }));
+
+    settings.setValue(QStringLiteral("Scale/crisp"), false);
     settings.setValue(QStringLiteral("Scale/sizes"), QStringLiteral("17,24,x,512,256"));
     settings.setValue(QStringLiteral("Scale/custom"), QStringLiteral("600x20"));
     EXPECT_EQ(loadScaleChoice(settings), (editor::ScaleChoice { { 24, 256 }, std::nullopt, false }));
@@ -124,6 +131,93 @@ TEST(ScaleDialog, ACustomSizeUpTo512AndReplaceComeBackInTheChoice)
     dialog.customBox()->setChecked(false);
     EXPECT_FALSE(dialog.customHeight()->isEnabled());
     EXPECT_EQ(dialog.choice().custom, std::nullopt);
+}
+
+// The two sets tick exactly their sizes; the single sizes include 30, 36, 60, 72 and 80.
+TEST(ScaleDialog, WindowsSetsTickTheirSizes)
+{
+    ScaleDialog dialog(offerFor(512, {}, { { 20, 128 }, std::nullopt, false }));
+    EXPECT_EQ(dialog.windowsSetButton()->text(), QStringLiteral("Windows (16, 24, 32, 48, 256)"));
+    EXPECT_EQ(dialog.windowsAllSetButton()->text(),
+        QStringLiteral("Windows, all scales (16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 128, 256)"));
+    for (const int side : { 30, 36, 60, 72, 80 })
+        ASSERT_NE(dialog.sizeBox(side), nullptr) << side;
+
+    dialog.windowsSetButton()->click();
+    EXPECT_EQ(dialog.choice().sizes, (std::vector<int> { 16, 24, 32, 48, 256 }));
+    dialog.windowsAllSetButton()->click();
+    EXPECT_EQ(dialog.choice().sizes,
+        (std::vector<int> { 16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 128, 256 }));
+}
+
+// A teal square whose edges fall between pixels at 16 and 24.
+imaging::Image hardEdgedSquare()
+{
+    imaging::Image image(192, 192);
+    for (int y = 45; y < 141; ++y)
+        for (int x = 45; x < 141; ++x) {
+            std::uint8_t* p = image.row(y) + static_cast<std::size_t>(x) * imaging::Image::kBytesPerPixel;
+            p[0] = 160;
+            p[1] = 128;
+            p[3] = 255;
+        }
+    return image;
+}
+
+// The 1:1 preview of side on the light ground as the dialog shows it.
+QImage previewOf(const ScaleDialog& dialog, int side, int factor = 1, bool dark = false)
+{
+    return dialog.previewImage().copy(dialog.previewRect({ side, side }, factor, dark));
+}
+
+// What the scaled picture looks like over ground.
+QImage over(const imaging::Image& picture, const QColor& ground, int factor)
+{
+    QImage canvas(factor * picture.width(), factor * picture.height(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(ground);
+    QPainter painter(&canvas);
+    const QImage wrapped(picture.pixels().data(), picture.width(), picture.height(),
+        static_cast<qsizetype>(picture.stride()), QImage::Format_ARGB32);
+    painter.drawImage(canvas.rect(), wrapped);
+    return canvas;
+}
+
+// Each chosen size at 1:1 and 2x on a light and a dark ground, showing the pixels Scale will make, and
+// redrawn when Crisp edges is toggled.
+TEST(ScaleDialog, PreviewsShowEachSizeAndFollowCrispEdges)
+{
+    editor::ScaleOffer offer = offerFor(192, {}, { { 16, 24 }, std::nullopt, false });
+    offer.picture = hardEdgedSquare();
+    ScaleDialog dialog(offer);
+    EXPECT_FALSE(dialog.crispBox()->isChecked());
+    EXPECT_EQ(dialog.crispBox()->text(), QStringLiteral("Crisp edges"));
+
+    const imaging::PixelSize sizes[] = { { 16, 16 }, { 24, 24 } };
+    for (const bool crisp : { false, true }) {
+        SCOPED_TRACE(crisp);
+        dialog.crispBox()->setChecked(crisp);
+        const auto made = imaging::scaleToSizes(offer.picture, sizes, { .crisp = crisp });
+        for (std::size_t i = 0; i < std::size(sizes); ++i) {
+            const int side = sizes[i].width;
+            for (const bool dark : { false, true }) {
+                const QColor ground = dark ? QColor(0x20, 0x20, 0x20) : QColor(0xf3, 0xf3, 0xf3);
+                for (const int factor : { 1, 2 })
+                    EXPECT_EQ(previewOf(dialog, side, factor, dark).convertToFormat(QImage::Format_ARGB32),
+                        over(made[i], ground, factor).convertToFormat(QImage::Format_ARGB32))
+                        << side << " x" << factor << (dark ? " dark" : " light");
+            }
+        }
+    }
+    EXPECT_TRUE(dialog.choice().crisp);
+    const QImage crisp = previewOf(dialog, 16);
+    dialog.crispBox()->setChecked(false);
+    EXPECT_NE(previewOf(dialog, 16), crisp);
+
+    // A size ticked later appears; one unticked goes.
+    dialog.sizeBox(32)->setChecked(true);
+    dialog.sizeBox(16)->setChecked(false);
+    EXPECT_FALSE(dialog.previewRect({ 32, 32 }, 1, false).isEmpty());
+    EXPECT_TRUE(dialog.previewRect({ 16, 16 }, 1, false).isEmpty());
 }
 
 } // namespace

@@ -43,8 +43,9 @@ protected:
         }
         editor.resetDocument(std::move(doc));
         imported();
+        QCoreApplication::processEvents(); // the scroll bar shows
         strip = child<views::FrameStrip>("FrameStrip");
-        bar = strip->findChild<QScrollBar*>();
+        bar = strip->verticalScrollBar();
     }
 
     // What an import leaves: the frames sorted, the first selected, the window refreshed.
@@ -64,7 +65,7 @@ protected:
         for (int i = 0; i < std::abs(notches); ++i) {
             QWheelEvent event(at, strip->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? 120 : -120),
                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(strip, &event);
+            QApplication::sendEvent(strip->viewport(), &event);
         }
     }
 
@@ -88,14 +89,14 @@ TEST_F(StripScrollTest, A512FrameIsDrawn128WideAndReachedWithTheWheel)
     EXPECT_EQ(large.left(), cx - 64);
     EXPECT_EQ(large.bottom(), strip->height() - 1 - 20); // the last label fits below it
 
-    QTest::mouseClick(strip, Qt::LeftButton, {}, large.center());
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, large.center());
     EXPECT_EQ(editor.document().selectedFrame, 6);
 }
 
 TEST_F(StripScrollTest, TheFrameTheProgramSelectsIsScrolledIntoView)
 {
     wheel(10);
-    QTest::mouseClick(strip, Qt::LeftButton, {}, shown(strip, colourOf(6)).center());
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, shown(strip, colourOf(6)).center());
     wheel(-10);
     ASSERT_EQ(bar->value(), 0);
     ASSERT_TRUE(shown(strip, colourOf(5)).isEmpty()); // the 96 row starts at 294

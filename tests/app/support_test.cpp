@@ -2,10 +2,12 @@
 #include "app/images.h"
 #include "app/launcher.h"
 #include "app/qt_prompter.h"
+#include "support/scripted_prompter.h"
 #include "views/look.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
@@ -24,6 +26,28 @@ void touch(const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+// The offscreen platform has nothing that opens documents, as a desktop without a launcher.
+TEST(DesktopLauncher, TellsWhenTheReadmeIsMissingOrNothingOpensIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    support::ScriptedPrompter prompter;
+    DesktopLauncher launcher(prompter);
+
+    launcher.launchExternal(QStringLiteral("Readme.txt"));
+    touch(dir.filePath(QStringLiteral("Readme.txt")));
+    launcher.launchExternal(QStringLiteral("Readme.txt"));
+    QDir::setCurrent(before);
+
+    ASSERT_EQ(prompter.log.size(), 2U);
+    EXPECT_EQ(prompter.log[0].text, "Cannot find Readme.txt.");
+    EXPECT_EQ(prompter.log[0].icon, editor::MessageIcon::Warning);
+    EXPECT_EQ(prompter.log[0].detail, QDir::toNativeSeparators(dir.filePath("Readme.txt")).toStdString());
+    EXPECT_EQ(prompter.log[1].text, "No program could open Readme.txt.");
 }
 
 TEST(LocateDocument, WorkingDirectoryFirstThenBesideTheProgram)

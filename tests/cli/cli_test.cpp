@@ -1,4 +1,6 @@
 // tessarine-cli run as a build script runs it: exit codes, messages, the file it writes.
+#include "analytic_picture.h"
+#include "hostile_fixtures.h"
 #include "ico/atomic_replace.h"
 #include "ico/png_writer.h"
 #include "imaging/decode_image_file.h"
@@ -6,18 +8,24 @@
 #include "imaging/image.h"
 #include "imaging/input_file.h"
 #include "imaging/resample.h"
+#include "imaging/svg_renderer.h"
 #include "support/scratch_folder.h"
+#include "svg_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -30,6 +38,7 @@ struct CliRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+    long peakKb = 0; // the most memory the run held (its maximum resident set)
 };
 
 std::string readText(const fs::path& path)
@@ -64,8 +73,9 @@ protected:
         return path;
     }
 
-    // Runs the program with args, no shell in between; stdout and stderr captured apart.
-    CliRun run(const std::vector<std::string>& args)
+    // Runs the program with args, no shell in between; stdout and stderr captured apart. With asUser, the
+    // program runs as that user (the test must be root).
+    CliRun run(const std::vector<std::string>& args, std::optional<uid_t> asUser = std::nullopt)
     {
         const fs::path outPath = m_dir / ".stdout";
         const fs::path errPath = m_dir / ".stderr";
@@ -82,10 +92,29 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
         CliRun result;
-        if (posix_spawn(&pid, TESSARINE_CLI_PATH, &actions, nullptr, cArgs.data(), environ) == 0) {
+        // The child starts out on this program's memory, and the kernel counts that memory's peak in the
+        // child's: bring the peak down to what this program holds now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        if (asUser) {
+            pid = ::fork();
+            if (pid == 0) {
+                const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0
+                    || ::setgroups(0, nullptr) != 0 || ::setgid(*asUser) != 0 || ::setuid(*asUser) != 0)
+                    ::_exit(127);
+                ::execve(TESSARINE_CLI_PATH, cArgs.data(), environ);
+                ::_exit(127);
+            }
+        } else if (posix_spawn(&pid, TESSARINE_CLI_PATH, &actions, nullptr, cArgs.data(), environ) != 0) {
+            pid = -1;
+        }
+        if (pid > 0) {
             int status = 0;
-            if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            struct rusage usage { };
+            if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
                 result.exitCode = WEXITSTATUS(status);
+            result.peakKb = usage.ru_maxrss;
         }
         posix_spawn_file_actions_destroy(&actions);
         result.out = readText(outPath);
@@ -136,6 +165,10 @@ TEST_F(Cli, ExitCodesAndMessages)
     png("tall.png", 16, 513);
     png("max.png", 512, 512);
     writeBytes(m_dir / "notes.txt", std::vector<std::uint8_t>(100, 'x'));
+    // One entry of 100 bytes at offset 1000, in a file of 22.
+    writeBytes(m_dir / "broken.ico",
+        std::vector<std::uint8_t> {
+            0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 100, 0, 0, 0, 0xe8, 3, 0, 0 });
     const std::vector<std::uint8_t> oldBytes(777, 0x5A);
 
     const std::vector<Case> cases {
@@ -165,6 +198,16 @@ TEST_F(Cli, ExitCodesAndMessages)
         { "--list of a missing file", { "--list", "@gone.ico" }, 1,
             "~Invalid file. (gone.ico): No such file" },
         { "--extract of a non-icon", { "--extract", "@notes.txt", "@x" }, 1, "Invalid file. (notes.txt)\n" },
+        { "-o followed by an option", { "-o", "-o", "@a16.png" }, 2, "~-o needs an output file" },
+        { "-o followed by --sizes", { "-o", "--sizes", "16", "@a16.png" }, 2, "~-o needs an output file" },
+        { "options after the images", { "@a16.png", "@b32.png", "-o", "@out.ico" }, 0, "", "", true },
+        { "--sizes of a missing file", { "-o", "@out.ico", "--sizes", "16", "@gone.png" }, 1,
+            "Invalid file. (gone.png): No such file or directory\n" },
+        { "a long rejected size is cut",
+            { "-o", "@out.ico", "--sizes", "16," + std::string(5000, '9') + "x" }, 2,
+            "~--sizes: '99999999999999999999...' is not a size\n" },
+        { "a broken icon gives its cause", { "-o", "@out.ico", "@broken.ico" }, 1,
+            "Invalid file. (broken.ico): icon entry 0: its data lies outside the file\n" },
     };
 
     for (const auto& c : cases) {
@@ -337,7 +380,7 @@ const FileCase kFileCases[] = {
     { "ComposeFromADevice", Odd::Device, { "-o", "@out.ico", "@odd" }, 1,
         "Invalid file. (odd): not a regular file\n" },
     { "ComposeFromAFileAboveTheCeiling", Odd::Huge, { "-o", "@out.ico", "@odd" }, 1,
-        "Invalid file. (odd)\n" },
+        "Invalid file. (odd): a file larger than any image we read\n" },
     { "ListAMissingFile", Odd::Missing, { "--list", "@odd" }, 1,
         "Invalid file. (odd): No such file or directory\n" },
     { "ListAFolder", Odd::Folder, { "--list", "@odd" }, 1, "Invalid file. (odd): Is a directory\n" },
@@ -430,6 +473,9 @@ TEST_F(Cli, ExtractGivesBackEveryFrameWithItsExactPixels)
         EXPECT_TRUE(back.image() == original.image());
     }
     EXPECT_EQ(extracted.out, listing);
+    // Only the files: every temporary one took its name.
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
+        static_cast<std::ptrdiff_t>(expected.size()));
 }
 
 // The frames of the icon at path, in the file's order; empty when it does not read.
@@ -547,6 +593,88 @@ TEST_F(Cli, HelpDocumentsSizes)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("-o OUT.ico --sizes N,N... IMAGE..."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4096x4096"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(.NAME.tmp-PID-N"), std::string::npos) << "the note on files a killed run leaves";
+}
+
+std::vector<std::uint8_t> bytesOfText(const std::string& text)
+{
+    return { text.begin(), text.end() };
+}
+
+// The drawing with a clip path, a mask and partial alpha, each size rendered from the vector: as close to
+// exact coverage as the renderer's own test requires, and a hand-made frame of a listed size kept as it is.
+TEST_F(Cli, SvgGivesEverySizeFromTheVectorBesideHandMadeFrames)
+{
+    writeBytes(m_dir / "drawing.svg", bytesOfText(test::clippedMaskedSvg()));
+    const imaging::Image handMade = patterned(32, 32, 7);
+    writeBytes(m_dir / "hand32.png", ico::encodePng(handMade));
+    const fs::path output = m_dir / "out.ico";
+    const CliRun r
+        = run(inFolder({ "-o", "@out.ico", "--sizes", "16,24,32,256", "@drawing.svg", "@hand32.png" }));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<imaging::Image> written = iconFrames(output);
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_TRUE(written[2] == handMade);
+    for (const std::size_t i : { 0u, 1u, 3u }) {
+        const int side = written[i].width();
+        const double psnr = test::premultipliedPsnr(written[i], test::clippedMaskedExact(side));
+        std::cout << "tessarine-cli --sizes " << side << ": " << psnr << " dB against exact coverage\n";
+        EXPECT_GE(psnr, 40.0) << side;
+    }
+
+    // Without --sizes: one frame at the size the file declares.
+    const CliRun plain = run(inFolder({ "-o", "@plain.ico", "@drawing.svg" }));
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::vector<imaging::Image> one = iconFrames(m_dir / "plain.ico");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].width(), 48);
+    EXPECT_EQ(one[0].height(), 48);
+}
+
+TEST_F(Cli, RefusedSvgSaysWhyAndWritesNothing)
+{
+    writeBytes(m_dir / "outside.svg",
+        bytesOfText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                    "<image href=\"file:///etc/hostname\" width=\"16\" height=\"16\"/></svg>"));
+    for (const std::vector<std::string>& sizes : { std::vector<std::string> {}, { "--sizes", "16,32" } }) {
+        std::vector<std::string> args { "-o", "@out.ico" };
+        args.insert(args.end(), sizes.begin(), sizes.end());
+        args.push_back("@outside.svg");
+        const CliRun r = run(inFolder(args));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Invalid file. (outside.svg): refers to a file or address outside the SVG\n");
+        EXPECT_FALSE(fs::exists(m_dir / "out.ico"));
+    }
+}
+
+TEST_F(Cli, SizeSetsAndCrispEdges)
+{
+    const imaging::Image source = patterned(300, 300, 9);
+    writeBytes(m_dir / "big.png", ico::encodePng(source));
+    const auto sides = [](const std::vector<imaging::Image>& frames) {
+        std::vector<int> out;
+        for (const auto& frame : frames)
+            out.push_back(frame.width());
+        return out;
+    };
+    ASSERT_EQ(run(inFolder({ "-o", "@w.ico", "--sizes", "windows", "@big.png" })).exitCode, 0);
+    EXPECT_EQ(sides(iconFrames(m_dir / "w.ico")), (std::vector<int> { 16, 24, 32, 48, 256 }));
+    ASSERT_EQ(run(inFolder({ "-o", "@all.ico", "--sizes", "windows-all", "@big.png" })).exitCode, 0);
+    EXPECT_EQ(sides(iconFrames(m_dir / "all.ico")),
+        (std::vector<int> { 16, 20, 24, 30, 32, 36, 40, 48, 60, 64, 72, 80, 96, 128, 256 }));
+
+    ASSERT_EQ(run(inFolder({ "-o", "@crisp.ico", "--crisp", "--sizes", "16,24", "@big.png" })).exitCode, 0);
+    const imaging::PixelSize sizes[] = { { 16, 16 }, { 24, 24 } };
+    const auto expected = imaging::scaleToSizes(source, sizes, { .crisp = true });
+    const auto written = iconFrames(m_dir / "crisp.ico");
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_TRUE(written[0] == expected[0]);
+    EXPECT_TRUE(written[1] == expected[1]);
+
+    const CliRun help = run({ "--help" });
+    for (const char* word : { "--sizes windows ", "--sizes windows-all", "--crisp", "SVG" })
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
 std::vector<std::uint8_t> readFileBytes(const fs::path& path)
@@ -830,6 +958,108 @@ TEST_F(CheckCli, ReviewSheetHoldsTheUnscaledFramesAtOneToOne)
     const std::map<int, std::size_t> exactPlaces { { 16, 2 }, { 24, 3 }, { 32, 3 }, { 48, 3 }, { 256, 4 } };
     for (const auto& [side, places] : exactPlaces)
         EXPECT_EQ(findExact(picture.image(), frames[side]).size(), places * 2) << side;
+}
+
+// Whether an ASan build runs: its shadow memory counts in the resident set, so memory bounds are wider.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryScale = 3;
+#else
+constexpr long kMemoryScale = 1;
+#endif
+
+TEST_F(Cli, HostileFilesStayWithinTheirMemoryBound)
+{
+    const auto save = [&](const std::string& name, std::span<const std::byte> bytes) {
+        EXPECT_LE(bytes.size(), 1u << 20) << name;
+        writeBytes(m_dir / name, { reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() });
+    };
+    save("bombs.ico", imaging::testing::bombSharingIcon(1000));
+    const int sides[] = { 16, 24, 32, 48, 64, 96, 128, 256 };
+    save("nested.ico", imaging::testing::nestedChunkIcon(sides));
+    save("overlapping.ico", imaging::testing::overlappingOneBitIcon());
+    {
+        // Gone before the runs: a child starts out sharing this program's memory, and would count it.
+        imaging::Image flat(4096, 4096);
+        std::fill(flat.pixels().begin(), flat.pixels().end(), std::uint8_t { 0x80 });
+        const std::vector<std::uint8_t> huge = ico::encodePng(flat);
+        save("huge.png", std::as_bytes(std::span(huge)));
+    }
+    std::string everySize = "1";
+    for (int side = 2; side <= 512; ++side)
+        everySize += "," + std::to_string(side);
+
+    struct HostileCase {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err; // a part of stderr
+        long boundMb;
+    };
+    const HostileCase cases[] = {
+        { "entries sharing a bomb, three times",
+            { "-o", "@out.ico", "@bombs.ico", "@bombs.ico", "@bombs.ico" }, 0, "~Size 16x16 already exists.",
+            100 },
+        { "entries nested in chunks", { "-o", "@out.ico", "@nested.ico" }, 0, "", 100 },
+        { "overlapping bitmaps", { "-o", "@out.ico", "@overlapping.ico" }, 1,
+            "~Frames together too large. (overlapping.ico): all frames together may hold at most", 150 },
+        { "overlapping bitmaps, three times", { "-o", "@out.ico", "@overlapping.ico", "@overlapping.ico" }, 1,
+            "~Frames together too large. (overlapping.ico)", 150 },
+        { "every size from one picture", { "-o", "@out.ico", "--sizes", everySize, "@huge.png" }, 1,
+            "~Frames together too large. (out.ico)", 100 },
+        { "one picture given three times",
+            { "-o", "@out.ico", "--sizes", "16,32,256", "@huge.png", "@huge.png", "@huge.png" }, 0, "", 250 },
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = run(inFolder(c.args));
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        expectText(r.err, c.err);
+        EXPECT_LT(r.peakKb, c.boundMb * 1024 * kMemoryScale);
+    }
+}
+
+TEST_F(Cli, OutputTheUserMayNotWriteIsLeftAlone)
+{
+    png("a16.png", 16, 16);
+    const std::vector<std::uint8_t> oldBytes(777, 0x5A);
+    const fs::path shared = m_dir / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all);
+    const fs::path readOnly = shared / "read-only.ico";
+    writeBytes(readOnly, oldBytes);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string old(oldBytes.begin(), oldBytes.end());
+
+    std::optional<uid_t> user;
+    std::vector<fs::path> targets { readOnly };
+    if (::geteuid() == 0) {
+        // As nobody: the read-only file, now nobody's, and root's own file in a folder nobody may write.
+        user = 65534;
+        ASSERT_EQ(::chown(readOnly.c_str(), *user, *user), 0);
+        const fs::path othersFile = shared / "root's.ico";
+        writeBytes(othersFile, oldBytes);
+        targets.push_back(othersFile);
+    } else {
+        ASSERT_NE(::access(readOnly.c_str(), W_OK), 0)
+            << "the test cannot make a file this user may not write";
+    }
+    for (const fs::path& target : targets) {
+        SCOPED_TRACE(target.filename().string());
+        const CliRun r = run({ "-o", target.string(), (m_dir / "a16.png").string() }, user);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err,
+            "Failed To save file.\ntessarine-cli: " + target.string()
+                + ": cannot write the file (Permission denied)\n");
+        EXPECT_EQ(readText(target), old);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()),
+        static_cast<std::ptrdiff_t>(targets.size()))
+        << "a temporary file was left";
+    if (::geteuid() == 0) {
+        // Root keeps root's power over the read-only file.
+        EXPECT_EQ(run({ "-o", readOnly.string(), (m_dir / "a16.png").string() }).exitCode, 0);
+        EXPECT_NE(readText(readOnly), old);
+    }
 }
 
 } // namespace

@@ -25,7 +25,7 @@ TEST_F(Import, OpenDialogOffersTheFiveFiltersAllSupportedFirst)
     EXPECT_EQ(dialog.kind, support::Prompt::Kind::OpenDialog);
     EXPECT_EQ(dialog.text, "Open Images...");
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected {
-        { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif" } },
+        { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif", "*.svg", "*.svgz" } },
         { "PNG (*.png)", { "*.png" } },
         { "BMP (*.bmp)", { "*.bmp" } },
         { "JPEG (*.jpg)", { "*.jpg" } },
@@ -380,6 +380,24 @@ TEST(ImportFiles, TheDefaultDecoderOffersScalingUpTo4096)
             "ask warning: Image size larger than 512x512. Scale it down to fit? (wide.png)",
             "warning: Image size larger than 512x512. (huge.png)" }));
     EXPECT_EQ(frameSizes(editor.document()), (std::vector<Size> { { 512, 512 } }));
+}
+
+// The frames of a document share one budget; a file past it is refused in words of its own, not as a
+// picture too large, and the frames stay.
+TEST_F(Import, FramesTogetherAboveTheBudgetAreRefusedWithTheirOwnWords)
+{
+    loadFrames(std::vector<Size>(64, { 512, 512 })); // the budget exactly
+    const std::string more = files.image("more.png", 1, 1);
+    const std::string icon = files.failing("many.ico", DecodeError::OverBudget);
+    for (const std::string& path : { more, icon }) {
+        prompter.log.clear();
+        prompter.filesToOpen.push_back({ path });
+        (void)editor.importImages(true);
+        EXPECT_EQ(prompter.transcript(),
+            (Lines { "open: Open Images...",
+                "warning: Frames together too large. (" + std::string(fileNamePart(path)) + ")" }));
+        EXPECT_EQ(doc().frames.size(), 64u);
+    }
 }
 
 } // namespace

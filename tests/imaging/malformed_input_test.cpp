@@ -520,6 +520,7 @@ const BadOffset kBadOffsets[] = {
             auto f = pngFixture(false);
             const auto idat = find(f, { 'I', 'D', 'A', 'T' });
             setU32be(f, idat - 4, 0x7ffffff0u);
+            f.resize(idat + 4 + (f.size() - idat - 4) / 4); // and the rows end inside it
             return f;
         },
         DecodeError::Truncated },

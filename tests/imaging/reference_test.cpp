@@ -311,7 +311,8 @@ TEST(AgainstOtherReaders, SeedFilesWrittenByOtherProgramsDecodeTheSame)
     const auto references = std::filesystem::path(TESSARINE_TEST_DATA) / "imaging" / "reference";
     int compared = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(TESSARINE_FUZZ_CORPUS)) {
-        if (!entry.is_regular_file())
+        // Forged to cost work rather than to show a picture; the hostile-input tests judge those.
+        if (!entry.is_regular_file() || entry.path().filename().string().starts_with("forged-"))
             continue;
         SCOPED_TRACE(entry.path().string());
         const auto format = entry.path().parent_path().filename().string();

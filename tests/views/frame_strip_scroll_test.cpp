@@ -89,14 +89,15 @@ protected:
         for (const int side : sides)
             doc.frames.push_back(makeFrame(side, side, [side](int, int) { return QColor(side, 0, 0); }));
         doc.selectedFrame = 0;
-        QObject::connect(&strip, &FrameStrip::rowClicked, [this](int row) { frames::selectFrame(doc, row); });
+        QObject::connect(&strip, &FrameStrip::rowChosen, [this](int row) { frames::selectFrame(doc, row); });
         strip.resize(size);
         strip.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
         strip.refresh();
+        QCoreApplication::processEvents(); // the scroll bar shows or hides
     }
 
-    QScrollBar* bar() const { return strip.findChild<QScrollBar*>(); }
+    QScrollBar* bar() const { return strip.verticalScrollBar(); }
 
     // One notch of the wheel, towards the user.
     void wheelDown()
@@ -104,7 +105,7 @@ protected:
         const QPointF at(40, 40);
         QWheelEvent event(at, strip.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&strip, &event);
+        QApplication::sendEvent(strip.viewport(), &event);
     }
 
     frames::Document doc;
@@ -132,13 +133,13 @@ TEST_F(FrameStripScrollTest, TheWheelScrollsRowsBelowTheEdgeIntoViewWhereTheyCan
     const int cx = (150 - bar()->width()) / 2; // the rows centre on what the bar leaves
     EXPECT_EQ(strip.grab().toImage().pixelColor(cx, 20), QColor(60, 0, 0));
 
-    QSignalSpy clicked(&strip, &FrameStrip::rowClicked);
+    QSignalSpy clicked(&strip, &FrameStrip::rowChosen);
     for (int i = 0; i < 3; ++i)
         wheelDown(); // 60 px a notch
     EXPECT_EQ(bar()->value(), bar()->maximum());
     const int thirdTop = 171 - bar()->maximum(); // 38
     EXPECT_EQ(strip.grab().toImage().pixelColor(cx, thirdTop + 30), QColor(62, 0, 0));
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(cx, thirdTop + 30));
+    QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, QPoint(cx, thirdTop + 30));
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked[0][0].toInt(), 2);
 
@@ -148,5 +149,28 @@ TEST_F(FrameStripScrollTest, TheWheelScrollsRowsBelowTheEdgeIntoViewWhereTheyCan
     EXPECT_EQ(bar()->value(), 0);
     doc.frames.resize(1);
     strip.refresh();
-    EXPECT_FALSE(bar()->isVisible());
+    QTRY_VERIFY(!bar()->isVisible());
+}
+
+TEST_F(FrameStripScrollTest, LargeThumbnailsAreScaledOnceNotOnEveryRepaint)
+{
+    show({ 16, 200, 300 }, QSize(168, 200)); // two rows wider than 128, and more rows than fit
+    (void)strip.grab();
+    const int made = strip.thumbnailsScaled();
+    ASSERT_GE(made, 2);
+    QWidget* view = strip.viewport();
+    const int cx = view->width() / 2;
+    for (int y = 5; y < view->height(); y += 9) { // the hover moves from row to row
+        QMouseEvent move(QEvent::MouseMove, QPointF(cx, y), view->mapToGlobal(QPointF(cx, y)), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        (void)strip.grab();
+    }
+    wheelDown();
+    (void)strip.grab();
+    EXPECT_EQ(strip.thumbnailsScaled(), made);
+
+    strip.refresh(); // the frames changed: made again from the pictures as they are now
+    (void)strip.grab();
+    EXPECT_EQ(strip.thumbnailsScaled(), made + 2);
 }

@@ -76,15 +76,17 @@ Look3 rowLook(const QImage& image, const QImage& plain, const Row& row)
         return Look3::Plain;
     const double t = (fillY + 0.5 - (row.top - 2)) / (row.height + 4);
     const double tOutline = (outlineY + 0.5 - (row.top - 2)) / (row.height + 4);
-    for (const auto& [look, fillAlpha, outlineAlpha] :
-        { std::tuple { Look3::Selected, 100, 200 }, std::tuple { Look3::Hovered, 80, 150 } }) {
-        const QColor fill = over(plain.pixelColor(10, fillY), highlightAt(t, fillAlpha));
-        const QColor outline = over(over(plain.pixelColor(5, outlineY), highlightAt(tOutline, fillAlpha)),
-            QColor(130, 185, 215, outlineAlpha));
-        if (colourDistance(image.pixelColor(10, fillY), fill) <= 3
-            && colourDistance(image.pixelColor(5, outlineY), outline) <= 3)
-            return look;
-    }
+    // Selected: the ramp under the outline. Hovered: the outline alone, so the two never look alike.
+    const QColor rampFill = over(plain.pixelColor(10, fillY), highlightAt(t, 100));
+    const QColor rampOutline
+        = over(over(plain.pixelColor(5, outlineY), highlightAt(tOutline, 100)), QColor(130, 185, 215, 200));
+    const QColor hoverOutline = over(plain.pixelColor(5, outlineY), QColor(130, 185, 215, 150));
+    if (colourDistance(image.pixelColor(10, fillY), rampFill) <= 3
+        && colourDistance(image.pixelColor(5, outlineY), rampOutline) <= 3)
+        return Look3::Selected;
+    if (image.pixelColor(10, fillY) == plain.pixelColor(10, fillY)
+        && colourDistance(image.pixelColor(5, outlineY), hoverOutline) <= 3)
+        return Look3::Hovered;
     ADD_FAILURE() << "row at " << row.top << " has neither look: fill "
                   << image.pixelColor(10, fillY).name().toStdString() << " outline "
                   << image.pixelColor(5, outlineY).name().toStdString();
@@ -205,6 +207,11 @@ TEST(FrameStripPaint, SelectedAndHoveredRowsHaveTheirOwnHighlights)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(rowLook(image, plain, kRows[i]), c.looks[i]) << c.what << ", row " << i;
     }
+    // Told apart at a glance: the hovered row's fill is far from the selected one's.
+    const QImage hovered = renderStrip(stripState(&frames, std::nullopt, 0));
+    const QImage chosen = renderStrip(stripState(&frames, 0));
+    EXPECT_GT(colourDistance(hovered.pixelColor(30, 25), chosen.pixelColor(30, 25)), 30);
+
     // The highlight leaves five pixels free on both sides.
     const QImage selected = renderStrip(stripState(&frames, 0));
     EXPECT_EQ(selected.pixelColor(4, 18), plain.pixelColor(4, 18));
@@ -224,9 +231,9 @@ protected:
         doc.frames = threeFrames();
         doc.selectedFrame = 0;
         // The editor's part: a click is a request, and here it is granted.
-        QObject::connect(&strip, &FrameStrip::rowClicked, [this](int row) { frames::selectFrame(doc, row); });
+        QObject::connect(&strip, &FrameStrip::rowChosen, [this](int row) { frames::selectFrame(doc, row); });
         strip.resize(kStrip);
-        strip.installEventFilter(&paints);
+        strip.viewport()->installEventFilter(&paints);
         strip.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
         plain = renderStrip(stripState(&doc.frames, std::nullopt));
@@ -236,7 +243,7 @@ protected:
     {
         QMouseEvent event(
             QEvent::MouseMove, at, strip.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&strip, &event);
+        QApplication::sendEvent(strip.viewport(), &event);
     }
 
     Look3 shownLook(int row) { return rowLook(strip.grab().toImage(), plain, kRows[row]); }
@@ -252,36 +259,36 @@ protected:
 
 TEST_F(FrameStripTest, LeftClickSelectsTheRowAndShowsItOnRelease)
 {
-    QSignalSpy clicked(&strip, &FrameStrip::rowClicked);
-    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(75, 60));
+    QSignalSpy clicked(&strip, &FrameStrip::rowChosen);
+    QTest::mousePress(strip.viewport(), Qt::LeftButton, {}, QPoint(75, 60));
     EXPECT_EQ(doc.selectedFrame, 1);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked[0][0].toInt(), 1);
     EXPECT_EQ(shownLook(0), Look3::Selected); // the click's own repaint still shows the old selection
     EXPECT_EQ(shownLook(1), Look3::Hovered);
-    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(75, 60));
+    QTest::mouseRelease(strip.viewport(), Qt::LeftButton, {}, QPoint(75, 60));
     EXPECT_EQ(shownLook(0), Look3::Plain);
     EXPECT_EQ(shownLook(1), Look3::Selected);
 
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(75, 60)); // the selected row again
+    QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, QPoint(75, 60)); // the selected row again
     EXPECT_EQ(doc.selectedFrame, 1);
     EXPECT_EQ(shownLook(1), Look3::Selected);
 }
 
 TEST_F(FrameStripTest, ClicksOutsideTheHitZonesAndDoubleClicksSelectNothing)
 {
-    QSignalSpy clicked(&strip, &FrameStrip::rowClicked);
+    QSignalSpy clicked(&strip, &FrameStrip::rowChosen);
     for (const QPoint at : { QPoint(10, 18), QPoint(75, 36), QPoint(120, 18), QPoint(75, 250) }) {
-        QTest::mouseClick(&strip, Qt::LeftButton, {}, at);
-        QTest::mouseClick(&strip, Qt::RightButton, {}, at);
+        QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(strip.viewport(), Qt::RightButton, {}, at);
     }
-    QTest::mouseDClick(&strip, Qt::LeftButton, {}, QPoint(75, 94));
+    QTest::mouseDClick(strip.viewport(), Qt::LeftButton, {}, QPoint(75, 94));
     EXPECT_EQ(doc.selectedFrame, 0);
     EXPECT_EQ(clicked.count(), 0);
 
     doc.frames.clear();
     strip.refresh();
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(75, 18));
+    QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, QPoint(75, 18));
     EXPECT_EQ(clicked.count(), 0);
 }
 
@@ -298,7 +305,7 @@ TEST_F(FrameStripTest, RightClickSelectsThenOpensTheMenuAtThePointer)
         menu.close();
     });
     const QPoint at(75, 94);
-    QTest::mouseClick(&strip, Qt::RightButton, {}, at);
+    QTest::mouseClick(strip.viewport(), Qt::RightButton, {}, at);
     EXPECT_EQ(selectedWhileOpen, 2);
     EXPECT_EQ(menuAt, strip.mapToGlobal(at) - QPoint(1, 1));
     EXPECT_EQ(doc.selectedFrame, 2);
@@ -329,7 +336,7 @@ TEST_F(FrameStripTest, HoverFollowsThePointerAndRepaintsOnlyWhenTheRowChanges)
     move(QPoint(75, 94));
     EXPECT_EQ(strip.hoverRow(), 2);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&strip, &leave);
+    QApplication::sendEvent(strip.viewport(), &leave);
     EXPECT_EQ(strip.hoverRow(), kNoRow);
     EXPECT_EQ(shownLook(2), Look3::Plain);
 }

@@ -7,6 +7,7 @@
 #include "view_fixture.h"
 
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -35,7 +36,7 @@ QColor checker(int x, int y)
 QImage renderPreview(const frames::Frame* frame, float zoomOffset, QSize size = kCanvas)
 {
     return render(size, [&](QPainter& p) {
-        paintPreview(p, size, PreviewState { frame, zoomOffset }, testLook());
+        paintPreview(p, size, PreviewState { frame, zoomOffset, {}, {} }, testLook());
     });
 }
 
@@ -289,18 +290,57 @@ protected:
         doc.frames.push_back(transparentFrame(16, 16));
         doc.selectedFrame = 0;
         canvas.resize(kCanvas);
-        canvas.installEventFilter(&paints);
+        canvas.viewport()->installEventFilter(&paints);
         canvas.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     }
 
-    void wheel(int angleDelta)
+    void wheel(int angleDelta, Qt::KeyboardModifiers modifiers = Qt::ControlModifier, bool sideways = false)
     {
         const QPointF at(100, 100);
-        QWheelEvent event(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, angleDelta), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&canvas, &event);
+        const QPoint delta = sideways ? QPoint(angleDelta, 0) : QPoint(0, angleDelta);
+        QWheelEvent event(
+            at, canvas.mapToGlobal(at), QPoint(), delta, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas.viewport(), &event);
     }
+
+    // A side x side frame, grey with a square of a sixteenth of its side in its own colour at each corner,
+    // selected.
+    void showCornered(int side)
+    {
+        doc.frames[0] = makeFrame(side, side, [side](int x, int y) {
+            const int block = side / 16;
+            const bool left = x < block;
+            const bool top = y < block;
+            const bool right = x >= side - block;
+            const bool bottom = y >= side - block;
+            if (left && top)
+                return kTopLeft;
+            if (right && bottom)
+                return kBottomRight;
+            if (right && top)
+                return kTopRight;
+            if (left && bottom)
+                return kBottomLeft;
+            return QColor(90, 90, 90);
+        });
+        canvas.refresh();
+        QCoreApplication::processEvents(); // the scroll bars show or hide
+    }
+
+    static bool shows(const QImage& image, QColor colour)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    }
+
+    static inline const QColor kTopLeft { 255, 0, 0 };
+    static inline const QColor kTopRight { 0, 255, 0 };
+    static inline const QColor kBottomLeft { 255, 255, 0 };
+    static inline const QColor kBottomRight { 0, 0, 255 };
 
     frames::Document doc;
     Look look = testLook();
@@ -322,16 +362,12 @@ TEST_F(PreviewCanvasTest, SettingTheZoomRepaintsAtOnce)
     EXPECT_TRUE(colourNear(shown.pixelColor(291, 221), over(checker(291, 221), kBacking), 1));
 }
 
-TEST_F(PreviewCanvasTest, WheelStepsOnceWhenFocusedAndAlwaysRewritesTheZoomText)
+TEST_F(PreviewCanvasTest, CtrlWheelStepsTheZoomOnceAndAlwaysRewritesTheZoomText)
 {
     QSignalSpy texts(&canvas, &PreviewCanvas::zoomTextChanged);
-    canvas.clearFocus();
-    wheel(120);
-    EXPECT_EQ(canvas.zoomOffset(), 0.0f) << "no focus, no zoom";
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(canvas.zoomOffset(), 0.0f) << "the wheel alone scrolls";
     EXPECT_EQ(texts.count(), 0);
-
-    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(50, 50)); // a click gives it the focus
-    QTRY_VERIFY(canvas.hasFocus());
 
     const struct {
         int delta;
@@ -339,7 +375,8 @@ TEST_F(PreviewCanvasTest, WheelStepsOnceWhenFocusedAndAlwaysRewritesTheZoomText)
         const char* text;
     } steps[] = {
         { 240, 50.0f, "150%" }, { 120, 100.0f, "200%" }, { 60, 100.0f, "200%" }, // less than a notch
-        { -120, 50.0f, "150%" }, { -360, 0.0f, "100%" }, { -120, 0.0f, "100%" }, // the lower limit
+        { -120, 50.0f, "150%" }, { -360, 0.0f, "100%" }, { -120, -25.0f, "75%" }, // below 100 %
+        { -120, -50.0f, "50%" }, { -120, -75.0f, "25%" }, { -120, -75.0f, "25%" }, // the lower limit
     };
     for (const auto& step : steps) {
         QCoreApplication::processEvents();
@@ -351,6 +388,88 @@ TEST_F(PreviewCanvasTest, WheelStepsOnceWhenFocusedAndAlwaysRewritesTheZoomText)
         EXPECT_TRUE(texts.isEmpty());
         QTRY_VERIFY(paints.count > before);
     }
+}
+
+TEST_F(PreviewCanvasTest, BelowOneHundredPercentTheFrameShowsSmaller)
+{
+    showCornered(64);
+    canvas.setZoomOffset(-50.0f); // 32 x 32, centred on (212, 142)
+    const QImage shown = canvas.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(196, 126), kTopLeft);
+    EXPECT_EQ(shown.pixelColor(227, 157), kBottomRight);
+    EXPECT_EQ(shown.pixelColor(212, 142), QColor(90, 90, 90));
+    EXPECT_TRUE(colourNear(shown.pixelColor(228, 142), over(checker(228, 142), kWhite200), 1)); // outline
+}
+
+TEST_F(PreviewCanvasTest, AFrameLargerThanThePaneScrollsToEveryCorner)
+{
+    showCornered(512);
+    QScrollBar* across = canvas.horizontalScrollBar();
+    QScrollBar* down = canvas.verticalScrollBar();
+    ASSERT_TRUE(across->isVisible());
+    ASSERT_TRUE(down->isVisible());
+    QImage shown = canvas.grab().toImage(); // its middle
+    EXPECT_FALSE(shows(shown, kTopLeft));
+    EXPECT_FALSE(shows(shown, kBottomRight));
+
+    // The wheel scrolls down, a sideways wheel across; far enough, they reach the bottom-right corner.
+    for (int i = 0; i < 20; ++i) {
+        wheel(-120, Qt::NoModifier);
+        wheel(-120, Qt::NoModifier, true);
+    }
+    EXPECT_EQ(down->value(), down->maximum());
+    EXPECT_EQ(across->value(), across->maximum());
+    shown = canvas.grab().toImage();
+    EXPECT_TRUE(shows(shown, kBottomRight));
+    EXPECT_FALSE(shows(shown, kTopLeft));
+
+    // A drag with the middle button pulls the picture along: back to the top-left corner.
+    QWidget* view = canvas.viewport();
+    QTest::mousePress(view, Qt::MiddleButton, {}, QPoint(10, 10));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(2000, 2000), view->mapToGlobal(QPointF(2000, 2000)),
+        Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(view, Qt::MiddleButton, {}, QPoint(2000, 2000));
+    EXPECT_EQ(down->value(), 0);
+    EXPECT_EQ(across->value(), 0);
+    shown = canvas.grab().toImage();
+    EXPECT_TRUE(shows(shown, kTopLeft));
+    EXPECT_EQ(canvas.zoomOffset(), 0.0f);
+
+    // A click picks the pixel under the pointer, scrolled or not.
+    QSignalSpy picked(&canvas, &PreviewCanvas::pixelClicked);
+    const int margin = previewLabelMargin(look.labelFont);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(margin, margin));
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked[0][0].toPoint(), QPoint(0, 0));
+}
+
+TEST_F(PreviewCanvasTest, FitShowsA512FrameWholeWithItsLabelsAndKeepsFittingWhenThePaneChanges)
+{
+    showCornered(512);
+    QSignalSpy texts(&canvas, &PreviewCanvas::zoomTextChanged);
+    canvas.fitFrame();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(canvas.isFitting());
+    EXPECT_LT(canvas.zoomOffset(), 0.0f);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last().at(0).toString(), zoomText(canvas.zoomOffset()));
+    EXPECT_FALSE(canvas.horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(canvas.verticalScrollBar()->isVisible());
+    QImage shown = canvas.grab().toImage();
+    for (const QColor corner : { kTopLeft, kTopRight, kBottomLeft, kBottomRight })
+        EXPECT_TRUE(shows(shown, corner)) << corner.name().toStdString();
+    // Both size labels lie inside the pane, clear of its border.
+    const PreviewGeometry g = previewGeometry(kCanvas, 512, 512, canvas.zoomOffset());
+    EXPECT_GT(g.widthLabelTop, 1);
+    EXPECT_GT(g.heightLabelLeft, 1);
+
+    const float before = canvas.zoomOffset();
+    canvas.resize(kCanvas * 2);
+    QCoreApplication::processEvents();
+    EXPECT_GT(canvas.zoomOffset(), before);
+    canvas.setZoomOffset(0.0f); // a chosen zoom ends fitting
+    EXPECT_FALSE(canvas.isFitting());
 }
 
 TEST_F(PreviewCanvasTest, ShowsADottedFocusFrameTwoPixelsInsideTheEdgeWhileFocused)
@@ -365,7 +484,7 @@ TEST_F(PreviewCanvasTest, ShowsADottedFocusFrameTwoPixelsInsideTheEdgeWhileFocus
     canvas.clearFocus();
     QTRY_VERIFY(!canvas.hasFocus());
     EXPECT_EQ(dotsOnRow(2), 0);
-    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseClick(canvas.viewport(), Qt::LeftButton, {}, QPoint(50, 50));
     QTRY_VERIFY(canvas.hasFocus());
     EXPECT_EQ(dotsOnRow(2), 10);
     EXPECT_EQ(dotsOnRow(kCanvas.height() - 3), 10);
@@ -380,7 +499,7 @@ TEST_F(PreviewCanvasTest, PointerMovesDoNotRepaint)
     for (int x = 10; x < 200; x += 7) {
         QMouseEvent move(QEvent::MouseMove, QPointF(x, 100), canvas.mapToGlobal(QPointF(x, 100)),
             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&canvas, &move);
+        QApplication::sendEvent(canvas.viewport(), &move);
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(paints.count, before);

@@ -28,6 +28,7 @@ TEST(RealSizeView, ShowsEveryPixelOneToOneOnBothGroundsInTheCorner)
         = render(kCanvas, [&](QPainter& p) { paintRealSizeView(p, kCanvas, frame.picture, {}); });
     const QRect view = realSizeViewRect(kCanvas, QSize(20, 20));
     EXPECT_EQ(view.bottomRight(), QPoint(kCanvas.width() - 9, kCanvas.height() - 9));
+    EXPECT_EQ(realSizeViewRect(kCanvas, QSize(20, 20), true), view.translated(8 - view.left(), 0));
     // The grounds sit side by side, each picture 6 px inside its ground.
     const QPoint light = view.topLeft() + QPoint(6, 6);
     const QPoint dark = light + QPoint(20 + 6, 0);

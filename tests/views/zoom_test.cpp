@@ -32,12 +32,14 @@ TEST(ZoomText, RoundsToTheNearestPercentHalvesToEven)
         { 0.5f, "100%" },
         { 1.5f, "102%" },
         { 0.4f, "100%" },
+        { -75.0f, "25%" },
+        { -54.7f, "45%" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(zoomText(c.offset), QString::fromLatin1(c.text)) << c.offset;
 }
 
-TEST(WheelZoomStep, OneStepPerEventWholeNotchesOnlyDownToOneHundredPercent)
+TEST(WheelZoomStep, OneStepPerEventWholeNotchesOnly50PointsAbove100PercentQuartersBelowDownTo25)
 {
     const struct {
         float offset;
@@ -49,8 +51,17 @@ TEST(WheelZoomStep, OneStepPerEventWholeNotchesOnlyDownToOneHundredPercent)
         { 0.0f, 360, 50.0f }, // three notches, still one step
         { 100.0f, -120, 50.0f }, // toward the user: down one step
         { 100.0f, -480, 50.0f },
-        { 50.0f, -120, 0.0f }, // down to 100 %
-        { 0.0f, -120, 0.0f }, // and no further
+        { 50.0f, -120, 0.0f },
+        { 20.0f, -120, 0.0f }, // a fitted 120 % stops at 100 % on the way down
+        { 0.0f, -120, -25.0f }, // below 100 %: 75, 50, 25 and no further
+        { -25.0f, -120, -50.0f },
+        { -50.0f, -120, -75.0f },
+        { -75.0f, -120, -75.0f },
+        { -80.0f, -120, -80.0f }, // a fitted 20 % goes no lower
+        { -80.0f, 120, -75.0f }, // and up to the next quarter
+        { -75.0f, 120, -50.0f },
+        { -25.0f, 120, 0.0f },
+        { -10.0f, 120, 0.0f },
         { 50.0f, 119, 50.0f }, // less than a notch changes nothing
         { 50.0f, -119, 50.0f },
         { 50.0f, 0, 50.0f },
