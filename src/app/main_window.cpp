@@ -441,7 +441,8 @@ void MainWindow::buildPaintTools(QWidget* client)
 {
     m_tools = new views::PaintTools(m_settings, this);
     m_paint = new PaintControls(
-        m_editor, *m_tools, this, [this](const editor::Changes& changes) { applyChanges(changes); });
+        m_editor, *m_tools, this, [this](const editor::Changes& changes) { applyChanges(changes); },
+        [this] { repaintViews(); });
     // Before Help, which stays last.
     auto* menu = new QMenu(QStringLiteral("T&ools"), this);
     menu->setObjectName(QStringLiteral("ToolsMenu"));

@@ -53,12 +53,13 @@ const char* nameOf(Tool tool)
 
 } // namespace
 
-PaintControls::PaintControls(
-    editor::Editor& editor, views::PaintTools& tools, QWidget* window, ChangeShower show)
+PaintControls::PaintControls(editor::Editor& editor, views::PaintTools& tools, QWidget* window,
+    ChangeShower show, PixelShower showPixels)
     : QObject(window)
     , m_editor(editor)
     , m_tools(tools)
     , m_show(std::move(show))
+    , m_showPixels(std::move(showPixels))
     , m_chooseColor([window](const QColor& initial, const QString& title) {
         return askWithDialog(window, initial, title);
     })
@@ -153,7 +154,8 @@ void PaintControls::attach(views::PreviewCanvas* canvas, QLabel* readout)
     connect(canvas, &views::PreviewCanvas::toolPressed, this, &PaintControls::press);
     connect(canvas, &views::PreviewCanvas::toolDragged, this, [this](const QPoint& point) {
         if (m_editor.strokeActive()) {
-            m_show(m_editor.continueStroke({ point.x(), point.y() }));
+            if (m_editor.continueStroke({ point.x(), point.y() }).repaint)
+                m_showPixels();
             showReadout();
         }
     });
@@ -178,7 +180,7 @@ void PaintControls::press(const QPoint& pixel, Qt::MouseButton button)
         const imaging::Rgba color
             = tool == Tool::Eraser ? imaging::Rgba {} : views::toRgba(m_tools.colorFor(button));
         if (m_editor.beginStroke(nameOf(tool), at, color))
-            m_show(m_editor.continueStroke(at));
+            m_showPixels();
         break;
     }
     case Tool::Picker:
