@@ -1,6 +1,7 @@
 // Decoding PNG and JPEG against each library's own minimal decode loop into the same BGRA pixels:
 // BM_DecodePng/N beside BM_LibpngBaseline/N, BM_DecodeJpeg/N beside BM_LibjpegBaseline/N.
 #include "artwork.h"
+#include "frames/size_rules.h"
 #include "ico/png_writer.h"
 #include "imaging/decoders.h"
 #include "imaging/resample.h"
@@ -78,7 +79,7 @@ void BM_DecodePng(benchmark::State& state)
 {
     const auto& file = pngOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto result = imaging::decodePng(bytesOf(file), imaging::kScaleSourceLimits);
+        auto result = imaging::decodePng(bytesOf(file), frames::kScaleSourceLimits);
         if (!result.ok())
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(result);

@@ -41,7 +41,6 @@ const std::vector<std::string>& tenPngs()
 // Opens the same files every time and answers Yes to the duplicate questions (all are 512 x 512).
 class OpeningPrompter : public bench::QuietPrompter {
 public:
-    editor::Answer ask(std::string_view, bool, editor::MessageIcon) override { return editor::Answer::Yes; }
     std::vector<std::string> chooseFilesToOpen(std::string_view, std::span<const editor::FileFilter>) override
     {
         return tenPngs();
@@ -59,7 +58,7 @@ void BM_DecodeTenPngs(benchmark::State& state)
         std::vector<imaging::Image> images;
         images.reserve(kFiles);
         for (const std::string& path : tenPngs()) {
-            imaging::DecodeResult decoded = imaging::decodeImageFile(path);
+            imaging::DecodeResult decoded = imaging::decodeImageFile(path, frames::kFrameLimits);
             if (decoded)
                 images.push_back(std::move(decoded).image());
         }
@@ -81,10 +80,10 @@ void BM_ImportTenPngs(benchmark::State& state)
     for (auto _ : state) {
         // Open replaces the ten frames of the previous round; nothing is unsaved, so nothing asks first.
         editor.resetDocument({});
-        const editor::Changes changes = editor.importImages(false);
-        if (editor.document().frames.size() != kFiles)
+        editor.importImages(false);
+        if (editor.document().frames().size() != kFiles)
             state.SkipWithError("the import did not load ten frames");
-        benchmark::DoNotOptimize(changes);
+        benchmark::DoNotOptimize(editor.document());
     }
 }
 BENCHMARK(BM_ImportTenPngs)->Unit(benchmark::kMillisecond);

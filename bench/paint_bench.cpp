@@ -25,10 +25,9 @@ constexpr float kZoomOffset = 900.0f; // 1000 %
 // One frame of side x side, selected.
 void putFrame(editor::Editor& editor, int side)
 {
-    frames::Document doc;
-    doc.frames.push_back(frames::Frame::fromImage(imaging::Image(side, side), "bench.png"));
-    doc.selectedFrame = 0;
-    editor.resetDocument(std::move(doc));
+    frames::FrameList list;
+    list.emplace_back(imaging::Image(side, side), "bench.png");
+    editor.resetDocument(frames::Document(std::move(list), 0));
 }
 
 // The pixels under a drag round a circle of radius 60 canvas pixels (6 frame pixels) about the middle
@@ -57,9 +56,9 @@ double timeDrag(editor::Editor& editor, const std::vector<imaging::PixelPoint>& 
         return 0.0;
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 1; i < samples.size(); ++i)
-        benchmark::DoNotOptimize(editor.continueStroke(samples[i]));
+        editor.continueStroke(samples[i]);
     const auto end = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(editor.endStroke());
+    editor.endStroke();
     return std::chrono::duration<double>(end - start).count();
 }
 
@@ -76,8 +75,8 @@ void BM_PencilDrag(benchmark::State& state)
         const imaging::Rgba color { ++shade, 0, 0, 255 }; // a new colour, so every drag changes pixels
         editor.beginStroke("Pencil", samples.front(), color);
         for (std::size_t i = 1; i < samples.size(); ++i)
-            benchmark::DoNotOptimize(editor.continueStroke(samples[i]));
-        benchmark::DoNotOptimize(editor.endStroke());
+            editor.continueStroke(samples[i]);
+        editor.endStroke();
     }
     state.counters["samples"] = benchmark::Counter(
         static_cast<double>(kSamples) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

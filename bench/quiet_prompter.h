@@ -1,5 +1,4 @@
-// A Prompter for benchmarks: every question cancelled, every dialog closed; benchmarks override what they
-// need answered.
+// A Prompter for benchmarks: every dialog is cancelled and every question answered Yes, without a sound.
 #pragma once
 
 #include "editor/prompter.h"
@@ -8,10 +7,7 @@ namespace tessarine::bench {
 
 class QuietPrompter : public editor::Prompter {
 public:
-    editor::Answer ask(std::string_view, bool, editor::MessageIcon) override
-    {
-        return editor::Answer::Cancel;
-    }
+    editor::Answer ask(std::string_view, bool, editor::MessageIcon) override { return editor::Answer::Yes; }
     void tell(std::string_view, editor::MessageIcon, std::string_view) override { }
     std::vector<std::string> chooseFilesToOpen(std::string_view, std::span<const editor::FileFilter>) override
     {

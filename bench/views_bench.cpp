@@ -29,7 +29,7 @@ frames::Frame benchFrame(int size)
             row[4 * x + 3] = static_cast<std::uint8_t>((x + y) * 3);
         }
     }
-    return frames::Frame::fromImage(std::move(image), "");
+    return frames::Frame(std::move(image), "");
 }
 
 // A 512 x 512 frame on a 1280 x 800 preview at the zoom (percent) given as the argument.

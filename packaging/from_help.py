@@ -94,8 +94,15 @@ class Help:
         for head in list(self.usage) + [entry.head for _, entry in self.entries]:
             runs = {}
             current = None
-            for word in re.split(r"[\s|]+", head):
+            # "A|B" is one argument written two ways; "[--flag]" is an option of its own, so what follows it
+            # is not this option's.
+            for word in head.split():
                 word = word.rstrip(",")
+                if word == "|":
+                    continue
+                if word.startswith("["):
+                    current = None
+                    continue
                 if OPTION.match(word):
                     current = word
                     runs.setdefault(current, [])
@@ -168,6 +175,9 @@ FORMAT_EXTENSIONS = [
 
 def completion_kind(argument):
     """What a word in an argument's place completes to, from how the help writes the argument."""
+    if "|" in argument:
+        kinds = [completion_kind(alternative) for alternative in argument.split("|")]
+        return "size" if "size" in kinds else kinds[0]
     lowered = argument.lower()
     if lowered.startswith("image"):
         return "image"

@@ -1,6 +1,6 @@
 // Set Alpha from Color's dialog. Qt's modality would block the main window's preview as well, so the
-// dialog runs without it and a filter turns away input to the main window, letting through only clicks
-// on the preview canvas (and its wheel, to zoom in on what to pick).
+// dialog runs without it and a filter on the main window turns away its input, letting through only
+// clicks on the preview canvas (and its wheel, to zoom in on what to pick).
 #include "app/alpha_dialog.h"
 
 #include "views/preview_canvas.h"
@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -25,7 +26,8 @@ namespace {
 
 constexpr QSize kSwatchSize { 48, 22 };
 
-// While it lives, input to blocked (the main window) is dropped, except the canvas's clicks and wheel.
+// While it lives, input to blocked (the main window) and everything in it is dropped, except the canvas's
+// clicks and wheel. It watches only that window's objects, not the whole application.
 class AllButCanvasBlocker final : public QObject {
 public:
     AllButCanvasBlocker(QWidget* blocked, QWidget* canvas, QDialog* dialog)
@@ -33,28 +35,43 @@ public:
         , m_canvas(canvas)
         , m_dialog(dialog)
     {
-        qApp->installEventFilter(this);
+        if (blocked == nullptr)
+            return;
+        m_watched << blocked;
+        const QList<QObject*> inside = blocked->findChildren<QObject*>();
+        for (QObject* object : inside) {
+            if (!belongsToDialog(object))
+                m_watched << object;
+        }
+        for (const QPointer<QObject>& object : std::as_const(m_watched))
+            object->installEventFilter(this);
     }
-    ~AllButCanvasBlocker() override { qApp->removeEventFilter(this); }
+    ~AllButCanvasBlocker() override
+    {
+        for (const QPointer<QObject>& object : std::as_const(m_watched)) {
+            if (object)
+                object->removeEventFilter(this);
+        }
+    }
     AllButCanvasBlocker(const AllButCanvasBlocker&) = delete;
     AllButCanvasBlocker& operator=(const AllButCanvasBlocker&) = delete;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_blocked == nullptr || (!watched->isWidgetType() && watched->parent() != m_blocked))
-            return false;
-        const QWidget* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : m_blocked;
-        if (widget->window() != m_blocked)
-            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-            if (widget == m_canvas || (m_canvas != nullptr && m_canvas->isAncestorOf(widget))) {
-                if (event->type() == QEvent::MouseButtonRelease)
-                    QTimer::singleShot(0, m_dialog, [dialog = m_dialog] { dialog->activateWindow(); });
+            // The preview scrolls: its clicks arrive at the canvas's viewport, inside the canvas.
+            if (watched == m_canvas
+                || (m_canvas && watched->isWidgetType() && m_canvas->isAncestorOf(static_cast<QWidget*>(watched)))) {
+                if (event->type() == QEvent::MouseButtonRelease && m_dialog)
+                    QTimer::singleShot(0, m_dialog, [dialog = m_dialog] {
+                        if (dialog)
+                            dialog->activateWindow();
+                    });
                 return false;
             }
             return true;
@@ -74,9 +91,19 @@ protected:
     }
 
 private:
-    QWidget* m_blocked;
-    QWidget* m_canvas;
-    QDialog* m_dialog;
+    bool belongsToDialog(const QObject* object) const
+    {
+        for (const QObject* up = object; up != nullptr; up = up->parent()) {
+            if (up == m_dialog)
+                return true;
+        }
+        return false;
+    }
+
+    QPointer<QWidget> m_blocked;
+    QPointer<QWidget> m_canvas;
+    QPointer<QDialog> m_dialog;
+    QList<QPointer<QObject>> m_watched;
 };
 
 } // namespace
@@ -139,7 +166,7 @@ AlphaFromColorDialog::AlphaFromColorDialog(const editor::AlphaChoice& initial,
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     if (m_canvas)
-        connect(m_canvas, &views::PreviewCanvas::pixelClicked, this,
+        connect(m_canvas.data(), &views::PreviewCanvas::pixelClicked, this,
             [this](const QPoint&, const QColor& color) { setColor(color); });
 }
 

@@ -4,6 +4,7 @@
 #include "editor/prompter.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <optional>
 
@@ -37,7 +38,7 @@ private:
     void changed();
 
     editor::PreviewFunction<editor::AlphaChoice> m_preview;
-    views::PreviewCanvas* m_canvas;
+    QPointer<views::PreviewCanvas> m_canvas; // the main window's; it may go first
     QColor m_color;
     QLabel* m_swatch;
     QSpinBox* m_tolerance;

@@ -38,7 +38,6 @@ int main(int argc, char** argv)
     QSettings settings(
         QString::fromLatin1(tessarine::app::kMakerName), QString::fromLatin1(tessarine::app::kAppName));
     tessarine::app::MainWindow window(editor, look, launcher, &settings);
-    prompter.setPreview(window.previewCanvas(), [&window] { window.repaintViews(); });
     QObject::connect(
         &window, &tessarine::app::MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
     window.show();

@@ -212,11 +212,13 @@ MainWindow::MainWindow(
     setTabOrder(m_preview, m_strip); // Tab goes from the preview on to the strip
 
     connect(m_strip, &views::FrameStrip::rowChosen, this, [this](int row) {
-        // Not applyChanges: the strip keeps its click look, only the preview follows.
-        if (m_editor.selectFrame(row).repaint)
-            m_preview->refresh();
+        // The strip keeps its click look: only the rest of the window follows the new selection.
+        m_stripClickPending = true;
+        m_editor.selectFrame(row);
+        m_stripClickPending = false;
     });
     connect(m_strip, &views::FrameStrip::deleteRequested, action(Command::Delete), &QAction::trigger);
+    m_editor.setChangeListener([this](const editor::DocumentChange& change) { documentChanged(change); });
     connect(m_preview, &views::PreviewCanvas::zoomTextChanged, this, [this](const QString& text) {
         setStatusText(StatusText::Zoom, text);
         showZoom();
@@ -238,6 +240,7 @@ MainWindow::MainWindow(
     move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
     restoreLayout();
     fitPanes();
+    showDocumentState();
 }
 
 void MainWindow::restoreLayout()
@@ -296,7 +299,10 @@ void MainWindow::buildZoomActions()
                 zoomAction(ZoomKey::Fit)->shortcut().toString(QKeySequence::NativeText)));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    m_editor.setChangeListener({});
+}
 
 AboutWindow* MainWindow::aboutWindow() const
 {
@@ -334,8 +340,8 @@ void MainWindow::buildActions()
         step->setEnabled(false);
         addAction(step);
     }
-    connect(m_undoAction, &QAction::triggered, this, [this] { applyChanges(m_editor.undo()); });
-    connect(m_redoAction, &QAction::triggered, this, [this] { applyChanges(m_editor.redo()); });
+    connect(m_undoAction, &QAction::triggered, this, [this] { m_editor.undo(); });
+    connect(m_redoAction, &QAction::triggered, this, [this] { m_editor.redo(); });
 
     m_windowsPreviewAction = new QAction(QStringLiteral("&Windows Preview\tCtrl+Shift+W"), this);
     m_windowsPreviewAction->setShortcut(
@@ -440,9 +446,7 @@ void MainWindow::buildToolbar(QWidget* client)
 void MainWindow::buildPaintTools(QWidget* client)
 {
     m_tools = new views::PaintTools(m_settings, this);
-    m_paint = new PaintControls(
-        m_editor, *m_tools, this, [this](const editor::Changes& changes) { applyChanges(changes); },
-        [this] { repaintViews(); });
+    m_paint = new PaintControls(m_editor, *m_tools, this);
     // Before Help, which stays last.
     auto* menu = new QMenu(QStringLiteral("T&ools"), this);
     menu->setObjectName(QStringLiteral("ToolsMenu"));
@@ -530,15 +534,20 @@ void MainWindow::showZoom()
     m_zoomBox->setCurrentIndex(-1);
 }
 
-void MainWindow::applyChanges(const editor::Changes& changes)
+void MainWindow::documentChanged(const editor::DocumentChange& change)
 {
-    if (changes.importRefresh || changes.framesRefresh) {
-        m_stripWidth = views::stripWidthFor(m_editor.document().frames);
-        applyStripWidth();
-        setStatusText(
-            StatusText::FrameCount, QStringLiteral("Frames: %1").arg(m_editor.document().frames.size()));
+    if (change.strokePixels) {
+        // Each mouse sample of a stroke: only the pixels' views follow, the rest when the stroke ends.
+        m_preview->viewport()->update();
+        if (const std::optional<int> row = m_editor.document().selectedIndex())
+            m_strip->pictureRepainted(*row);
+        return;
     }
-    if (changes.importRefresh) {
+    if (change.framesResized) {
+        m_stripWidth = views::stripWidthFor(m_editor.document().frames());
+        applyStripWidth();
+    }
+    if (change.loaded) {
         {
             const QSignalBlocker quiet(m_zoomBox);
             m_zoomBox->setCurrentIndex(views::kDefaultZoomItem);
@@ -546,22 +555,42 @@ void MainWindow::applyChanges(const editor::Changes& changes)
         m_preview->setZoomOffset(0.0f);
         setStatusText(StatusText::Zoom, views::zoomText(0.0f));
     }
-    if (changes.savedFileName)
-        setStatusText(
-            StatusText::FileName, QFile::decodeName(QByteArray::fromStdString(*changes.savedFileName)));
-    if (changes.repaint || changes.importRefresh || changes.framesRefresh)
-        repaintViews();
-    m_undoAction->setEnabled(m_editor.canUndo());
-    m_redoAction->setEnabled(m_editor.canRedo());
+    showDocumentState();
+    m_preview->refresh();
+    if (!m_stripClickPending) {
+        m_strip->refresh(); // a repaint the strip did not cause shows no hover
+        m_strip->showSelection(); // the program may have chosen a row out of sight
+    }
     if (m_windowsPreview != nullptr)
-        m_windowsPreview->showFrames(m_editor.document().frames);
+        m_windowsPreview->showFrames(m_editor.document().frames());
 }
 
-void MainWindow::repaintViews()
+void MainWindow::showDocumentState()
 {
-    m_preview->refresh();
-    m_strip->refresh(); // a repaint the strip did not cause shows no hover
-    m_strip->showSelection(); // the program may have chosen a row out of sight
+    const editor::Editor& editor = m_editor;
+    setStatusText(StatusText::FrameCount, QStringLiteral("Frames: %1").arg(editor.document().count()));
+    const QString path = QFile::decodeName(QByteArray::fromStdString(editor.currentFile()));
+    const QString name = QFileInfo(path).fileName();
+    setStatusText(StatusText::FileName, name);
+    const QString app = QString::fromLatin1(kAppName);
+    setWindowFilePath(path);
+    // The program's name alone while nothing is open; the marker shows unsaved changes.
+    if (!name.isEmpty())
+        setWindowTitle(name + QStringLiteral("[*] - ") + app);
+    else
+        setWindowTitle(editor.document().empty() ? app : app + QStringLiteral("[*]"));
+    setWindowModified(!editor.document().empty() && !editor.isSaved());
+    // The items name the step they take back or do again.
+    const auto stepText = [](const char* verb, std::string_view step, const char* keys) {
+        QString text = QString::fromLatin1(verb);
+        if (!step.empty())
+            text += QLatin1Char(' ') + QString::fromUtf8(step.data(), static_cast<qsizetype>(step.size()));
+        return text + QLatin1Char('\t') + QString::fromLatin1(keys);
+    };
+    m_undoAction->setText(stepText("&Undo", editor.undoName(), "Ctrl+Z"));
+    m_redoAction->setText(stepText("&Redo", editor.redoName(), "Ctrl+Y"));
+    m_undoAction->setEnabled(editor.canUndo());
+    m_redoAction->setEnabled(editor.canRedo());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -595,7 +624,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (paths.empty())
         return;
     event->acceptProposedAction();
-    applyChanges(m_editor.addFiles(paths));
+    m_editor.addFiles(paths);
 }
 
 void MainWindow::openFiles(const QStringList& paths)
@@ -603,71 +632,71 @@ void MainWindow::openFiles(const QStringList& paths)
     std::vector<std::string> files;
     for (const QString& path : paths) // absolute, as the open dialog gives them
         files.push_back(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
-    applyChanges(m_editor.openFiles(files));
+    m_editor.openFiles(files);
 }
 
 void MainWindow::newDocument()
 {
-    applyChanges(m_editor.newDocument());
+    m_editor.newDocument();
 }
 
 void MainWindow::open()
 {
-    applyChanges(m_editor.importImages(false));
+    m_editor.importImages(false);
 }
 
 void MainWindow::addFromFile()
 {
-    applyChanges(m_editor.importImages(true));
+    m_editor.importImages(true);
 }
 
 void MainWindow::save()
 {
-    applyChanges(m_editor.saveIcon(false));
+    m_editor.saveIcon(false);
 }
 
 void MainWindow::saveAs()
 {
-    applyChanges(m_editor.saveIcon(true));
+    m_editor.saveIcon(true);
 }
 
 void MainWindow::deleteFrame()
 {
-    applyChanges(m_editor.deleteSelected());
+    m_editor.deleteSelected();
 }
 
 void MainWindow::pasteFromFile()
 {
-    applyChanges(m_editor.pasteFromFile());
+    m_editor.pasteFromFile();
 }
 
 void MainWindow::setAlphaFromColor()
 {
-    applyChanges(m_editor.setAlphaFromColor());
+    m_editor.setAlphaFromColor();
 }
 
 void MainWindow::shiftFrame()
 {
-    applyChanges(m_editor.shiftFrame());
+    m_editor.shiftFrame();
 }
 
 void MainWindow::endProgram()
 {
-    editor::Changes changes;
-    const editor::EndDecision decision = m_editor.endProgram(changes);
-    applyChanges(changes);
-    if (decision == editor::EndDecision::Quit)
+    if (m_editor.endProgram() == editor::EndDecision::Quit)
         Q_EMIT programEnded();
 }
 
 void MainWindow::scale()
 {
-    // The dialog opens as it was last accepted, also in a later session.
-    QSettings settings(QString::fromLatin1(kAppName), QString::fromLatin1(kAppName));
-    const editor::Changes changes = m_editor.scaleSelected(loadScaleChoice(settings));
-    if (changes.scaleChoice)
-        saveScaleChoice(settings, *changes.scaleChoice);
-    applyChanges(changes);
+    // The dialog opens as it was last accepted, also in a later session when there are settings.
+    const std::optional<editor::ScaleChoice> remembered
+        = m_settings != nullptr ? loadScaleChoice(*m_settings) : m_scaleChoice;
+    const std::optional<editor::ScaleChoice> accepted = m_editor.scaleSelected(remembered);
+    if (!accepted)
+        return;
+    m_scaleChoice = accepted;
+    if (m_settings != nullptr)
+        saveScaleChoice(*m_settings, *accepted);
 }
 
 void MainWindow::readme()
@@ -686,12 +715,10 @@ void MainWindow::openWindowsPreview()
         m_windowsPreview = new WindowsPreview(m_settings, this);
         // Undo and Redo work from the preview too, so an edit can be tried and taken back while watching.
         m_windowsPreview->addActions({ m_undoAction, m_redoAction });
-        connect(m_windowsPreview, &WindowsPreview::frameChosen, this, [this](int position) {
-            if (m_editor.selectFrame(position).repaint)
-                repaintViews();
-        });
+        connect(m_windowsPreview, &WindowsPreview::frameChosen, this,
+            [this](int position) { m_editor.selectFrame(position); });
     }
-    m_windowsPreview->showFrames(m_editor.document().frames);
+    m_windowsPreview->showFrames(m_editor.document().frames());
     m_windowsPreview->show();
     m_windowsPreview->raise();
     m_windowsPreview->activateWindow();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/command.h"
+#include "editor/scale_offer.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -18,7 +19,7 @@ class QToolBar;
 
 namespace tessarine::editor {
 class Editor;
-struct Changes;
+struct DocumentChange;
 } // namespace tessarine::editor
 
 namespace tessarine::views {
@@ -76,12 +77,8 @@ public:
     enum class ZoomKey { In, Out, ActualSize, Fit };
     QAction* zoomAction(ZoomKey key) const { return m_zoomActions[static_cast<std::size_t>(key)]; }
     void setStripWidth(int width);
-    // Shows what a command changed.
-    void applyChanges(const editor::Changes& changes);
     // Opens the files as Open would with them chosen: the files named on the command line.
     void openFiles(const QStringList& paths);
-    // Repaints both views, as while an edit dialog previews its choice.
-    void repaintViews();
 
 Q_SIGNALS:
     // End was confirmed; the program ends with exit code 0.
@@ -122,6 +119,10 @@ private:
     void applyZoomChoice(int index);
     // The ZoomBox shows the zoom the preview uses: its item, "Fit" while fitting, or the zoom's text.
     void showZoom();
+    // The one notification of the editor: every view and text follows the document.
+    void documentChanged(const editor::DocumentChange& change);
+    // The status bar's file name and count, the title, and the Undo and Redo items.
+    void showDocumentState();
     // The status bar's fields, left to right.
     enum class StatusText { FileName, FrameCount, Zoom, Pixel };
     void setStatusText(StatusText field, const QString& text);
@@ -167,6 +168,8 @@ private:
     std::unique_ptr<AboutWindow> m_about;
     int m_stripWidth;
     std::optional<int> m_chosenStripPane; // the strip's width as the user dragged the divider
+    bool m_stripClickPending = false; // the selection changes by a click in the strip
+    std::optional<editor::ScaleChoice> m_scaleChoice; // the last accepted, for runs without settings
 };
 
 } // namespace tessarine::app

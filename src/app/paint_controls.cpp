@@ -53,13 +53,10 @@ const char* nameOf(Tool tool)
 
 } // namespace
 
-PaintControls::PaintControls(editor::Editor& editor, views::PaintTools& tools, QWidget* window,
-    ChangeShower show, PixelShower showPixels)
+PaintControls::PaintControls(editor::Editor& editor, views::PaintTools& tools, QWidget* window)
     : QObject(window)
     , m_editor(editor)
     , m_tools(tools)
-    , m_show(std::move(show))
-    , m_showPixels(std::move(showPixels))
     , m_chooseColor([window](const QColor& initial, const QString& title) {
         return askWithDialog(window, initial, title);
     })
@@ -84,7 +81,7 @@ PaintControls::PaintControls(editor::Editor& editor, views::PaintTools& tools, Q
         toolAction(tool)->setChecked(true);
         // A stroke ends with its tool, as if the button had been released.
         if (m_editor.strokeActive())
-            m_show(m_editor.endStroke());
+            m_editor.endStroke();
     });
 
     m_swapAction = new QAction(views::swapIcon(), QStringLiteral("S&wap Colours\tX"), this);
@@ -153,16 +150,10 @@ void PaintControls::attach(views::PreviewCanvas* canvas, QLabel* readout)
     canvas->setTools(&m_tools);
     connect(canvas, &views::PreviewCanvas::toolPressed, this, &PaintControls::press);
     connect(canvas, &views::PreviewCanvas::toolDragged, this, [this](const QPoint& point) {
-        if (m_editor.strokeActive()) {
-            if (m_editor.continueStroke({ point.x(), point.y() }).repaint)
-                m_showPixels();
-            showReadout();
-        }
+        m_editor.continueStroke({ point.x(), point.y() });
+        showReadout();
     });
-    connect(canvas, &views::PreviewCanvas::toolReleased, this, [this] {
-        if (m_editor.strokeActive())
-            m_show(m_editor.endStroke());
-    });
+    connect(canvas, &views::PreviewCanvas::toolReleased, this, [this] { m_editor.endStroke(); });
     connect(canvas, &views::PreviewCanvas::hoverChanged, this, [this](const QPoint& pixel, bool onPicture) {
         m_hovered = pixel;
         m_onPicture = onPicture;
@@ -179,16 +170,15 @@ void PaintControls::press(const QPoint& pixel, Qt::MouseButton button)
     case Tool::Eraser: {
         const imaging::Rgba color
             = tool == Tool::Eraser ? imaging::Rgba {} : views::toRgba(m_tools.colorFor(button));
-        if (m_editor.beginStroke(nameOf(tool), at, color))
-            m_showPixels();
+        m_editor.beginStroke(nameOf(tool), at, color);
         break;
     }
     case Tool::Picker:
         if (const frames::Frame* frame = m_editor.document().selected())
-            m_tools.pick(button, views::toColor(imaging::pixelAt(frame->picture, at)));
+            m_tools.pick(button, views::toColor(imaging::pixelAt(frame->picture(), at)));
         break;
     case Tool::Fill:
-        m_show(m_editor.fillSelected(at, views::toRgba(m_tools.colorFor(button)), m_tools.tolerance()));
+        m_editor.fillSelected(at, views::toRgba(m_tools.colorFor(button)), m_tools.tolerance());
         break;
     case Tool::Select:
         break;
@@ -201,10 +191,10 @@ void PaintControls::showReadout()
     if (!m_readout)
         return;
     const frames::Frame* frame = m_editor.document().selected();
-    const bool inside = frame != nullptr && m_onPicture && m_hovered.x() < frame->picture.width()
-        && m_hovered.y() < frame->picture.height();
+    const bool inside = frame != nullptr && m_onPicture && m_hovered.x() < frame->picture().width()
+        && m_hovered.y() < frame->picture().height();
     m_readout->setText(inside ? views::pixelReadout(
-                           m_hovered, imaging::pixelAt(frame->picture, { m_hovered.x(), m_hovered.y() }))
+                           m_hovered, imaging::pixelAt(frame->picture(), { m_hovered.x(), m_hovered.y() }))
                               : QString());
 }
 

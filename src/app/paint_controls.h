@@ -21,7 +21,6 @@ class QWidget;
 
 namespace tessarine::editor {
 class Editor;
-struct Changes;
 } // namespace tessarine::editor
 
 namespace tessarine::views {
@@ -35,14 +34,9 @@ class PaintControls : public QObject {
 public:
     // Asks for a colour, alpha included, starting from initial; an invalid colour when cancelled.
     using ColorChooser = std::function<QColor(const QColor& initial, const QString& title)>;
-    // Shows what a stroke or fill changed.
-    using ChangeShower = std::function<void(const editor::Changes&)>;
-    // Shows a stroke's new pixels while it goes on: only the views of pixels follow each mouse sample.
-    using PixelShower = std::function<void()>;
-
-    // The actions live in window (their keys work wherever its focus is).
-    PaintControls(editor::Editor& editor, views::PaintTools& tools, QWidget* window, ChangeShower show,
-        PixelShower showPixels);
+    // The actions live in window (their keys work wherever its focus is). The editor tells the window
+    // what the tools change.
+    PaintControls(editor::Editor& editor, views::PaintTools& tools, QWidget* window);
 
     // The Tools menu, its items in the tool bar's order.
     void fillMenu(QMenu* menu) const;
@@ -64,8 +58,6 @@ private:
 
     editor::Editor& m_editor;
     views::PaintTools& m_tools;
-    ChangeShower m_show;
-    PixelShower m_showPixels;
     ColorChooser m_chooseColor;
     std::array<QAction*, 5> m_toolActions {};
     QAction* m_swapAction = nullptr;

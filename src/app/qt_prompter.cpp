@@ -61,6 +61,12 @@ void placeBesidePreview(QDialog& dialog, const QWidget* canvas)
     dialog.move(at);
 }
 
+// The canvas the edit dialogs preview in: the one of the window they open over, if it has one.
+views::PreviewCanvas* previewCanvasOf(QWidget* window)
+{
+    return window != nullptr ? window->findChild<views::PreviewCanvas*>() : nullptr;
+}
+
 QFileDialog::Options dialogOptions()
 {
     return QFileDialog::DontUseNativeDialog;
@@ -162,35 +168,22 @@ std::optional<std::string> QtPrompter::chooseFileToSave(
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
-void QtPrompter::setPreview(views::PreviewCanvas* canvas, std::function<void()> repaint)
-{
-    m_canvas = canvas;
-    m_repaint = std::move(repaint);
-}
-
-template <typename Choice>
-editor::PreviewFunction<Choice> QtPrompter::repainting(const editor::PreviewFunction<Choice>& preview) const
-{
-    return [preview, repaint = m_repaint](const Choice& choice) {
-        preview(choice);
-        if (repaint)
-            repaint();
-    };
-}
-
 std::optional<editor::AlphaChoice> QtPrompter::chooseAlphaFromColor(
     const editor::AlphaChoice& initial, const editor::PreviewFunction<editor::AlphaChoice>& preview)
 {
-    AlphaFromColorDialog dialog(initial, repainting(preview), m_canvas, QApplication::activeWindow());
-    placeBesidePreview(dialog, m_canvas);
+    QWidget* window = QApplication::activeWindow();
+    views::PreviewCanvas* canvas = previewCanvasOf(window);
+    AlphaFromColorDialog dialog(initial, preview, canvas, window);
+    placeBesidePreview(dialog, canvas);
     return dialog.run();
 }
 
 std::optional<editor::ShiftChoice> QtPrompter::chooseShift(
     int width, int height, const editor::PreviewFunction<editor::ShiftChoice>& preview)
 {
-    ShiftDialog dialog(width, height, repainting(preview), QApplication::activeWindow());
-    placeBesidePreview(dialog, m_canvas);
+    QWidget* window = QApplication::activeWindow();
+    ShiftDialog dialog(width, height, preview, window);
+    placeBesidePreview(dialog, previewCanvasOf(window));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();

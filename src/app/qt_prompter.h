@@ -6,19 +6,14 @@
 #include <QMessageBox>
 #include <QString>
 
-#include <functional>
-
-namespace tessarine::views {
-class PreviewCanvas;
-}
-
 namespace tessarine::app {
 
 // "All supported Formats (*.png *.bmp)": the label, then its patterns in parentheses unless the label
 // already ends with them ("PNG (*.png)").
 QString qtNameFilter(const editor::FileFilter& filter);
 
-// Each box and dialog is modal over the window that is active when it opens.
+// Each box and dialog is modal over the window that is active when it opens. The edit dialogs' previews
+// show in that window's preview canvas, which the editor's change notification repaints.
 class QtPrompter final : public editor::Prompter {
 public:
     editor::Answer ask(std::string_view text, bool withCancel,
@@ -35,18 +30,8 @@ public:
 
     std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer& offer) override;
 
-    // Where the edit dialogs show their previews: canvas takes the colour picks, repaint shows the
-    // document after each preview.
-    void setPreview(views::PreviewCanvas* canvas, std::function<void()> repaint);
-
 private:
-    template <typename Choice>
-    editor::PreviewFunction<Choice> repainting(const editor::PreviewFunction<Choice>& preview) const;
-
     static QMessageBox::Icon boxIcon(editor::MessageIcon icon);
-
-    views::PreviewCanvas* m_canvas = nullptr;
-    std::function<void()> m_repaint;
 };
 
 } // namespace tessarine::app

@@ -28,7 +28,6 @@ constexpr int kSizeColumns = 3;
 
 const QString kSizesKey = QStringLiteral("Scale/sizes");
 const QString kCustomKey = QStringLiteral("Scale/custom");
-const QString kReplaceKey = QStringLiteral("Scale/replace");
 const QString kCrispKey = QStringLiteral("Scale/crisp");
 
 // The grounds the previews sit on: an icon must read on a light taskbar and a dark one.
@@ -64,8 +63,8 @@ QSpinBox* sideBox(int value, const QString& name, QWidget* parent)
 {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
-    box->setRange(1, imaging::kMaxScaleTarget);
-    box->setValue(std::clamp(value, 1, imaging::kMaxScaleTarget));
+    box->setRange(1, frames::kMaxFrameSide);
+    box->setValue(std::clamp(value, 1, frames::kMaxFrameSide));
     return box;
 }
 
@@ -277,11 +276,9 @@ std::optional<editor::ScaleChoice> loadScaleChoice(const QSettings& settings)
     if (custom.size() == 2) {
         const int width = custom[0].toInt();
         const int height = custom[1].toInt();
-        const auto valid = [](int side) { return side >= 1 && side <= imaging::kMaxScaleTarget; };
-        if (valid(width) && valid(height))
+        if (frames::isValidFrameSide(width) && frames::isValidFrameSide(height))
             choice.custom = imaging::PixelSize { width, height };
     }
-    choice.replaceExisting = settings.value(kReplaceKey).toBool();
     choice.crisp = settings.value(kCrispKey).toBool();
     return choice;
 }
@@ -295,7 +292,6 @@ void saveScaleChoice(QSettings& settings, const editor::ScaleChoice& choice)
     settings.setValue(kCustomKey,
         choice.custom ? QStringLiteral("%1x%2").arg(choice.custom->width).arg(choice.custom->height)
                       : QString());
-    settings.setValue(kReplaceKey, choice.replaceExisting);
     settings.setValue(kCrispKey, choice.crisp);
 }
 

@@ -67,6 +67,7 @@ private:
 };
 
 // The last choice accepted, nullopt before the first; entries that are not sizes we offer are dropped.
+// "Replace existing sizes" is not kept: it could overwrite hand-made frames unseen in a later session.
 std::optional<editor::ScaleChoice> loadScaleChoice(const QSettings& settings);
 void saveScaleChoice(QSettings& settings, const editor::ScaleChoice& choice);
 

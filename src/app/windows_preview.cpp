@@ -94,10 +94,11 @@ void WindowsPreview::showFrames(const frames::FrameList& frames)
 {
     m_pictures.clear();
     for (const frames::Frame& frame : frames)
-        m_pictures.push_back(frame.picture);
+        m_pictures.push_back(frame.sharedPicture());
 
     frames::IconFacts facts;
-    for (const imaging::Image& picture : m_pictures) {
+    for (const frames::SharedPicture& shared : m_pictures) {
+        const imaging::Image& picture = *shared;
         // Saved as the program saves them: every frame 32 bits per pixel. The file's size is not known
         // before it is saved, so the large-bitmap check waits for tessarine-cli --check.
         facts.frames.push_back({ &picture, false });
@@ -119,8 +120,8 @@ void WindowsPreview::redraw()
         m_sheet = {};
     else {
         std::vector<const imaging::Image*> pictures;
-        for (const imaging::Image& picture : m_pictures)
-            pictures.push_back(&picture);
+        for (const frames::SharedPicture& picture : m_pictures)
+            pictures.push_back(picture.get());
         const imaging::Rgb ground[] = { darkGround() ? frames::kDarkTaskbar : frames::kLightTaskbar };
         const std::vector<std::string> header { pictures.empty()
                 ? std::string("No frames.")

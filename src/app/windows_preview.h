@@ -52,7 +52,7 @@ private:
 
     QSettings* m_settings;
     std::optional<imaging::Font> m_font;
-    std::vector<imaging::Image> m_pictures; // copies, so the switch can redraw between document changes
+    std::vector<frames::SharedPicture> m_pictures; // shared, so the switch can redraw between document changes
     editor::ReviewSheet m_sheet;
     QCheckBox* m_darkSwitch = nullptr;
     QScrollArea* m_scroll = nullptr;

@@ -41,7 +41,7 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
             imaging::Image image = std::move(decoded).image();
             if (transparent)
                 imaging::setAlphaFromColor(image, *transparent, 0);
-            frames.push_back(frames::Frame::fromImage(std::move(image), path));
+            frames.emplace_back(std::move(image), path);
         }
     }
     frames::sortFramesByArea(frames);

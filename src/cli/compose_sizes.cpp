@@ -109,7 +109,7 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
                 = item.empty() ? std::string("a size is missing") : "'" + shownItem(item) + "' is not a size";
             return std::nullopt;
         }
-        if (size < 1 || size > frames::kMaxFrameSide) {
+        if (!frames::isValidFrameSide(size)) {
             problem
                 = "size " + shownItem(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
             return std::nullopt;
@@ -156,7 +156,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         }
         if (refused)
             return kExitFailure;
-        imaging::Limits limits = imaging::kScaleSourceLimits;
+        imaging::Limits limits = frames::kScaleSourceLimits;
         limits.maxPixels = kSourcePixels - sourcePixels;
         // Nothing is made larger than the largest size; above it, a picture stays a source to scale down.
         limits.scaledDownTo = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()) + 1;
@@ -194,7 +194,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
     std::vector<std::size_t> chosen;
     for (const int side : sides)
         chosen.push_back(chooseSource(sources, side));
-    frames::FrameList list(sides.size());
+    std::vector<std::optional<frames::Frame>> made(sides.size());
     for (std::size_t s = 0; s < sources.size(); ++s) {
         std::vector<imaging::PixelSize> wanted;
         std::vector<std::size_t> at;
@@ -206,12 +206,22 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         }
         if (wanted.empty())
             continue;
-        std::vector<imaging::Image> made = sources[s].vector
+        std::vector<imaging::Image> scaled = sources[s].vector
             ? imaging::renderSvgToSizes(*sources[s].vector, wanted, scale)
             : imaging::scaleToSizes(sources[s].image, wanted, scale);
-        for (std::size_t k = 0; k < at.size(); ++k)
-            list[at[k]] = frames::Frame::fromImage(std::move(made[k]), sources[s].path);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            // A size that could not be made is an error, never a missing frame.
+            if (k >= scaled.size() || scaled[k].isNull()) {
+                err << kProgramPrefix << sources[s].path << ": could not be scaled to " << sides[at[k]] << "x"
+                    << sides[at[k]] << '\n';
+                return kExitFailure;
+            }
+            made[at[k]].emplace(std::move(scaled[k]), sources[s].path);
+        }
     }
+    frames::FrameList list;
+    for (std::optional<frames::Frame>& frame : made)
+        list.push_back(std::move(*frame));
     for (std::size_t i = 0; i < sides.size(); ++i) {
         const imaging::Image& from = sources[chosen[i]].image;
         if (!sources[chosen[i]].vector && !atLeast(from, sides[i]))

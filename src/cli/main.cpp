@@ -30,58 +30,70 @@ constexpr std::string_view kUsage
       "       tessarine-cli --review SHEET.png ICON.ico\n"
       "       tessarine-cli --help | --version\n";
 
-constexpr std::string_view kHelp
-    = "Composes Windows icon files from images, lists and extracts their entries.\n"
-      "\n"
-      "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000, SVG), at\n"
-      "                            most 512x512 each (an SVG at its own size, fitted in 512x512), ordered\n"
-      "                            smallest area first; OUT.ico is replaced only by a\n"
-      "                            complete file, and only when it is a regular file (or a link to one).\n"
-      "                            Images of a size already given are kept, with a warning. An icon or\n"
-      "                            cursor file gives one frame per distinct size it holds. Arguments after\n"
-      "                            -- are images, even when they begin with '-'. Options may also follow "
-      "the\n"
-      "                            images.\n"
-      "  -o OUT.ico --sizes N,N... IMAGE...\n"
-      "                            exactly the listed square sizes, each 1 to 512 (e.g. 16,24,32,48,256).\n"
-      "                            An image of a listed size is used as it is; otherwise the smallest image\n"
-      "                            at least that large is scaled down to it, or else the largest is scaled\n"
-      "                            up, with a warning. Images may be up to 4096x4096 here. An SVG (or SVGZ)\n"
-      "                            gives every size it is used for, rendered from the vector at that size.\n"
-      "  --sizes windows           16,24,32,48,256: the sizes Windows uses at 100 % display scaling\n"
-      "  --sizes windows-all       16,20,24,30,32,36,40,48,60,64,72,80,96,128,256: at 100 to 200 %\n"
-      "  --crisp                   with --sizes: each size made smaller is moved by up to half a pixel so "
-      "that\n"
-      "                            hard edges fall on whole pixels (no halo is added)\n"
-      "  --png-from SIZE           with -o: frames at least SIZE (1 to 512) wide are stored as PNG, the\n"
-      "                            others as bitmaps; 256 is the usual choice. Without it, all are bitmaps.\n"
-      "  --transparent '#RRGGBB'   with -o: pixels of exactly that colour become transparent in every image\n"
-      "                            before composing (for artwork without transparency, such as BMP).\n"
-      "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, "
-      "offset;\n"
-      "                            a broken entry is listed as unreadable, its reason on stderr\n"
-      "  --extract ICON.ico DIR    each entry up to 512x512 as DIR/<index>-<width>x<height>.png; files of\n"
-      "                            those names in DIR are replaced, symbolic links there are not followed\n"
-      "  --check ICON.ico          which frame Windows uses where: one line per place and display scale\n"
-      "                            (title bar, taskbar, start menu, explorer small, medium, large and extra\n"
-      "                            large, at 100, 125, 150 and 200%), as 'title bar 125%: 20x20 from 24x24\n"
-      "                            scaled down' (exact, scaled down or scaled up), then one 'problem: '\n"
-      "                            line per problem found. Windows takes the frame of exactly the size,\n"
-      "                            else the next larger scaled down, else the largest scaled up.\n"
-      "  --review SHEET.png ICON.ico\n"
-      "                            a PNG picture of every place and scale as Windows would draw it, on the\n"
-      "                            light and the dark taskbar, each labelled, the problems at the bottom\n"
-      "  -h, --help                this text\n"
-      "  --version                 the version\n"
-      "\n"
-      "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
-      "--extract also when an entry is unreadable, for --check also when a problem is found), 2 for wrong\n"
-      "arguments.\n"
-      "\n"
-      "Files are written under a temporary name beside the target (.NAME.tmp-PID-N, for --extract\n"
-      ".tessarine.tmp-PID-N) and renamed into place when complete. A run killed outright (SIGKILL, power\n"
-      "loss) may leave such a file behind; it is safe to delete. All frames together may hold at most\n"
-      "4096x4096 pixels.\n";
+// The help text; every size in it comes from the rules the program shares.
+std::string helpText()
+{
+    const std::string frame = std::to_string(tessarine::frames::kMaxFrameSide);
+    const std::string source = std::to_string(tessarine::frames::kMaxScaleSourceSide);
+    return "Composes Windows icon files from images, lists and extracts their entries.\n"
+           "\n"
+           "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000, SVG), at\n"
+           "                            most "
+        + frame + "x" + frame + " each (an SVG at its own size, fitted in " + frame + "x" + frame
+        + "), ordered\n"
+          "                            smallest area first; OUT.ico is replaced only by a complete file, and\n"
+          "                            only when it is a regular file (or a link to one).\n"
+          "                            Images of a size already given are kept, with a warning. An icon or\n"
+          "                            cursor file gives one frame per distinct size it holds. Arguments after\n"
+          "                            -- are images, even when they begin with '-'. Options may also follow\n"
+          "                            the images.\n"
+          "  -o OUT.ico --sizes N,N... IMAGE...\n"
+          "                            exactly the listed square sizes, each 1 to "
+        + frame
+        + " (e.g. 16,24,32,48,256).\n"
+          "                            An image of a listed size is used as it is; otherwise the smallest image\n"
+          "                            at least that large is scaled down to it, or else the largest is scaled\n"
+          "                            up, with a warning. Images may be up to "
+        + source + "x" + source
+        + " here. An SVG (or SVGZ)\n"
+          "                            gives every size it is used for, rendered from the vector at that size.\n"
+          "  --sizes windows           16,24,32,48,256: the sizes Windows uses at 100 % display scaling\n"
+          "  --sizes windows-all       16,20,24,30,32,36,40,48,60,64,72,80,96,128,256: at 100 to 200 %\n"
+          "  --crisp                   with --sizes: each size made smaller is moved by up to half a pixel so\n"
+          "                            that hard edges fall on whole pixels (no halo is added)\n"
+          "  --png-from SIZE           with -o: frames at least SIZE (1 to "
+        + frame
+        + ") wide are stored as PNG, the\n"
+          "                            others as bitmaps; 256 is the usual choice. Without it, all are bitmaps.\n"
+          "  --transparent '#RRGGBB'   with -o: pixels of exactly that colour become transparent in every image\n"
+          "                            before composing (for artwork without transparency, such as BMP).\n"
+          "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, offset;\n"
+          "                            a broken entry is listed as unreadable, its reason on stderr\n"
+          "  --extract ICON.ico DIR    each entry up to "
+        + frame + "x" + frame
+        + " as DIR/<index>-<width>x<height>.png; files of\n"
+          "                            those names in DIR are replaced, symbolic links there are not followed\n"
+          "  --check ICON.ico          which frame Windows uses where: one line per place and display scale\n"
+          "                            (title bar, taskbar, start menu, explorer small, medium, large and extra\n"
+          "                            large, at 100, 125, 150 and 200%), as 'title bar 125%: 20x20 from 24x24\n"
+          "                            scaled down' (exact, scaled down or scaled up), then one 'problem: '\n"
+          "                            line per problem found. Windows takes the frame of exactly the size,\n"
+          "                            else the next larger scaled down, else the largest scaled up.\n"
+          "  --review SHEET.png ICON.ico\n"
+          "                            a PNG picture of every place and scale as Windows would draw it, on the\n"
+          "                            light and the dark taskbar, each labelled, the problems at the bottom\n"
+          "  -h, --help                this text\n"
+          "  --version                 the version\n"
+          "\n"
+          "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
+          "--extract also when an entry is unreadable, for --check also when a problem is found), 2 for wrong\n"
+          "arguments.\n"
+          "\n"
+          "Files are written under a temporary name beside the target (.NAME.tmp-PID-N, for --extract\n"
+          ".tessarine.tmp-PID-N) and renamed into place when complete. A run killed outright (SIGKILL, power\n"
+          "loss) may leave such a file behind; it is safe to delete. All frames together may hold at most\n"
+          "4096x4096 pixels.\n";
+}
 
 int usageError(std::string_view problem)
 {
@@ -95,8 +107,7 @@ std::optional<int> parsePngFrom(const std::string& text)
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < 1
-        || value > tessarine::frames::kMaxFrameSide)
+    if (text.empty() || error != std::errc() || stop != end || !tessarine::frames::isValidFrameSide(value))
         return std::nullopt;
     return value;
 }
@@ -148,7 +159,8 @@ int compose(const std::vector<std::string>& args)
         } else if (arg == "--png-from") {
             const std::optional<int> width = hasValue ? parsePngFrom(args[++i]) : std::nullopt;
             if (!width)
-                return usageError("--png-from needs a width from 1 to 512");
+                return usageError(
+                    "--png-from needs a width from 1 to " + std::to_string(tessarine::frames::kMaxFrameSide));
             layout.pngFromWidth = *width;
         } else if (arg == "--crisp")
             scale.crisp = true;
@@ -175,7 +187,7 @@ int run(const std::vector<std::string>& args)
     if (command == "-h" || command == "--help") {
         if (args.size() != 1)
             return usageError("--help takes no arguments");
-        std::cout << kUsage << '\n' << kHelp << '\n' << tessarine::editor::checksExplained();
+        std::cout << kUsage << '\n' << helpText() << '\n' << tessarine::editor::checksExplained();
         return kExitOk;
     }
     if (command == "--version") {

@@ -1,4 +1,4 @@
-// The command flows and every word they show the user.
+// The command flows, the one path of every change, and every word they show the user.
 #include "editor/editor.h"
 
 #include "editor/messages.h"
@@ -8,6 +8,7 @@
 #include "imaging/decode_image_file.h"
 #include "imaging/resample.h"
 
+#include <new>
 #include <utility>
 
 namespace tessarine::editor {
@@ -30,7 +31,7 @@ namespace {
 frames::DecodedFile decodeScalableSources(const std::filesystem::path& path)
 {
     // One file's pictures are held together before they are judged, so they share one job's budget.
-    imaging::Limits limits = imaging::kScaleSourceLimits;
+    imaging::Limits limits = frames::kScaleSourceLimits;
     limits.maxPixels = frames::kJobPixels;
     // Larger pictures only become frames scaled down; still above the limit, so the user is asked.
     limits.scaledDownTo = frames::kMaxFrameSide + 1;
@@ -43,119 +44,163 @@ Editor::Editor(Prompter& prompter, DecodeFunction decode)
     : m_prompter(prompter)
     , m_decode(decode ? std::move(decode) : DecodeFunction(decodeScalableSources))
 {
+    m_history.reset(m_doc, true);
 }
 
-void Editor::resetDocument(frames::Document doc)
+void Editor::notify(DocumentChange change)
 {
+    if (m_listener)
+        m_listener(change);
+}
+
+void Editor::tellOutOfMemory()
+{
+    // When even the message cannot be shown, the unchanged document says it.
+    try {
+        m_prompter.tell(kOutOfMemoryMessage, MessageIcon::Error);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void Editor::resetDocument(frames::Document doc, bool saved)
+{
+    settleStroke();
     m_doc = std::move(doc);
-    m_history.reset(m_doc.savedFlag);
+    m_history.reset(m_doc, saved);
+    notify({ true, true });
 }
 
-Changes Editor::newDocument()
+bool Editor::apply(std::string_view description, const EditFunction& edit, DocumentChange change)
 {
-    Changes changes;
-    if (!m_doc.frames.empty()) {
-        // Asked whatever the saved flag says, and Yes keeps the frames whatever the save did.
-        const Answer answer = m_prompter.ask("Save changes?", true);
-        if (answer == Answer::Yes)
-            return saveIcon(true);
-        if (answer != Answer::No)
-            return changes;
-    }
-    frames::clearFrames(m_doc);
-    m_history.reset(true);
-    changes.repaint = true;
-    return changes;
-}
-
-Changes Editor::importImages(bool append)
-{
-    Changes changes;
-    if (!append && !startOpen(changes))
-        return changes;
-    // Add from File is one step; Open starts a fresh history with what it loaded.
-    std::optional<UndoStep> step;
-    if (append)
-        step.emplace(*this);
-    loadFiles(m_prompter.chooseFilesToOpen("Open Images...", kOpenFilters), changes);
-    if (!append)
-        m_history.reset(m_doc.savedFlag);
-    return changes;
-}
-
-Changes Editor::openFiles(const std::vector<std::string>& paths)
-{
-    Changes changes;
-    if (startOpen(changes)) {
-        loadFiles(paths, changes);
-        m_history.reset(m_doc.savedFlag);
-    }
-    return changes;
-}
-
-bool Editor::startOpen(Changes& changes)
-{
-    if (!m_doc.savedFlag && !m_doc.frames.empty()) {
-        switch (m_prompter.ask("Do you want to save changes?", true)) {
-        case Answer::Yes:
-            changes = saveIcon(true);
-            // Clearing unsaved frames after a cancelled or failed save would lose them.
-            if (!changes.saved())
-                return false;
-            break;
-        case Answer::No:
-            break;
-        case Answer::Cancel:
+    settleStroke();
+    try {
+        frames::Document working = m_doc;
+        if (!edit(working) || working == m_doc)
             return false;
-        }
+        m_history.record(description, m_doc, working);
+        m_doc = std::move(working);
+    } catch (const std::bad_alloc&) {
+        tellOutOfMemory();
+        return false;
     }
-    frames::clearFrames(m_doc);
-    changes.repaint = true;
+    notify(change);
     return true;
 }
 
-Changes Editor::addFiles(const std::vector<std::string>& paths)
+void Editor::newDocument()
 {
-    Changes changes;
-    const UndoStep step(*this);
-    loadFiles(paths, changes);
-    return changes;
+    settleStroke();
+    if (!m_doc.empty() && !isSaved()) {
+        // Yes keeps the frames whatever the save did.
+        const Answer answer = m_prompter.ask("Save changes?", true);
+        if (answer == Answer::Yes)
+            saveIcon(true);
+        if (answer != Answer::No)
+            return;
+    }
+    m_currentFile.clear();
+    m_doc.clear();
+    m_history.reset(m_doc, true);
+    notify({ true, false });
 }
 
-void Editor::loadFiles(const std::vector<std::string>& paths, Changes& changes)
+bool Editor::settleUnsaved(std::string_view question)
 {
+    if (m_doc.empty() || isSaved())
+        return true;
+    switch (m_prompter.ask(question, true)) {
+    case Answer::Yes:
+        // Dropping unsaved frames after a cancelled or failed save would lose them.
+        return saveIcon(true);
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void Editor::importImages(bool append)
+{
+    settleStroke();
+    if (append) {
+        const std::vector<std::string> paths = m_prompter.chooseFilesToOpen("Open Images...", kOpenFilters);
+        if (!paths.empty())
+            addFiles(paths);
+        return;
+    }
+    if (!settleUnsaved("Do you want to save changes?"))
+        return;
+    const std::vector<std::string> paths = m_prompter.chooseFilesToOpen("Open Images...", kOpenFilters);
+    // A cancelled dialog changes nothing.
+    if (!paths.empty())
+        replaceWithLoaded(load(frames::Document(), paths));
+}
+
+void Editor::openFiles(const std::vector<std::string>& paths)
+{
+    settleStroke();
+    if (settleUnsaved("Do you want to save changes?"))
+        replaceWithLoaded(load(frames::Document(), paths));
+}
+
+void Editor::replaceWithLoaded(frames::Document loaded)
+{
+    m_doc = std::move(loaded);
+    m_currentFile.clear();
+    m_history.reset(m_doc, m_doc.empty());
+    notify({ true, true });
+}
+
+void Editor::addFiles(const std::vector<std::string>& paths)
+{
+    settleStroke();
+    frames::Document loaded = load(m_doc, paths);
+    if (loaded.count() == m_doc.count())
+        return;
+    apply("Add from File",
+        [&](frames::Document& doc) {
+            doc = std::move(loaded);
+            return true;
+        },
+        { true, true });
+}
+
+frames::Document Editor::load(frames::Document doc, const std::vector<std::string>& paths)
+{
+    const int before = doc.count();
     bool stopped = false;
     for (const std::string& path : paths) {
         // Decoded once: these exact images become the frames, or fitted copies where the user asks.
         frames::DecodedFile file = m_decode(toPath(path));
         for (imaging::DecodeResult& decoded : file) {
-            Verdict verdict = judge(path, decoded);
+            Verdict verdict = judge(path, decoded, doc);
             if (verdict == Verdict::ScaleDown) {
                 const int side = frames::kMaxFrameSide;
-                decoded = imaging::DecodeResult(imaging::scaleToFit(decoded.image(), side, side));
+                decoded = imaging::scaleToFit(decoded.image(), side, side);
                 // The fitted frame may be a size already in the list.
-                verdict = judge(path, decoded);
+                verdict = judge(path, decoded, doc);
             }
             if (verdict == Verdict::Stop) {
                 stopped = true;
                 break;
             }
             if (verdict == Verdict::Accept)
-                m_doc.frames.push_back(frames::Frame::fromImage(std::move(decoded).image(), path));
+                doc.append(frames::Frame(std::move(decoded).image(), path));
         }
         if (stopped)
             break;
     }
-    // Also after a cancelled dialog or refused files, as long as there are frames.
-    if (frames::finishImport(m_doc)) {
-        changes.importRefresh = true;
-        changes.repaint = true;
-    }
+    // Also after refused files, as long as there are frames; a load that added none changes nothing.
+    if (doc.count() != before)
+        doc.finishImport();
+    return doc;
 }
 
-Editor::Verdict Editor::judge(const std::string& path, const imaging::DecodeResult& decoded)
+Editor::Verdict Editor::judge(
+    const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc)
 {
-    const frames::ImportJudgement judgement = frames::judgeImport(decoded, m_doc.frames);
+    const frames::ImportJudgement judgement = frames::judgeImport(decoded, doc.frames());
     switch (judgement.verdict) {
     case frames::ImportVerdict::Accept:
         return Verdict::Accept;
@@ -175,75 +220,68 @@ Editor::Verdict Editor::judge(const std::string& path, const imaging::DecodeResu
             ? Verdict::ScaleDown
             : Verdict::Skip;
     case frames::ImportVerdict::TooLarge:
+        m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, judgement.reason);
+        return Verdict::Stop;
     case frames::ImportVerdict::OverBudget:
-        m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning);
+        m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, overBudgetReason());
         return Verdict::Stop;
     case frames::ImportVerdict::Invalid:
         break;
     }
-    m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Error);
+    m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Error, judgement.reason);
     return Verdict::Stop;
 }
 
-std::optional<std::size_t> Editor::selectedOrTell(std::string_view message)
+void Editor::deleteSelected()
 {
-    if (m_doc.selected() == nullptr) {
-        m_prompter.tell(message, MessageIcon::Information);
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(*m_doc.selectedFrame);
+    if (const std::optional<int> row = m_doc.selectedIndex())
+        apply("Delete", [row = *row](frames::Document& doc) { return doc.remove(row); });
 }
 
-Changes Editor::deleteSelected()
+void Editor::selectFrame(int row)
 {
-    Changes changes;
-    const UndoStep step(*this);
-    changes.repaint = m_doc.selectedFrame && frames::deleteFrame(m_doc, *m_doc.selectedFrame);
-    return changes;
+    settleStroke();
+    // Not a step of the history: choosing another frame changes no frame.
+    if (m_doc.selectedIndex() != row && m_doc.select(row))
+        notify();
 }
 
-Changes Editor::selectFrame(int row)
+bool Editor::saveIcon(bool saveAs)
 {
-    Changes changes;
-    changes.repaint = m_doc.selectedFrame != row && frames::selectFrame(m_doc, row);
-    return changes;
-}
-
-Changes Editor::saveIcon(bool saveAs)
-{
-    Changes changes;
-    if (saveAs || m_savePath.empty()) {
+    settleStroke();
+    std::string path = m_currentFile;
+    if (saveAs || path.empty()) {
         const std::optional<std::string> chosen = m_prompter.chooseFileToSave("Save Icon...", kSaveFilters);
         // A cancelled dialog is not a failed save: nothing changes and nothing is shown.
         if (!chosen || chosen->empty())
-            return changes;
-        m_savePath = *chosen;
+            return false;
+        path = *chosen;
     }
 
     const ico::LayoutOptions layout { m_compressLargeFrames ? kCompressFromWidth : 0 };
-    const ico::WriteResult written = frames::writeFramesAsIcon(m_doc.frames, toPath(m_savePath), layout);
+    const ico::WriteResult written = frames::writeFramesAsIcon(m_doc.frames(), toPath(path), layout);
     if (written.ok()) {
-        m_doc.savedFlag = true;
+        m_currentFile = path;
         m_history.markSaved();
-        changes.savedFileName = std::string(fileNamePart(m_savePath));
-        return changes;
+        notify();
+        return true;
     }
-    m_savePath.clear();
     // An empty list writes nothing, so an existing file at the path stays as it is.
     const std::string reason
         = written.detail().empty() ? std::string(ico::describe(written.error())) : written.detail();
     m_prompter.tell(kSaveFailedMessage, MessageIcon::Error, reason);
-    return changes;
+    return false;
 }
 
-EndDecision Editor::endProgram(Changes& changes)
+EndDecision Editor::endProgram()
 {
-    if (m_doc.frames.empty() || m_doc.savedFlag)
+    settleStroke();
+    if (m_doc.empty() || isSaved())
         return EndDecision::Quit;
     switch (m_prompter.ask("Do you want to save changes?", true)) {
     case Answer::Yes:
         // Ending after the save takes another End.
-        changes = saveIcon(true);
+        saveIcon(true);
         return EndDecision::Stay;
     case Answer::No:
         return EndDecision::Quit;
@@ -251,6 +289,29 @@ EndDecision Editor::endProgram(Changes& changes)
         break;
     }
     return EndDecision::Stay;
+}
+
+void Editor::undo()
+{
+    goThroughHistory([this] { return m_history.undo(); });
+}
+
+void Editor::redo()
+{
+    goThroughHistory([this] { return m_history.redo(); });
+}
+
+void Editor::goThroughHistory(const std::function<std::optional<frames::Document>()>& step)
+{
+    settleStroke();
+    try {
+        if (std::optional<frames::Document> other = step()) {
+            m_doc = std::move(*other);
+            notify({ true, false });
+        }
+    } catch (const std::bad_alloc&) {
+        tellOutOfMemory();
+    }
 }
 
 } // namespace tessarine::editor

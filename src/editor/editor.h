@@ -1,6 +1,6 @@
 // The commands as flows over the document: New, Open / Add from File, Delete, Save / Save As, Scale, End,
 // the edits of a frame's pixels, Undo / Redo, and the selection the strip asks for. The only writer of the
-// document.
+// document; every change goes through apply() and is announced through one notification.
 #pragma once
 
 #include "editor/history.h"
@@ -14,6 +14,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,21 +22,19 @@
 
 namespace tessarine::editor {
 
-// What a command changed, for the shell to show.
-struct Changes {
-    bool repaint = false; // repaint both views
-    // An import finished with frames in the list: size the strip from the largest frame, set the zoom
-    // back to 100 %, show the frame count and the zoom text.
-    bool importRefresh = false;
-    // Frames were added or replaced in place (or Undo / Redo brought others back): size the strip from the
-    // largest frame, show the frame count.
-    bool framesRefresh = false;
-    std::optional<std::string> savedFileName; // for the status bar after a successful save
-    std::optional<ScaleChoice> scaleChoice; // accepted in the Scale dialog, for the shell to remember
-
-    // Whether the command wrote the icon file.
-    bool saved() const { return savedFileName.has_value(); }
+// What a notification tells beyond "the document, its selection, its file or its history changed".
+struct DocumentChange {
+    bool framesResized = false; // frames came, went or changed size: the strip's width follows the largest
+    bool loaded = false; // frames were loaded: the zoom returns to 100 %
+    // A stroke painted pixels of the selected frame and goes on: only the views of pixels need follow (the
+    // rest hears when it ends).
+    bool strokePixels = false;
 };
+
+using ChangeListener = std::function<void(const DocumentChange&)>;
+
+// An edit of a working copy of the document: true when it succeeded (having told the user otherwise).
+using EditFunction = std::function<bool(frames::Document&)>;
 
 enum class EndDecision { Quit, Stay };
 
@@ -54,97 +53,115 @@ public:
     // decode reads every imported file, once; tests pass their own to count or fake decodes.
     explicit Editor(Prompter& prompter, DecodeFunction decode = {});
 
-    const frames::Document& document() const { return m_doc; }
-    const std::string& savePath() const { return m_savePath; }
-    // Starts over from doc, as if it had been loaded (tests set up documents with it); a fresh history.
-    void resetDocument(frames::Document doc);
+    // Called after every change of the document, its selection, its file, its saved state or history.
+    void setChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
 
-    Changes newDocument();
-    Changes importImages(bool append); // Open (false) and Add from File (true)
-    Changes addFiles(const std::vector<std::string>& paths); // files dropped on the window
+    const frames::Document& document() const { return m_doc; }
+    // The file Save writes to, empty while there is none.
+    const std::string& currentFile() const { return m_currentFile; }
+    // No unsaved changes: the history stands where the file was last saved or loaded.
+    bool isSaved() const { return m_history.isSaved(); }
+    // Starts over from doc, as if it had been loaded (tests set up documents with it); a fresh history.
+    void resetDocument(frames::Document doc, bool saved = true);
+
+    // The one way the document changes: edit works on a copy, which replaces the document and makes one
+    // step named description only when edit succeeded and changed something. When memory runs out, the
+    // document and the history stay as they were and the user is told. Whether a step was made.
+    bool apply(std::string_view description, const EditFunction& edit, DocumentChange change = {});
+
+    void newDocument();
+    void importImages(bool append); // Open (false) and Add from File (true)
+    void addFiles(const std::vector<std::string>& paths); // files dropped on the window
     // Open with paths in place of the dialog's choice: files named when the program starts.
-    Changes openFiles(const std::vector<std::string>& paths);
-    Changes deleteSelected();
+    void openFiles(const std::vector<std::string>& paths);
+    void deleteSelected();
     // A click in the strip asks for the frame at row; nothing changes for a row outside the list.
-    Changes selectFrame(int row);
-    // Save (false) and Save As (true). Changes::saved() tells whether the file was written; a cancelled
-    // dialog changes nothing and is not a success.
-    Changes saveIcon(bool saveAs);
+    void selectFrame(int row);
+    // Save (false) and Save As (true): whether the file was written. A cancelled dialog changes nothing.
+    bool saveIcon(bool saveAs);
     // Scale: new sizes made from the selected frame, which stays selected. The dialog opens with
-    // remembered ticked (the first-time sizes without one). Defined in scale.cpp.
-    Changes scaleSelected(const std::optional<ScaleChoice>& remembered);
+    // remembered ticked (the first-time sizes without one). The choice accepted, for the shell to
+    // remember; nullopt when cancelled. Defined in scale.cpp.
+    std::optional<ScaleChoice> scaleSelected(const std::optional<ScaleChoice>& remembered);
     // Compress Large Frames: whether later saves store wide frames as PNG. Off until the shell says.
     bool compressLargeFrames() const { return m_compressLargeFrames; }
     void setCompressLargeFrames(bool on) { m_compressLargeFrames = on; }
-    // End and the window's close box; asks when there are unsaved frames. Fills changes when it saved.
-    EndDecision endProgram(Changes& changes);
+    // End and the window's close box; asks when there are unsaved changes.
+    EndDecision endProgram();
 
     // Edits of the selected frame's pixels; each tells the user to select a frame when none is.
-    Changes pasteFromFile(); // a picture file scaled into the frame
-    Changes setAlphaFromColor(); // the selected frame, or every frame
-    Changes shiftFrame();
+    void pasteFromFile(); // a picture file scaled into the frame
+    void setAlphaFromColor(); // the selected frame, or every frame
+    void shiftFrame();
 
     // The painting tools on the selected frame (paint.cpp). A stroke shows in the document as it goes and
     // becomes one step named description when it ends; a press outside the frame, or with no frame
     // selected, starts none (false). Pencil and Eraser strokes paint color exactly, without blending.
     bool beginStroke(std::string_view description, imaging::PixelPoint at, imaging::Rgba color);
     // The gap-free line from the stroke's last point to `to`, which may lie outside the frame.
-    Changes continueStroke(imaging::PixelPoint to);
-    Changes endStroke();
+    void continueStroke(imaging::PixelPoint to);
+    void endStroke();
     bool strokeActive() const { return m_stroke.has_value(); }
     // Fill: the area of pixels matching the one at `at` takes color; one step when anything changed.
-    Changes fillSelected(imaging::PixelPoint at, imaging::Rgba color, int tolerance);
+    void fillSelected(imaging::PixelPoint at, imaging::Rgba color, int tolerance);
 
-    Changes undo();
-    Changes redo();
+    void undo();
+    void redo();
     bool canUndo() const { return m_history.canUndo(); }
     bool canRedo() const { return m_history.canRedo(); }
-    // Pixel bytes the history holds, and its bound (History::kDefaultLimit unless a test sets another).
+    // The names of the steps Undo and Redo would take ("Scale"), empty when there is none.
+    std::string_view undoName() const { return m_history.undoName(); }
+    std::string_view redoName() const { return m_history.redoName(); }
+    // Pixel bytes only the history holds, and its bound (History::kDefaultLimit unless a test sets
+    // another).
     std::size_t historyBytes() const { return m_history.bytes(); }
     void setHistoryLimit(std::size_t bytes) { m_history.setLimit(bytes); }
 
-    // Joins the history: made before a change of the frames, it makes the change one step that Undo
-    // reverses (selection included) when it goes out of scope; when the frames are as before, it records
-    // nothing. A recorded step leaves the document unsaved.
-    class UndoStep {
-    public:
-        explicit UndoStep(Editor& editor);
-        ~UndoStep();
-        UndoStep(const UndoStep&) = delete;
-        UndoStep& operator=(const UndoStep&) = delete;
-
-        // The frames as they were when the step began.
-        const frames::FrameList& before() const { return m_before.frames; }
-
-    private:
-        Editor& m_editor;
-        Snapshot m_before;
-    };
-
 private:
-    // Open's first step: asks about unsaved frames and clears the list. False when Open must stop.
-    bool startOpen(Changes& changes);
-    void loadFiles(const std::vector<std::string>& paths, Changes& changes);
+    // How one edit of the selected frame goes: the user's choice (previewed while the dialog is open,
+    // when it has a preview), then the change it makes.
+    template <typename Choice> struct FrameEdit {
+        std::string_view description;
+        std::string_view selectFirst; // told when no frame is selected
+        std::function<std::optional<Choice>(int row, const PreviewFunction<Choice>& preview)> choose;
+        std::function<bool(frames::Document& doc, int row, const Choice& choice)> change;
+    };
+    template <typename Choice> void editSelectedFrame(const FrameEdit<Choice>& edit);
+
+    // Asks about unsaved changes before they would be dropped; false when the command must stop.
+    bool settleUnsaved(std::string_view question);
+    // The document that loading paths makes, starting from start.
+    frames::Document load(frames::Document start, const std::vector<std::string>& paths);
+    // Replaces the document with loaded: a fresh history, no current file.
+    void replaceWithLoaded(frames::Document loaded);
     // Whether the file at path may become a frame; asks and tells as needed. Stops the loop by
     // returning Stop; ScaleDown: the user wants it fitted into the frame limit first.
     enum class Verdict { Accept, ScaleDown, Skip, Stop };
-    Verdict judge(const std::string& path, const imaging::DecodeResult& decoded);
-    // The selected frame's position; with none selected, tells message with the information icon.
-    std::optional<std::size_t> selectedOrTell(std::string_view message);
+    Verdict judge(const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc);
+    // Undo or Redo: the document step gives, when there is one.
+    void goThroughHistory(const std::function<std::optional<frames::Document>()>& step);
+    void notify(DocumentChange change = {});
+    void tellOutOfMemory();
 
+    // A stroke in progress: the document as it was, and the picture its samples paint into in place.
     struct Stroke {
-        Snapshot before;
-        std::size_t row = 0;
+        std::string description;
+        frames::Document before;
+        int row = 0;
         imaging::Rgba color;
         imaging::PixelPoint last;
+        std::shared_ptr<imaging::Image> picture;
     };
+    // Ends a stroke still in progress, so that a command never works on its unrecorded pixels.
+    void settleStroke();
 
     Prompter& m_prompter;
     DecodeFunction m_decode;
+    ChangeListener m_listener;
     std::optional<Stroke> m_stroke;
     frames::Document m_doc;
     History m_history;
-    std::string m_savePath;
+    std::string m_currentFile;
     bool m_compressLargeFrames = false;
 };
 

@@ -1,71 +1,139 @@
-// The undo and redo stacks and their memory bound.
+// The undo and redo stacks, the pictures they share and their memory bound.
 #include "editor/history.h"
 
 #include <utility>
 
 namespace tessarine::editor {
 
-namespace {
-
-std::size_t pixelBytes(const Snapshot& snapshot)
+void History::reset(const frames::Document& present, bool saved)
 {
-    std::size_t bytes = 0;
-    for (const frames::Frame& frame : snapshot.frames)
-        bytes += frame.picture.pixels().size();
-    return bytes;
-}
-
-} // namespace
-
-void History::reset(bool saved)
-{
+    frames::Document copy = present;
     m_undo.clear();
     m_redo.clear();
+    m_held.clear();
+    m_heldBytes = 0;
     m_bytes = 0;
+    m_present = std::move(copy);
     m_current = m_nextId++;
-    m_saved = saved ? std::optional(m_current) : std::nullopt;
+    m_saved = saved ? m_current : kNoSavedPoint;
 }
 
-void History::record(Snapshot before)
+void History::record(
+    std::string_view description, const frames::Document& before, const frames::Document& now)
 {
-    before.id = m_current;
-    m_current = m_nextId++;
-    for (const Snapshot& dropped : m_redo)
-        m_bytes -= pixelBytes(dropped);
+    // Everything that may run out of memory comes first and is undone on the way out.
+    frames::Document present = now;
+    m_undo.push_back(Entry { before, std::string(description), m_current });
+    try {
+        hold(m_undo.back().document);
+    } catch (...) {
+        m_undo.pop_back();
+        throw;
+    }
+    for (const Entry& dropped : m_redo)
+        release(dropped.document);
     m_redo.clear();
-    push(m_undo, std::move(before));
+    m_present = std::move(present);
+    m_current = m_nextId++;
+    countBytes();
     trim();
 }
 
-bool History::undo(frames::Document& doc)
+std::string_view History::undoName() const
 {
-    return step(m_undo, m_redo, doc);
+    return m_undo.empty() ? std::string_view() : m_undo.back().description;
 }
 
-bool History::redo(frames::Document& doc)
+std::string_view History::redoName() const
 {
-    return step(m_redo, m_undo, doc);
+    return m_redo.empty() ? std::string_view() : m_redo.back().description;
 }
 
-bool History::step(std::deque<Snapshot>& from, std::deque<Snapshot>& to, frames::Document& doc)
+std::optional<frames::Document> History::undo()
+{
+    return step(m_undo, m_redo);
+}
+
+std::optional<frames::Document> History::redo()
+{
+    return step(m_redo, m_undo);
+}
+
+std::optional<frames::Document> History::step(std::deque<Entry>& from, std::deque<Entry>& to)
 {
     if (from.empty())
-        return false;
-    Snapshot target = std::move(from.back());
-    from.pop_back();
-    m_bytes -= pixelBytes(target);
-    push(to, Snapshot { std::move(doc.frames), doc.selectedFrame, m_current });
-    doc.frames = std::move(target.frames);
-    doc.selectedFrame = target.selectedFrame;
+        return std::nullopt;
+    std::optional<frames::Document> result = from.back().document;
+    // The present goes onto the other stack under the same step's name, the step's document comes back.
+    to.push_back(Entry { m_present, from.back().description, m_current });
+    try {
+        hold(to.back().document);
+    } catch (...) {
+        to.pop_back();
+        throw;
+    }
+    Entry& target = from.back();
+    release(target.document);
+    m_present = std::move(target.document);
     m_current = target.id;
-    doc.savedFlag = m_saved == m_current;
-    return true;
+    from.pop_back();
+    countBytes();
+    return result;
 }
 
-void History::push(std::deque<Snapshot>& stack, Snapshot snapshot)
+void History::hold(const frames::Document& document)
 {
-    m_bytes += pixelBytes(snapshot);
-    stack.push_back(std::move(snapshot));
+    const frames::FrameList& list = document.frames();
+    std::size_t held = 0;
+    try {
+        for (; held < list.size(); ++held) {
+            const imaging::Image& picture = list[held].picture();
+            Held& entry = m_held.try_emplace(&picture).first->second;
+            if (entry.count++ == 0) {
+                entry.bytes = picture.pixels().size();
+                m_heldBytes += entry.bytes;
+            }
+        }
+    } catch (...) {
+        releaseCount(document, held);
+        throw;
+    }
+}
+
+void History::release(const frames::Document& document) noexcept
+{
+    releaseCount(document, document.frames().size());
+}
+
+void History::releaseCount(const frames::Document& document, std::size_t frames) noexcept
+{
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto it = m_held.find(&document.frames()[i].picture());
+        if (it == m_held.end())
+            continue;
+        if (--it->second.count == 0) {
+            m_heldBytes -= it->second.bytes;
+            m_held.erase(it);
+        }
+    }
+}
+
+void History::countBytes() noexcept
+{
+    // Pictures the present document shows cost the history nothing; each is counted once.
+    std::size_t shared = 0;
+    for (const frames::Frame& frame : m_present.frames()) {
+        const auto it = m_held.find(&frame.picture());
+        if (it != m_held.end() && !it->second.inPresent) {
+            it->second.inPresent = true;
+            shared += it->second.bytes;
+        }
+    }
+    for (const frames::Frame& frame : m_present.frames()) {
+        if (const auto it = m_held.find(&frame.picture()); it != m_held.end())
+            it->second.inPresent = false;
+    }
+    m_bytes = m_heldBytes - shared;
 }
 
 void History::setLimit(std::size_t bytes)
@@ -74,13 +142,14 @@ void History::setLimit(std::size_t bytes)
     trim();
 }
 
-void History::trim()
+void History::trim() noexcept
 {
     // The oldest undo step first, then the redo step farthest ahead.
     while (m_bytes > m_limit && !(m_undo.empty() && m_redo.empty())) {
-        std::deque<Snapshot>& stack = m_undo.empty() ? m_redo : m_undo;
-        m_bytes -= pixelBytes(stack.front());
+        std::deque<Entry>& stack = m_undo.empty() ? m_redo : m_undo;
+        release(stack.front().document);
         stack.pop_front();
+        countBytes();
     }
 }
 

@@ -1,4 +1,4 @@
-// Undo and Redo: earlier and later states of the frames, bounded in memory, with the point last saved.
+// Undo and Redo: earlier and later documents, bounded in memory, with the point last saved.
 #pragma once
 
 #include "frames/frame.h"
@@ -7,55 +7,78 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace tessarine::editor {
 
-// The frames and selection of one moment, as a step leaves them.
-struct Snapshot {
-    frames::FrameList frames;
-    std::optional<int> selectedFrame;
-    std::uint64_t id = 0; // the document state it is; equal ids are equal documents
-};
-
 class History {
 public:
-    // 256 MiB of pixel bytes over every kept state: some 250 steps of a full eight-size icon (1.4 MiB),
-    // or a long session of edits on smaller ones. The oldest steps are dropped first.
+    // 256 MiB of pixel bytes that only the history holds: some 250 steps of a full eight-size icon
+    // (1.4 MiB), or a long session of edits on smaller ones. The oldest steps are dropped first.
     static constexpr std::size_t kDefaultLimit = std::size_t { 256 } << 20;
 
-    // Starts afresh: nothing to undo or redo; the current state is the saved one when saved.
-    void reset(bool saved);
+    // Starts afresh from present: nothing to undo or redo; present is the saved state when saved.
+    void reset(const frames::Document& present, bool saved);
 
-    // A step was made: before is the document as it was. Forgets whatever could be redone.
-    void record(Snapshot before);
+    // The step named description took the document from before to now; whatever could be redone is
+    // forgotten. When memory runs out this throws std::bad_alloc and the history is as it was.
+    void record(std::string_view description, const frames::Document& before, const frames::Document& now);
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
+    // The name of the step Undo (Redo) would take back (do again); empty when there is none.
+    std::string_view undoName() const;
+    std::string_view redoName() const;
 
-    // Puts the state before the last step (after the last undone step) into doc, selection included; the
-    // saved flag says whether that is the state last saved. False, and doc untouched, when there is none.
-    bool undo(frames::Document& doc);
-    bool redo(frames::Document& doc);
+    // The document before the last step (after the last undone step), selection included, or nullopt
+    // when there is none. The history then stands there. When memory runs out this throws
+    // std::bad_alloc and the history is as it was.
+    std::optional<frames::Document> undo();
+    std::optional<frames::Document> redo();
 
-    // The current state is what the file holds now.
+    // The present is what the file holds now.
     void markSaved() { m_saved = m_current; }
+    // The history stands where the file was last saved (or loaded unchanged).
+    bool isSaved() const { return m_saved == m_current; }
 
-    // Pixel bytes held for undo and redo, and the most that is kept: checked when a step is recorded (or
-    // the limit set), dropping the oldest steps first, even the last one when it alone is larger. Undo
-    // and redo only move states between the stacks and the document, so they drop nothing.
+    // Pixel bytes of the pictures only the history holds (a picture the present document shares costs
+    // nothing), and the most that is kept: checked when a step is recorded (or the limit set), dropping
+    // the oldest steps first, even the last one when it alone is larger.
     std::size_t bytes() const { return m_bytes; }
     void setLimit(std::size_t bytes);
+    // Steps that can be undone, then redone.
+    std::size_t undoSteps() const { return m_undo.size(); }
 
 private:
-    bool step(std::deque<Snapshot>& from, std::deque<Snapshot>& to, frames::Document& doc);
-    void push(std::deque<Snapshot>& stack, Snapshot snapshot);
-    void trim();
+    struct Entry {
+        frames::Document document;
+        std::string description; // of the step between this document and the next
+        std::uint64_t id = 0; // the document state it is; equal ids are equal documents
+    };
+    struct Held {
+        std::size_t count = 0; // entries holding the picture
+        std::size_t bytes = 0;
+        bool inPresent = false; // scratch while bytes are counted
+    };
 
-    std::deque<Snapshot> m_undo; // oldest first
-    std::deque<Snapshot> m_redo; // the next to redo last
+    std::optional<frames::Document> step(std::deque<Entry>& from, std::deque<Entry>& to);
+    void hold(const frames::Document& document);
+    void release(const frames::Document& document) noexcept;
+    void releaseCount(const frames::Document& document, std::size_t frames) noexcept;
+    void trim() noexcept;
+    void countBytes() noexcept;
+
+    std::deque<Entry> m_undo; // oldest first
+    std::deque<Entry> m_redo; // the next to redo last
+    frames::Document m_present;
+    std::unordered_map<const imaging::Image*, Held> m_held;
+    std::size_t m_heldBytes = 0; // of every picture in m_held
     std::uint64_t m_current = 0;
     std::uint64_t m_nextId = 1;
-    std::optional<std::uint64_t> m_saved = 0;
+    static constexpr std::uint64_t kNoSavedPoint = ~std::uint64_t { 0 };
+    std::uint64_t m_saved = 0; // kNoSavedPoint while no state is the saved one
     std::size_t m_bytes = 0;
     std::size_t m_limit = kDefaultLimit;
 };

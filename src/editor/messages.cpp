@@ -1,8 +1,6 @@
 // The words of the import and save rules.
 #include "editor/messages.h"
 
-#include "imaging/resample.h"
-
 namespace tessarine::editor {
 
 namespace {
@@ -19,6 +17,11 @@ std::string nameInParentheses(std::string_view path)
 }
 
 } // namespace
+
+std::string decodeReason(const imaging::DecodeFailure& failure)
+{
+    return failure.detail.empty() ? std::string(imaging::describe(failure.code)) : failure.detail;
+}
 
 std::string_view fileNamePart(std::string_view path)
 {
@@ -52,7 +55,7 @@ std::string scaleDownQuestion(std::string_view path)
 
 std::string scaleSourceRefusal(std::string_view path)
 {
-    const imaging::Limits& limits = imaging::kScaleSourceLimits;
+    const imaging::Limits& limits = frames::kScaleSourceLimits;
     return "Image size larger than " + sizeText(limits.maxWidth, limits.maxHeight) + "."
         + nameInParentheses(path);
 }

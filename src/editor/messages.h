@@ -15,6 +15,15 @@ inline constexpr std::string_view kSelectFrameToPasteMessage = "Select a frame t
 inline constexpr std::string_view kSelectFrameToSetAlphaMessage
     = "Select a frame to set its alpha from a color.";
 inline constexpr std::string_view kSelectFrameToShiftMessage = "Select a frame to shift.";
+// Told when memory runs out during a change; the document stays as it was.
+inline constexpr std::string_view kOutOfMemoryMessage = "Not enough memory. Nothing was changed.";
+// Scale's OK when every chosen size is in the list already (and not to be replaced).
+inline constexpr std::string_view kNothingToScaleMessage = "All chosen sizes already exist.";
+// Told when a picture could not be scaled; no frame is made or changed.
+inline constexpr std::string_view kScaleFailedMessage = "The picture could not be scaled.";
+
+// The decoder's reason for a refusal, for the detail text: its own words, else its code's.
+std::string decodeReason(const imaging::DecodeFailure& failure);
 
 // The text after the last '/' or '\\' of path (all of it when it has neither).
 std::string_view fileNamePart(std::string_view path);

@@ -21,10 +21,10 @@ ScaleOffer makeScaleOffer(
 {
     ScaleOffer offer;
     const frames::Frame& frame = frames.at(static_cast<std::size_t>(source));
-    offer.source = { frame.width, frame.height };
-    offer.picture = frame.picture;
+    offer.source = { frame.width(), frame.height() };
+    offer.picture = frame.picture();
     for (const frames::Frame& each : frames)
-        offer.existing.push_back({ each.width, each.height });
+        offer.existing.push_back({ each.width(), each.height() });
     if (remembered) {
         offer.preset = *remembered;
         return offer;
@@ -40,8 +40,7 @@ std::vector<imaging::PixelSize> chosenSizes(const ScaleChoice& choice)
 {
     std::vector<imaging::PixelSize> sizes;
     const auto add = [&](imaging::PixelSize size) {
-        const bool valid = size.width >= 1 && size.height >= 1 && size.width <= imaging::kMaxScaleTarget
-            && size.height <= imaging::kMaxScaleTarget;
+        const bool valid = frames::isValidFrameSide(size.width) && frames::isValidFrameSide(size.height);
         if (valid && std::find(sizes.begin(), sizes.end(), size) == sizes.end())
             sizes.push_back(size);
     };

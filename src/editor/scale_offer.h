@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frames/frame.h"
+#include "frames/size_rules.h"
 #include "imaging/resample.h"
 
 #include <array>
@@ -22,7 +23,7 @@ inline constexpr std::array<int, 5> kFirstScaleSizes { 16, 24, 32, 48, 256 };
 
 struct ScaleChoice {
     std::vector<int> sizes; // ticked standard sizes (square), ascending
-    std::optional<imaging::PixelSize> custom; // each side 1..imaging::kMaxScaleTarget
+    std::optional<imaging::PixelSize> custom; // each side valid (frames::isValidFrameSide)
     bool replaceExisting = false; // sizes already in the list are replaced, not skipped
     bool crisp = false; // "Crisp edges": hard edges placed on whole pixels
 
@@ -45,7 +46,7 @@ struct ScaleOffer {
 ScaleOffer makeScaleOffer(
     const frames::FrameList& frames, int source, const std::optional<ScaleChoice>& remembered);
 
-// The choice's sizes, standard ones first, each once; sizes outside 1..kMaxScaleTarget left out.
+// The choice's sizes, standard ones first, each once; sizes no frame may have left out.
 std::vector<imaging::PixelSize> chosenSizes(const ScaleChoice& choice);
 
 } // namespace tessarine::editor

@@ -1,70 +1,125 @@
-// The document rules: selection, saved flag, delete, clear and the area order.
+// The document rules: selection, delete, clear, loading and the area order.
 #include "frames/frame.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace tessarine::frames {
 
-Frame Frame::fromImage(imaging::Image picture, std::string sourcePath)
+Frame::Frame(imaging::Image picture, std::string sourcePath)
+    : m_picture(std::make_shared<const imaging::Image>(std::move(picture)))
+    , m_sourcePath(std::move(sourcePath))
 {
-    Frame frame;
-    frame.width = picture.width();
-    frame.height = picture.height();
-    frame.area = frame.width * frame.height;
-    frame.picture = std::move(picture);
-    frame.sourcePath = std::move(sourcePath);
-    return frame;
+}
+
+Frame::Frame(SharedPicture picture, std::string sourcePath)
+    : m_picture(std::move(picture))
+    , m_sourcePath(std::move(sourcePath))
+{
+    assert(m_picture != nullptr);
+}
+
+Frame Frame::withPicture(imaging::Image picture) const
+{
+    return Frame(std::move(picture), m_sourcePath);
+}
+
+Document::Document(FrameList frames, std::optional<int> selected)
+{
+    m_frames.reserve(frames.size());
+    for (Frame& frame : frames) {
+        if (!frame.picture().isNull())
+            m_frames.push_back(std::move(frame));
+    }
+    if (selected)
+        select(*selected);
 }
 
 const Frame* Document::selected() const
 {
-    if (!selectedFrame || *selectedFrame < 0 || *selectedFrame >= static_cast<int>(frames.size()))
-        return nullptr;
-    return &frames[static_cast<std::size_t>(*selectedFrame)];
+    return m_selected ? &m_frames[static_cast<std::size_t>(*m_selected)] : nullptr;
 }
 
-void clearFrames(Document& doc)
+bool Document::select(int position)
 {
-    doc.savedFlag = true;
-    doc.frames.clear();
-    doc.selectedFrame.reset();
-}
-
-bool deleteFrame(Document& doc, int position)
-{
-    if (position < 0 || position >= static_cast<int>(doc.frames.size()))
+    if (position < 0 || position >= count())
         return false;
-    doc.frames.erase(doc.frames.begin() + position);
-    if (position > 0)
-        doc.selectedFrame = position - 1;
-    else
-        doc.selectedFrame.reset();
-    doc.savedFlag = false;
+    m_selected = position;
     return true;
 }
 
-bool selectFrame(Document& doc, int position)
+bool Document::remove(int position)
 {
-    if (position < 0 || position >= static_cast<int>(doc.frames.size()))
+    if (position < 0 || position >= count())
         return false;
-    doc.selectedFrame = position;
+    m_frames.erase(m_frames.begin() + position);
+    if (position > 0)
+        m_selected = position - 1;
+    else
+        m_selected.reset();
+    return true;
+}
+
+void Document::clear()
+{
+    m_frames.clear();
+    m_selected.reset();
+}
+
+bool Document::append(Frame frame)
+{
+    if (frame.picture().isNull())
+        return false;
+    m_frames.push_back(std::move(frame));
+    return true;
+}
+
+bool Document::replacePicture(int position, imaging::Image picture)
+{
+    if (position < 0 || position >= count() || picture.isNull())
+        return false;
+    Frame& frame = m_frames[static_cast<std::size_t>(position)];
+    frame = frame.withPicture(std::move(picture));
+    return true;
+}
+
+bool Document::replacePicture(int position, SharedPicture picture)
+{
+    if (position < 0 || position >= count() || picture->isNull())
+        return false;
+    Frame& frame = m_frames[static_cast<std::size_t>(position)];
+    frame = Frame(std::move(picture), frame.sourcePath());
+    return true;
+}
+
+bool Document::finishImport()
+{
+    if (m_frames.empty())
+        return false;
+    sortFramesByArea(m_frames);
+    m_selected = 0;
+    return true;
+}
+
+bool Document::operator==(const Document& other) const
+{
+    if (m_selected != other.m_selected || m_frames.size() != other.m_frames.size())
+        return false;
+    for (std::size_t i = 0; i < m_frames.size(); ++i) {
+        const Frame& a = m_frames[i];
+        const Frame& b = other.m_frames[i];
+        if (a.sourcePath() != b.sourcePath())
+            return false;
+        if (a.sharedPicture() != b.sharedPicture() && a.picture() != b.picture())
+            return false;
+    }
     return true;
 }
 
 void sortFramesByArea(FrameList& frames)
 {
     std::stable_sort(
-        frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.area < b.area; });
-}
-
-bool finishImport(Document& doc)
-{
-    if (doc.frames.empty())
-        return false;
-    sortFramesByArea(doc.frames);
-    doc.savedFlag = false;
-    doc.selectedFrame = 0;
-    return true;
+        frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.area() < b.area(); });
 }
 
 const Frame* largestFrame(const FrameList& frames)
@@ -72,7 +127,7 @@ const Frame* largestFrame(const FrameList& frames)
     // The last of equal areas, the frame a sorted list ends with.
     const Frame* largest = nullptr;
     for (const Frame& frame : frames) {
-        if (largest == nullptr || frame.area >= largest->area)
+        if (largest == nullptr || frame.area() >= largest->area())
             largest = &frame;
     }
     return largest;

@@ -3,51 +3,87 @@
 
 #include "imaging/image.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tessarine::frames {
 
-struct Frame {
-    imaging::Image picture; // exactly the decoded file's pixels
-    int width = 0;
-    int height = 0;
-    int area = 0; // width * height, the sort key
-    std::string sourcePath; // as the dialog gave it
+// A picture shared by every copy of the document that holds it: never changed after it is made.
+using SharedPicture = std::shared_ptr<const imaging::Image>;
 
-    // A frame owning picture; width, height and area come from it.
-    static Frame fromImage(imaging::Image picture, std::string sourcePath);
+// One frame: its size is its picture's, so the two cannot disagree.
+class Frame {
+public:
+    // A frame owning picture; sourcePath as the dialog gave it.
+    Frame(imaging::Image picture, std::string sourcePath);
+    // A frame sharing picture, which must not be null.
+    Frame(SharedPicture picture, std::string sourcePath);
+
+    const imaging::Image& picture() const { return *m_picture; }
+    const SharedPicture& sharedPicture() const { return m_picture; }
+    int width() const { return m_picture->width(); }
+    int height() const { return m_picture->height(); }
+    std::int64_t area() const { return std::int64_t { width() } * height(); } // the sort key
+    const std::string& sourcePath() const { return m_sourcePath; }
+
+    // The same frame (source path included) showing picture instead.
+    Frame withPicture(imaging::Image picture) const;
+
+private:
+    SharedPicture m_picture;
+    std::string m_sourcePath;
 };
 
 using FrameList = std::vector<Frame>;
 
-// The whole document and the state every view reads.
-struct Document {
-    FrameList frames;
-    std::optional<int> selectedFrame; // always a position in frames when set
-    bool savedFlag = true; // no unsaved changes
+// The frames and the selection. Every change keeps its rules: no frame without pixels, and a selection
+// that is always a position in the list when set. Copies share their pictures.
+class Document {
+public:
+    Document() = default;
+    // frames as given (null pictures left out), with selected when it is a position in the result.
+    explicit Document(FrameList frames, std::optional<int> selected = std::nullopt);
 
+    const FrameList& frames() const { return m_frames; }
+    bool empty() const { return m_frames.empty(); }
+    int count() const { return static_cast<int>(m_frames.size()); }
+    const Frame& at(int position) const { return m_frames.at(static_cast<std::size_t>(position)); }
+    std::optional<int> selectedIndex() const { return m_selected; }
     // The selected frame, or nullptr when there is none.
     const Frame* selected() const;
+
+    // Selects the frame at position. Returns false (and changes nothing) for a position outside the list.
+    bool select(int position);
+    // Removes the frame at position; afterwards the one before it is selected, or none when the first
+    // went. Returns false (and changes nothing) for a position outside the list.
+    bool remove(int position);
+    // Empties the list: nothing selected.
+    void clear();
+    // Adds frame at the end, unsorted, as a load goes; false (and nothing added) when it has no pixels.
+    bool append(Frame frame);
+    // The frame at position shows picture instead; false (and nothing changed) for a position outside
+    // the list or a picture without pixels.
+    bool replacePicture(int position, imaging::Image picture);
+    // The same, sharing picture (which must not be null) rather than taking a copy.
+    bool replacePicture(int position, SharedPicture picture);
+    // The end of a load that leaves frames in the list: sorted by area, frame 0 selected. Returns false
+    // and changes nothing when the list is empty.
+    bool finishImport();
+
+    // Same frames (pixel for pixel, in order, from the same files) and the same selection; shared pictures
+    // compare without reading their pixels.
+    bool operator==(const Document& other) const;
+
+private:
+    FrameList m_frames;
+    std::optional<int> m_selected;
 };
-
-// Empties the list: saved, nothing selected.
-void clearFrames(Document& doc);
-
-// Removes the frame at position; afterwards the one before it is selected, or none when the first went.
-// Returns false (and changes nothing) for a position outside the list.
-bool deleteFrame(Document& doc, int position);
-
-// Selects the frame at position. Returns false (and changes nothing) for a position outside the list.
-bool selectFrame(Document& doc, int position);
 
 // Stable, ascending by area: equal areas keep the order in which they were added.
 void sortFramesByArea(FrameList& frames);
-
-// The end of an import that leaves frames in the list: sorted, unsaved, frame 0 selected. Returns false
-// and changes nothing when the list is empty.
-bool finishImport(Document& doc);
 
 // The frame with the largest area (the last of equals, as in a sorted list), or nullptr for none.
 const Frame* largestFrame(const FrameList& frames);

@@ -24,7 +24,9 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
             judgement.verdict = ImportVerdict::Invalid;
             break;
         }
-        judgement.reason = decoded.detail();
+        // The decoder's own words, else its code's, so a refusal always says why.
+        judgement.reason
+            = decoded.detail().empty() ? std::string(imaging::describe(decoded.error())) : decoded.detail();
         return judgement;
     }
     const imaging::Image& image = decoded.image();
@@ -33,12 +35,12 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
     judgement.width = image.width();
     judgement.height = image.height();
     // The limits hold whatever decoder produced the image.
-    const imaging::Limits& sourceLimits = imaging::kScaleSourceLimits;
+    const imaging::Limits& sourceLimits = kScaleSourceLimits;
     if (image.width() > sourceLimits.maxWidth || image.height() > sourceLimits.maxHeight) {
         judgement.verdict = ImportVerdict::TooLarge;
         return judgement;
     }
-    if (image.width() > kMaxFrameSide || image.height() > kMaxFrameSide) {
+    if (!isValidFrameSide(image.width()) || !isValidFrameSide(image.height())) {
         judgement.verdict = ImportVerdict::NeedsScaling;
         return judgement;
     }
@@ -46,8 +48,10 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
         judgement.verdict = ImportVerdict::OverBudget;
         return judgement;
     }
-    judgement.duplicates = static_cast<int>(std::count_if(frames.begin(), frames.end(),
-        [&](const Frame& frame) { return frame.width == image.width() && frame.height == image.height(); }));
+    judgement.duplicates
+        = static_cast<int>(std::count_if(frames.begin(), frames.end(), [&](const Frame& frame) {
+              return frame.width() == image.width() && frame.height() == image.height();
+          }));
     judgement.verdict = judgement.duplicates > 0 ? ImportVerdict::DuplicateSize : ImportVerdict::Accept;
     return judgement;
 }
@@ -56,7 +60,7 @@ std::int64_t framePixels(const FrameList& frames)
 {
     std::int64_t pixels = 0;
     for (const Frame& frame : frames)
-        pixels += std::int64_t { frame.width } * frame.height;
+        pixels += frame.area();
     return pixels;
 }
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "frames/frame.h"
+#include "frames/size_rules.h"
 #include "imaging/decode_result.h"
-#include "imaging/resample.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,14 +11,6 @@
 #include <vector>
 
 namespace tessarine::frames {
-
-// No frame is wider or taller than this.
-inline constexpr int kMaxFrameSide = 512;
-inline constexpr imaging::Limits kFrameLimits { kMaxFrameSide, kMaxFrameSide };
-
-// The pixels one job may hold as frames at once (64 MiB of BGRA): the program's document, or everything
-// one tessarine-cli run composes. Saving holds about three more copies of them for a moment.
-inline constexpr std::int64_t kJobPixels = std::int64_t { 1 } << 24;
 
 // The pixels of every frame in frames.
 std::int64_t framePixels(const FrameList& frames);

@@ -5,6 +5,7 @@
 #include "imaging/result.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,10 +36,12 @@ using DecodeFailure = Failure<DecodeError>;
 inline constexpr std::int64_t kMaxPixels = std::int64_t { 1 } << 26;
 
 // Largest width and height a decoder accepts, and the pixels it may give back in all (the images of an
-// icon together); checked from the headers before any pixel is decoded.
+// icon together); checked from the headers before any pixel is decoded. The caller gives them: the
+// product's size rules live above imaging, so by default only the pixel ceiling every decoder keeps
+// (kMaxPixels) applies.
 struct Limits {
-    int maxWidth = 512;
-    int maxHeight = 512;
+    int maxWidth = std::numeric_limits<int>::max();
+    int maxHeight = std::numeric_limits<int>::max();
     std::int64_t maxPixels = kMaxPixels;
     // Above 0: the picture will only be scaled down to fit a square of this side, so a decoder that can
     // decode at a lower resolution natively (JPEG 2000) may give it smaller, but no side below this

@@ -44,9 +44,15 @@ FrameStrip::FrameStrip(const frames::Document& doc, const Look& look, QWidget* p
 
 void FrameStrip::refresh()
 {
-    m_scaled.clear(); // the pictures may have changed in place
     clearHover();
     fitScrollBar();
+    viewport()->update();
+}
+
+void FrameStrip::pictureRepainted(int row)
+{
+    if (row >= 0 && static_cast<std::size_t>(row) < m_scaled.size())
+        m_scaled[static_cast<std::size_t>(row)] = {};
     viewport()->update();
 }
 
@@ -58,11 +64,11 @@ void FrameStrip::clearHover()
 
 void FrameStrip::showSelection()
 {
-    if (!m_doc.selectedFrame)
+    if (!m_doc.selectedIndex())
         return;
     fitScrollBar();
     QScrollBar* bar = verticalScrollBar();
-    const RowBand band = frameStripRowBand(m_doc.frames, *m_doc.selectedFrame);
+    const RowBand band = frameStripRowBand(m_doc.frames(), *m_doc.selectedIndex());
     const int shown = viewport()->height();
     // A row taller than the strip shows from its top.
     if (band.bottom > bar->value() + shown)
@@ -75,7 +81,7 @@ void FrameStrip::showSelection()
 void FrameStrip::fitScrollBar()
 {
     QScrollBar* bar = verticalScrollBar();
-    const int overflow = frameStripContentHeight(m_doc.frames) - viewport()->height();
+    const int overflow = frameStripContentHeight(m_doc.frames()) - viewport()->height();
     bar->setRange(0, std::max(overflow, 0));
     bar->setPageStep(viewport()->height());
 }
@@ -87,7 +93,7 @@ int FrameStrip::scrollOffset() const
 
 const std::vector<QImage>& FrameStrip::thumbnails()
 {
-    const frames::FrameList& frames = m_doc.frames;
+    const frames::FrameList& frames = m_doc.frames();
     m_scaled.resize(frames.size());
     m_thumbnails.resize(frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -95,12 +101,12 @@ const std::vector<QImage>& FrameStrip::thumbnails()
             m_thumbnails[i] = makeThumbnail(frames[i]); // shares the picture's pixels: nothing to keep
             continue;
         }
-        // A list changed under a question box (an import asking) has not been refreshed yet: a row
-        // whose picture is another one is made again.
+        // Pictures never change (but for a stroke's, which pictureRepainted tells of), so a row showing the
+        // same picture keeps its thumbnail; a list changed
+        // under a question box (an import asking) has not been refreshed yet, and its rows are made again.
         CachedThumbnail& cached = m_scaled[i];
-        const void* pixels = frames[i].picture.pixels().data();
-        if (cached.image.isNull() || cached.pixels != pixels || cached.size != sizeOf(frames[i])) {
-            cached = { pixels, sizeOf(frames[i]), makeThumbnail(frames[i]) };
+        if (cached.image.isNull() || cached.picture != frames[i].sharedPicture()) {
+            cached = { frames[i].sharedPicture(), makeThumbnail(frames[i]) };
             ++m_thumbnailsScaled;
         }
         m_thumbnails[i] = cached.image;
@@ -111,7 +117,7 @@ const std::vector<QImage>& FrameStrip::thumbnails()
 void FrameStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    const StripState state { &m_doc.frames, m_doc.selectedFrame, m_hoverRow, m_clickedRow,
+    const StripState state { &m_doc.frames(), m_doc.selectedIndex(), m_hoverRow, m_clickedRow,
         m_selectedBeforeClick, scrollOffset(), &thumbnails() };
     paintFrameStrip(painter, viewport()->size(), state, m_look);
     if (hasFocus()) {
@@ -125,7 +131,7 @@ int FrameStrip::rowAt(QPointF position) const
 {
     const QPoint pixel(
         static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
-    return frameStripRowAt(m_doc.frames, viewport()->width(), pixel + QPoint(0, scrollOffset()));
+    return frameStripRowAt(m_doc.frames(), viewport()->width(), pixel + QPoint(0, scrollOffset()));
 }
 
 void FrameStrip::hover(QPointF position)
@@ -143,7 +149,7 @@ void FrameStrip::selectRow(int row)
     // Until the next strip event the strip looks as the click's own repaint did: the clicked row
     // hovered, the old selection still shown if it lies above.
     m_clickedRow = row;
-    m_selectedBeforeClick = m_doc.selectedFrame;
+    m_selectedBeforeClick = m_doc.selectedIndex();
     m_hoverRow = row;
     Q_EMIT rowChosen(row);
     viewport()->update();
@@ -208,18 +214,18 @@ bool FrameStrip::viewportEvent(QEvent* event)
 
 int FrameStrip::rowForKey(int key) const
 {
-    const int count = static_cast<int>(m_doc.frames.size());
+    const int count = m_doc.count();
     if (count == 0)
         return kNoRow;
-    const int current = m_doc.selectedFrame.value_or(kNoRow);
+    const int current = m_doc.selectedIndex().value_or(kNoRow);
     // Rows a page away: the farthest whose band starts within one strip height of the selected row's.
     auto pageFrom = [&](int step) {
         if (current == kNoRow)
             return step > 0 ? 0 : count - 1;
-        const int from = frameStripRowBand(m_doc.frames, current).top;
+        const int from = frameStripRowBand(m_doc.frames(), current).top;
         int row = std::clamp(current + step, 0, count - 1);
         for (int next = row + step; next >= 0 && next < count; next += step) {
-            if (std::abs(frameStripRowBand(m_doc.frames, next).top - from) > viewport()->height())
+            if (std::abs(frameStripRowBand(m_doc.frames(), next).top - from) > viewport()->height())
                 break;
             row = next;
         }
@@ -262,7 +268,7 @@ void FrameStrip::keyPressEvent(QKeyEvent* event)
         return;
     }
     clearHover();
-    if (row != m_doc.selectedFrame)
+    if (row != m_doc.selectedIndex())
         Q_EMIT rowChosen(row);
     showSelection();
     viewport()->update();
@@ -275,9 +281,9 @@ void FrameStrip::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
     // From the keyboard: beside the selected thumbnail, or at the strip's corner with none.
     QPoint at(kFocusInset, kFocusInset);
-    if (m_doc.selectedFrame) {
+    if (m_doc.selectedIndex()) {
         showSelection();
-        const RowBand band = frameStripRowBand(m_doc.frames, *m_doc.selectedFrame);
+        const RowBand band = frameStripRowBand(m_doc.frames(), *m_doc.selectedIndex());
         at = QPoint(viewport()->width() / 2, band.top + 10 - scrollOffset());
     }
     openContextMenu(viewport()->mapToGlobal(at));

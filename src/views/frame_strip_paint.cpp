@@ -95,7 +95,7 @@ int frameStripRowAt(const frames::FrameList& frames, int canvasWidth, QPoint poi
 
 QSize sizeOf(const frames::Frame& frame)
 {
-    return { frame.width, frame.height };
+    return { frame.width(), frame.height() };
 }
 
 QSize thumbnailSize(const frames::Frame& frame)
@@ -115,7 +115,7 @@ bool thumbnailIsScaled(const frames::Frame& frame)
 
 QImage makeThumbnail(const frames::Frame& frame)
 {
-    const QImage picture = wrapPicture(frame.picture);
+    const QImage picture = wrapPicture(frame.picture());
     if (!thumbnailIsScaled(frame) || picture.isNull())
         return picture;
     // An area-averaging scale on premultiplied pixels: no fringes from transparent neighbours.

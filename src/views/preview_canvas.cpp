@@ -91,7 +91,7 @@ std::optional<QPoint> PreviewCanvas::sourcePixel(QPoint at) const
 QSize PreviewCanvas::selectedSize() const
 {
     const frames::Frame* frame = m_doc.selected();
-    return frame == nullptr ? QSize() : QSize(frame->width, frame->height);
+    return frame == nullptr ? QSize() : QSize(frame->width(), frame->height());
 }
 
 QSize PreviewCanvas::contentSize() const
@@ -196,7 +196,7 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
     }
     if (showsRealSize())
         paintRealSizeView(
-            painter, viewport()->size(), m_doc.selected()->picture, m_focusPixel, m_realSizeOnLeft);
+            painter, viewport()->size(), m_doc.selected()->picture(), m_focusPixel, m_realSizeOnLeft);
 }
 
 QRect PreviewCanvas::realSizeRect() const
@@ -243,7 +243,7 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event)
     if (frame == nullptr || !pixel || m_panFrom)
         return;
     if (event->button() == Qt::LeftButton) {
-        const imaging::Rgb rgb = imaging::colorAt(frame->picture, pixel->x(), pixel->y());
+        const imaging::Rgb rgb = imaging::colorAt(frame->picture(), pixel->x(), pixel->y());
         Q_EMIT pixelClicked(*pixel, QColor(rgb.r, rgb.g, rgb.b));
     }
     const bool toolButton = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;

@@ -6,6 +6,8 @@
 #include "app/command.h"
 #include "app/hyper_link.h"
 
+#include "version.h"
+
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
@@ -57,7 +59,7 @@ TEST_F(AboutWindowTest, ShowsItsGadgetsAtTheirPositions)
     const Row rows[] = {
         { "AboutLogo", { 15, 20, 128, 128 }, {} },
         { "AboutTitle", { 155, 20, 205, 30 }, QStringLiteral("Tessarine") },
-        { "AboutVersion", { 155, 130, 205, 15 }, QStringLiteral("Version 1.0a") },
+        { "AboutVersion", { 155, 130, 205, 15 }, QStringLiteral("Version ") + QString::fromLatin1(kVersion) },
         { "AboutFooter", { -5, 180, 380, 50 }, {} },
     };
     for (const Row& row : rows) {

@@ -24,20 +24,6 @@ public:
     void launchExternal(const QString& name) override { launched << name; }
 };
 
-// One run of the program over the settings file at path: its own editor and window, not yet shown.
-struct ProgramRun {
-    explicit ProgramRun(const QString& path)
-        : settings(path, QSettings::IniFormat)
-    {
-    }
-    QSettings settings;
-    support::ScriptedPrompter prompter;
-    editor::Editor editor { prompter };
-    views::Look look = views::Look::fromApplication();
-    RecordingLauncher launcher;
-    MainWindow window { editor, look, launcher, &settings };
-};
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,13 +36,11 @@ protected:
     // Frames of the given widths (square) put straight into the document, sorted, unsaved unless saved.
     void putFrames(std::initializer_list<int> sizes, bool saved = false)
     {
-        frames::Document doc;
+        frames::FrameList list;
         for (const int size : sizes)
-            doc.frames.push_back(frames::Frame::fromImage(imaging::Image(size, size), "frame.png"));
-        frames::sortFramesByArea(doc.frames);
-        doc.savedFlag = saved;
-        doc.selectedFrame = 0;
-        editor.resetDocument(std::move(doc));
+            list.emplace_back(imaging::Image(size, size), "frame.png");
+        frames::sortFramesByArea(list);
+        editor.resetDocument(frames::Document(std::move(list), 0), saved);
     }
 
     template <typename T> T* child(const char* name) const
@@ -71,6 +55,20 @@ protected:
     editor::Editor editor { prompter };
     RecordingLauncher launcher;
     MainWindow window { editor, look, launcher };
+};
+
+// One run of the program over the settings file at path, as main() makes it: its own editor and window.
+struct ProgramRun {
+    explicit ProgramRun(const QString& path)
+        : settings(path, QSettings::IniFormat)
+    {
+    }
+    QSettings settings;
+    support::ScriptedPrompter prompter;
+    editor::Editor editor { prompter };
+    views::Look look = views::Look::fromApplication();
+    RecordingLauncher launcher;
+    MainWindow window { editor, look, launcher, &settings };
 };
 
 } // namespace tessarine::app

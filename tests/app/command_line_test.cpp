@@ -31,9 +31,10 @@ TEST_F(MainWindowTest, FilesGivenAtStartOpenWithOpensQuestionsAndMessages)
         (std::vector<std::string> {
             "ask: Do you want to save changes?", "error: Invalid file. (missing.png)" }));
     const frames::Document& doc = editor.document();
-    ASSERT_EQ(doc.frames.size(), 1u);
-    EXPECT_EQ(doc.frames[0].width, 24);
-    EXPECT_EQ(QString::fromStdString(doc.frames[0].sourcePath), QDir(dir.path()).absoluteFilePath("a24.png"));
+    ASSERT_EQ(doc.frames().size(), 1u);
+    EXPECT_EQ(doc.frames()[0].width(), 24);
+    EXPECT_EQ(
+        QString::fromStdString(doc.frames()[0].sourcePath()), QDir(dir.path()).absoluteFilePath("a24.png"));
     EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 1"));
 }
 

@@ -1,7 +1,9 @@
-// File > Compress Large Frames: off at first, passed to the editor, remembered for the next run.
+// The settings that last between runs: Compress Large Frames and the Scale choice, in one file.
+#include "app/scale_dialog.h"
 #include "app_fixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenuBar>
 #include <QTemporaryDir>
 
@@ -39,6 +41,30 @@ TEST_F(MainWindowTest, CompressLargeFramesWithoutSettingsLastsForThisRun)
 {
     window.compressLargeFramesAction()->trigger();
     EXPECT_TRUE(editor.compressLargeFrames());
+}
+
+// Both remembered choices land in the one settings file the program is given, none anywhere else.
+TEST(Settings, OneFileHoldsBothRememberedChoices)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const editor::ScaleChoice choice { { 16, 32 }, std::nullopt, true };
+    {
+        ProgramRun run(path);
+        run.window.compressLargeFramesAction()->trigger();
+        run.editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(64, 64), "a.png") }, 0));
+        run.prompter.scaleChoices.push_back(choice);
+        run.window.action(Command::Scale)->trigger();
+        ASSERT_EQ(run.editor.document().count(), 3);
+    }
+    QSettings file(path, QSettings::IniFormat);
+    EXPECT_TRUE(file.value(QStringLiteral("compressLargeFrames")).toBool());
+    const std::optional<editor::ScaleChoice> remembered = loadScaleChoice(file);
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->sizes, choice.sizes);
+    EXPECT_FALSE(remembered->replaceExisting); // never kept: it could replace hand-made frames unseen
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("settings.ini") });
 }
 
 } // namespace

@@ -58,14 +58,14 @@ TEST_F(MainWindowTest, UndoAndRedoFollowTheHistoryWithTheirKeys)
     EXPECT_FALSE(redo->isEnabled());
 
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(editor.document().frames.size(), 2U);
+    EXPECT_EQ(editor.document().frames().size(), 2U);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_TRUE(redo->isEnabled());
     QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(editor.document().frames.size(), 1U);
+    EXPECT_EQ(editor.document().frames().size(), 1U);
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(editor.document().frames.size(), 1U);
+    EXPECT_EQ(editor.document().frames().size(), 1U);
     EXPECT_EQ(
         redo->shortcuts(), (QList<QKeySequence> { QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z") }));
 
@@ -81,26 +81,26 @@ class EditDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        prompter.setPreview(window.previewCanvas(), [this] { window.repaintViews(); });
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
         // 16 x 16 and 32 x 32 of a blue ground, the first with a red pixel at (5, 5) and selected.
-        frames::Document doc;
+        frames::FrameList list;
         for (const int side : { 16, 32 }) {
             imaging::Image picture(side, side);
             for (std::size_t i = 0; i < picture.pixels().size(); i += 4) {
                 picture.pixels()[i] = 200;
                 picture.pixels()[i + 3] = 255;
             }
-            doc.frames.push_back(frames::Frame::fromImage(std::move(picture), "a.bmp"));
+            if (side == 16) {
+                std::uint8_t* red = picture.row(5) + 5 * 4;
+                red[0] = 0, red[2] = 255;
+            }
+            list.emplace_back(std::move(picture), "a.bmp");
         }
-        std::uint8_t* red = doc.frames[0].picture.row(5) + 5 * 4;
-        red[0] = 0, red[2] = 255;
-        doc.selectedFrame = 0;
-        editor.resetDocument(doc);
-        original = editor.document().frames;
+        editor.resetDocument(frames::Document(std::move(list), 0));
+        original = editor.document().frames();
     }
 
     // Runs act on the dialog of type D once it is open, then the command.
@@ -121,7 +121,7 @@ protected:
         EXPECT_TRUE(seen);
     }
 
-    const imaging::Image& shown() const { return editor.document().frames[0].picture; }
+    const imaging::Image& shown() const { return editor.document().frames()[0].picture(); }
 
     views::Look look = views::Look::fromApplication();
     QtPrompter prompter;
@@ -142,12 +142,12 @@ TEST_F(EditDialogs, ShiftPreviewsArrowKeysAndCancelRestoresExactly)
         QTest::keyClick(dx, Qt::Key_Right);
         QTest::keyClick(dx, Qt::Key_Up);
         EXPECT_EQ(dialog.choice(), (editor::ShiftChoice { 1, -1, false }));
-        EXPECT_EQ(shown(), imaging::shifted(original[0].picture, 1, -1, false)); // previewed
+        EXPECT_EQ(shown(), imaging::shifted(original[0].picture(), 1, -1, false)); // previewed
         dialog.findChild<QCheckBox*>("WrapAround")->setChecked(true);
-        EXPECT_EQ(shown(), imaging::shifted(original[0].picture, 1, -1, true));
+        EXPECT_EQ(shown(), imaging::shifted(original[0].picture(), 1, -1, true));
         dialog.reject();
     });
-    EXPECT_EQ(shown(), original[0].picture);
+    EXPECT_EQ(shown(), original[0].picture());
     EXPECT_FALSE(editor.canUndo());
     EXPECT_FALSE(window.undoAction()->isEnabled());
 
@@ -155,7 +155,7 @@ TEST_F(EditDialogs, ShiftPreviewsArrowKeysAndCancelRestoresExactly)
         QTest::keyClick(&dialog, Qt::Key_Left);
         dialog.accept();
     });
-    EXPECT_EQ(shown(), imaging::shifted(original[0].picture, -1, 0, false));
+    EXPECT_EQ(shown(), imaging::shifted(original[0].picture(), -1, 0, false));
     EXPECT_TRUE(window.undoAction()->isEnabled());
 }
 
@@ -176,26 +176,26 @@ TEST_F(EditDialogs, AlphaPicksFromThePreviewBlocksTheRestAndCancelRestoresExactl
         EXPECT_EQ(shown().row(5)[5 * 4 + 3], 0);
         EXPECT_EQ(shown().row(0)[3], 255);
 
-        EXPECT_EQ(editor.document().frames[1].picture.row(0)[3], 255);
+        EXPECT_EQ(editor.document().frames()[1].picture().row(0)[3], 255);
         dialog.findChild<QCheckBox*>("AllFrames")->setChecked(true);
         dialog.findChild<QSpinBox*>("Tolerance")->setValue(100);
-        EXPECT_EQ(editor.document().frames[1].picture.row(0)[3], 0);
+        EXPECT_EQ(editor.document().frames()[1].picture().row(0)[3], 0);
 
         // Neither a click on the toolbar nor a shortcut reaches the window while the dialog is open.
         auto* toolbar = window.findChild<QToolBar*>("Toolbar");
         QTest::mouseClick(toolbar->widgetForAction(window.action(Command::Delete)), Qt::LeftButton);
-        EXPECT_EQ(editor.document().frames.size(), 2U);
+        EXPECT_EQ(editor.document().frames().size(), 2U);
         QTest::keyClick(&window, Qt::Key_F1);
         EXPECT_TRUE(launcher.launched.isEmpty());
         dialog.reject();
     });
-    EXPECT_EQ(editor.document().frames[0].picture, original[0].picture);
-    EXPECT_EQ(editor.document().frames[1].picture, original[1].picture);
+    EXPECT_EQ(editor.document().frames()[0].picture(), original[0].picture());
+    EXPECT_EQ(editor.document().frames()[1].picture(), original[1].picture());
     EXPECT_FALSE(editor.canUndo());
 
     // Events reach the window again.
     window.action(Command::Delete)->trigger();
-    EXPECT_EQ(editor.document().frames.size(), 1U);
+    EXPECT_EQ(editor.document().frames().size(), 1U);
 }
 
 } // namespace

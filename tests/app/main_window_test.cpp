@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, AddedShortcutsClashWithNoStandardKey)
 
 TEST_F(MainWindowTest, SaveSaveAsAndDeleteStayEnabledWithNoFrames)
 {
-    ASSERT_TRUE(editor.document().frames.empty());
+    ASSERT_TRUE(editor.document().frames().empty());
     for (const Command command : { Command::Save, Command::SaveAs, Command::Delete })
         EXPECT_TRUE(window.action(command)->isEnabled());
 }
@@ -294,10 +294,7 @@ TEST_F(MainWindowTest, ChoosingAZoomZoomsThePreviewAndImportSetsItBackQuietly)
     EXPECT_EQ(preview->zoomOffset(), 50.0f);
     EXPECT_EQ(zoomField->text(), QStringLiteral("150%"));
 
-    putFrames({ 16, 32 });
-    editor::Changes refresh;
-    refresh.importRefresh = true;
-    window.applyChanges(refresh);
+    putFrames({ 16, 32 }); // a load
     EXPECT_EQ(zoomBox->currentIndex(), 4);
     EXPECT_EQ(activated.size(), 1); // setting it from the program is not a choice
     EXPECT_EQ(preview->zoomOffset(), 0.0f);
@@ -325,28 +322,34 @@ TEST_F(MainWindowTest, StatusBarHasFourFieldsOfFixedWidthLeftToRight)
 TEST_F(MainWindowTest, FrameCountFieldWidensToItsText)
 {
     auto* field = child<QLabel>("StatusField1");
-    frames::Document doc;
+    frames::FrameList list;
     for (int i = 0; i < 10000; ++i)
-        doc.frames.push_back(frames::Frame::fromImage(imaging::Image(1, 1), "frame.png"));
-    editor.resetDocument(std::move(doc));
-    editor::Changes refresh;
-    refresh.importRefresh = true;
-    window.applyChanges(refresh);
+        list.emplace_back(imaging::Image(1, 1), "frame.png");
+    editor.resetDocument(frames::Document(std::move(list), 0));
     EXPECT_EQ(field->text(), QStringLiteral("Frames: 10000"));
     QTRY_VERIFY(
         field->width() >= field->fontMetrics().horizontalAdvance(field->text()) + 2 * field->frameWidth());
     // Back to few frames, back to its own width.
     putFrames({ 16 });
-    window.applyChanges(refresh);
     QTRY_COMPARE(field->width(), 80);
 }
 
-TEST_F(MainWindowTest, SavedFileNameShowsInStatusFieldZero)
+TEST_F(MainWindowTest, SavedFileNameShowsInStatusFieldZeroAndTheTitle)
 {
-    editor::Changes saved;
-    saved.savedFileName = "app.ico";
-    window.applyChanges(saved);
+    const QTemporaryDir dir;
+    putFrames({ 16, 32 });
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessarine[*]"));
+    EXPECT_TRUE(window.isWindowModified());
+    prompter.filesToSave.push_back(
+        QDir(dir.path()).absoluteFilePath(QStringLiteral("app.ico")).toStdString());
+    ASSERT_TRUE(editor.saveIcon(true));
     EXPECT_EQ(child<QLabel>("StatusField0")->text(), QStringLiteral("app.ico"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("app.ico[*] - Tessarine"));
+    EXPECT_FALSE(window.isWindowModified());
+    editor.deleteSelected();
+    EXPECT_TRUE(window.isWindowModified());
+    editor.undo(); // back at the saved point
+    EXPECT_FALSE(window.isWindowModified());
 }
 
 // --- the panes ---------------------------------------------------------------------------------------
@@ -410,9 +413,6 @@ TEST_F(MainWindowTest, ImportAppliesStripWidthWithoutResizingTheSplitter)
     const auto* splitter = child<views::PaneSplitter>("PaneSplitter");
     const QRect before = splitter->geometry();
     putFrames({ 64, 100 }); // the strip's width follows the largest frame: 100 + 40
-    editor::Changes refresh;
-    refresh.importRefresh = true;
-    window.applyChanges(refresh);
     EXPECT_EQ(splitter->geometry(), before);
     EXPECT_EQ(child<QWidget>("PreviewCanvas")->width(), 573 - 140);
     EXPECT_EQ(child<QWidget>("FrameStrip")->width(), 140 - 14);
@@ -422,12 +422,9 @@ TEST_F(MainWindowTest, ACommandsRepaintDropsTheStripHover)
 {
     putFrames({ 16, 32 });
     auto* strip = child<views::FrameStrip>("FrameStrip");
-    editor::Changes shown;
-    shown.repaint = true;
-    window.applyChanges(shown);
     QTest::mouseMove(strip, QPoint(strip->width() / 2, 60)); // over the second thumbnail
     ASSERT_EQ(strip->hoverRow(), 1);
-    window.applyChanges(editor.deleteSelected());
+    editor.deleteSelected();
     EXPECT_EQ(strip->hoverRow(), -1);
 }
 
@@ -575,7 +572,7 @@ TEST_P(EndTest, EndAsksOnlyAboutUnsavedFrames)
         } else {
             EXPECT_TRUE(prompter.log.empty());
         }
-        EXPECT_EQ(editor.document().frames.size(), c.frames ? 2u : 0u);
+        EXPECT_EQ(editor.document().frames().size(), c.frames ? 2u : 0u);
     }
 }
 
@@ -645,9 +642,9 @@ TEST_F(MainWindowTest, DroppedImageFilesBecomeFramesInDropOrder)
     QApplication::sendEvent(&window, &drop);
 
     const frames::Document& doc = editor.document();
-    ASSERT_EQ(doc.frames.size(), 2u);
-    EXPECT_EQ(doc.frames[0].width, 16);
-    EXPECT_EQ(doc.frames[1].width, 32);
+    ASSERT_EQ(doc.frames().size(), 2u);
+    EXPECT_EQ(doc.frames()[0].width(), 16);
+    EXPECT_EQ(doc.frames()[1].width(), 32);
     EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 2"));
 }
 

@@ -53,14 +53,12 @@ protected:
     // One frame, selected and saved.
     void putPicture(imaging::Image picture)
     {
-        frames::Document doc;
-        doc.frames.push_back(frames::Frame::fromImage(std::move(picture), "frame.png"));
-        doc.selectedFrame = 0;
-        editor.resetDocument(std::move(doc));
-        window.repaintViews();
+        frames::FrameList list;
+        list.emplace_back(std::move(picture), "frame.png");
+        editor.resetDocument(frames::Document(std::move(list), 0), true);
     }
 
-    const imaging::Image& picture() const { return editor.document().frames.at(0).picture; }
+    const imaging::Image& picture() const { return editor.document().at(0).picture(); }
 
     views::PreviewCanvas* canvas() const { return window.previewCanvas(); }
     // Where the mouse goes: the canvas scrolls its viewport.
@@ -221,7 +219,8 @@ TEST_F(PaintTest, AFastDragLeavesNoGapAndIsOneUndoStep)
         EXPECT_EQ(reached, changed);
         EXPECT_TRUE(changed.count({ 14, 9 }) && changed.count({ 2, 14 }));
         EXPECT_EQ(changed.size(), 14U + 13U - 1U); // two lines sharing their middle point
-        EXPECT_FALSE(editor.document().savedFlag);
+        EXPECT_FALSE(editor.isSaved());
+        EXPECT_EQ(window.undoAction()->text(), QStringLiteral("&Undo Pencil\tCtrl+Z"));
 
         QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(picture(), before);
@@ -244,6 +243,7 @@ TEST_F(PaintTest, RightButtonPaintsTheSecondaryColourAndTheEraserClearsEveryByte
     for (const auto& [x, y] : { std::pair { 0, 0 }, { 5, 0 }, { 3, 4 } })
         EXPECT_EQ(at(x, y), Rgba {}) << x;
     EXPECT_EQ(at(6, 0), kWhite);
+    EXPECT_EQ(window.undoAction()->text(), QStringLiteral("&Undo Eraser\tCtrl+Z"));
 }
 
 TEST_F(PaintTest, ThePickerTakesAlphaAndReturnsToThePreviousTool)
@@ -287,6 +287,7 @@ TEST_F(PaintTest, FillStopsAtAOnePixelBorderAndTakesTheToleranceFromTheToolRow)
     click({ 0, 0 }, Qt::RightButton);
     EXPECT_EQ(at(3, 3), kOther);
     EXPECT_EQ(at(9, 0), kWhite);
+    EXPECT_EQ(window.undoAction()->text(), QStringLiteral("&Undo Fill\tCtrl+Z"));
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(this->picture(), picture);
 }
@@ -305,7 +306,7 @@ TEST_F(PaintTest, AClickOutsideTheFrameOrWithSelectDoesNothing)
     click({ 5, 5 });
     EXPECT_EQ(picture(), before);
     EXPECT_FALSE(window.undoAction()->isEnabled());
-    EXPECT_TRUE(editor.document().savedFlag);
+    EXPECT_TRUE(editor.isSaved());
 }
 
 TEST_F(PaintTest, TheStripFollowsLiveAndTheSavedFileHoldsThePaintedPixels)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-QSettings programSettings()
-{
-    return QSettings(QString::fromLatin1(kAppName), QString::fromLatin1(kAppName));
-}
-
-class ScaleCommand : public MainWindowTest {
-protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        programSettings().clear();
-    }
-    void TearDown() override { programSettings().clear(); }
-};
+class ScaleCommand : public MainWindowTest { };
 
 TEST_F(ScaleCommand, IsEnabledAndAsksForASelectedFrame)
 {
@@ -41,25 +29,34 @@ TEST_F(ScaleCommand, IsEnabledAndAsksForASelectedFrame)
     EXPECT_EQ(prompter.transcript(), (Lines { "info: Select a frame to scale." }));
 }
 
-TEST_F(ScaleCommand, OkShowsTheNewFramesAndTheNextDialogOpensWithThatChoice)
+TEST(ScaleCommandRuns, OkShowsTheNewFramesAndTheNextDialogOpensWithThatChoice)
 {
-    putFrames({ 64 }, true);
-    const editor::ScaleChoice choice { { 16, 256 }, imaging::PixelSize { 40, 20 }, true };
-    prompter.scaleChoices.push_back(choice);
-    window.action(Command::Scale)->trigger();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const editor::ScaleChoice choice { { 16, 256 }, imaging::PixelSize { 40, 20 }, false };
+    {
+        ProgramRun run(path);
+        run.window.show();
+        run.editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(64, 64), "a.png") }, 0));
+        run.prompter.scaleChoices.push_back(choice);
+        run.window.action(Command::Scale)->trigger();
 
-    EXPECT_EQ(editor.document().frames.size(), 4u);
-    EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 4"));
-    EXPECT_EQ(window.stripWidth(), views::stripWidthFor(editor.document().frames));
-    EXPECT_EQ(editor.document().selectedFrame, 2);
-
-    // Remembered across sessions: a fresh settings object reads it back.
-    EXPECT_EQ(loadScaleChoice(programSettings()), choice);
-    prompter.scaleChoices.push_back(std::nullopt);
-    window.action(Command::Scale)->trigger();
-    ASSERT_EQ(prompter.log.size(), 2u);
-    EXPECT_EQ(prompter.log[1].scaleOffer->preset, choice);
-    EXPECT_TRUE(prompter.drained());
+        EXPECT_EQ(run.editor.document().frames().size(), 4u);
+        const auto* count = run.window.findChild<QLabel*>(QStringLiteral("StatusField1"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text(), QStringLiteral("Frames: 4"));
+        EXPECT_EQ(run.window.stripWidth(), views::stripWidthFor(run.editor.document().frames()));
+        EXPECT_EQ(run.editor.document().selectedIndex(), 2);
+    }
+    // Remembered across sessions: the next run's dialog opens with it.
+    ProgramRun next(path);
+    next.editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(64, 64), "a.png") }, 0));
+    next.prompter.scaleChoices.push_back(std::nullopt);
+    next.window.action(Command::Scale)->trigger();
+    ASSERT_EQ(next.prompter.log.size(), 1u);
+    EXPECT_EQ(next.prompter.log[0].scaleOffer->preset, choice);
+    EXPECT_TRUE(next.prompter.drained());
 }
 
 TEST(ScaleSettings, NothingBeforeTheFirstChoiceAndOnlyValidSizesAfterwards)

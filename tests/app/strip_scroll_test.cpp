@@ -37,10 +37,9 @@ protected:
     {
         MainWindowTest::SetUp();
         frames::Document doc;
-        for (int row = 0; row < static_cast<int>(std::size(kSides)); ++row) {
-            doc.frames.push_back(
+        for (int row = 0; row < static_cast<int>(std::size(kSides)); ++row)
+            doc.append(
                 views::test::makeFrame(kSides[row], kSides[row], [row](int, int) { return colourOf(row); }));
-        }
         editor.resetDocument(std::move(doc));
         imported();
         QCoreApplication::processEvents(); // the scroll bar shows
@@ -52,11 +51,8 @@ protected:
     void imported()
     {
         frames::Document doc = editor.document();
-        frames::finishImport(doc);
+        doc.finishImport();
         editor.resetDocument(std::move(doc));
-        editor::Changes changes;
-        changes.importRefresh = true;
-        window.applyChanges(changes);
     }
 
     void wheel(int notches)
@@ -90,7 +86,7 @@ TEST_F(StripScrollTest, A512FrameIsDrawn128WideAndReachedWithTheWheel)
     EXPECT_EQ(large.bottom(), strip->height() - 1 - 20); // the last label fits below it
 
     QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, large.center());
-    EXPECT_EQ(editor.document().selectedFrame, 6);
+    EXPECT_EQ(editor.document().selectedIndex(), 6);
 }
 
 TEST_F(StripScrollTest, TheFrameTheProgramSelectsIsScrolledIntoView)
@@ -102,7 +98,7 @@ TEST_F(StripScrollTest, TheFrameTheProgramSelectsIsScrolledIntoView)
     ASSERT_TRUE(shown(strip, colourOf(5)).isEmpty()); // the 96 row starts at 294
 
     window.action(Command::Delete)->trigger(); // the 512 frame goes, the 96 one is selected
-    EXPECT_EQ(editor.document().selectedFrame, 5);
+    EXPECT_EQ(editor.document().selectedIndex(), 5);
     EXPECT_EQ(shown(strip, colourOf(5)).size(), QSize(96, 96));
 
     imported(); // an import selects the first frame

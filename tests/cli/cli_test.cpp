@@ -11,6 +11,7 @@
 #include "imaging/svg_renderer.h"
 #include "support/scratch_folder.h"
 #include "svg_drawing.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST_F(Cli, ExitCodesAndMessages)
         { "--extract without folder", { "--extract", "@out.ico" }, 2, "~" + std::string(kUsageLine) },
         { "--help", { "--help" }, 0, "", "~" + std::string(kUsageLine) },
         { "-h", { "-h" }, 0, "", "~--extract ICON.ico DIR" },
-        { "--version", { "--version" }, 0, "", "tessarine-cli 1.0a\n" },
+        { "--version", { "--version" }, 0, "", "tessarine-cli " + std::string(kVersion) + "\n" },
         { "undecodable file stops everything", { "-o", "@out.ico", "@a16.png", "@notes.txt", "@b32.png" }, 1,
             "Invalid file. (notes.txt)\n" },
         { "missing file", { "-o", "@out.ico", "@gone.png" }, 1,

@@ -81,7 +81,7 @@ TEST_P(SharedRules, GiveTheSameVerdictInTheSameWords)
     for (const auto& line : c.program)
         expected.push_back(expand(line));
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(editor.document().frames.size(), c.framesKept);
+    EXPECT_EQ(editor.document().frames().size(), c.framesKept);
     if (!c.saveDetail.empty()) {
         EXPECT_EQ(prompter.log.back().detail, c.saveDetail);
     }

@@ -14,18 +14,19 @@ class NewCommand : public EditorTest { };
 TEST_F(NewCommand, OnAnEmptyDocumentClearsWithoutAsking)
 {
     loadFrames({ { 16, 16 } });
-    (void)editor.deleteSelected(); // empty, but unsaved
-    ASSERT_FALSE(doc().savedFlag);
-    const Changes changes = editor.newDocument();
+    editor.deleteSelected(); // empty, but unsaved
+    ASSERT_FALSE(editor.isSaved());
+    editor.newDocument();
     EXPECT_TRUE(prompter.log.empty());
-    EXPECT_TRUE(doc().savedFlag);
-    EXPECT_TRUE(changes.repaint);
-    EXPECT_FALSE(changes.importRefresh); // the frame count in the status bar stays
+    EXPECT_TRUE(editor.isSaved());
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(notices.size(), 2u);
 }
 
 struct NewAnswer {
     const char* name;
-    Answer answer;
+    bool saved;
+    std::vector<Answer> answers;
     std::size_t framesAfter;
     bool savedAfter;
     Lines transcript;
@@ -33,25 +34,28 @@ struct NewAnswer {
 
 class NewQuestion : public NewCommand, public ::testing::WithParamInterface<NewAnswer> { };
 
-TEST_P(NewQuestion, AsksEvenWhenSavedAndYesKeepsTheFrames)
+TEST_P(NewQuestion, AsksOnlyWhenUnsavedAndYesKeepsTheFrames)
 {
     const NewAnswer c = GetParam();
     loadFrames({ { 16, 16 }, { 32, 32 } });
-    setSavedFlag(true); // not consulted
-    prompter.answers = { c.answer };
+    startOver(c.saved);
+    prompter.answers.assign(c.answers.begin(), c.answers.end());
     prompter.filesToSave.push_back(std::nullopt);
-    (void)editor.newDocument();
+    editor.newDocument();
     EXPECT_EQ(prompter.transcript(), c.transcript);
-    EXPECT_TRUE(prompter.log[0].withCancel);
-    EXPECT_EQ(doc().frames.size(), c.framesAfter);
-    EXPECT_EQ(doc().savedFlag, c.savedAfter);
+    if (!prompter.log.empty()) {
+        EXPECT_TRUE(prompter.log[0].withCancel);
+    }
+    EXPECT_EQ(doc().frames().size(), c.framesAfter);
+    EXPECT_EQ(editor.isSaved(), c.savedAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NewQuestion,
-    ::testing::Values(NewAnswer { "No", Answer::No, 0, true, { "ask: Save changes?" } },
-        NewAnswer { "Cancel", Answer::Cancel, 2, true, { "ask: Save changes?" } },
-        NewAnswer {
-            "YesThenCancelledSave", Answer::Yes, 2, true, { "ask: Save changes?", "save: Save Icon..." } }),
+    ::testing::Values(NewAnswer { "SavedClearsWithoutAsking", true, {}, 0, true, {} },
+        NewAnswer { "No", false, { Answer::No }, 0, true, { "ask: Save changes?" } },
+        NewAnswer { "Cancel", false, { Answer::Cancel }, 2, false, { "ask: Save changes?" } },
+        NewAnswer { "YesThenCancelledSave", false, { Answer::Yes }, 2, false,
+            { "ask: Save changes?", "save: Save Icon..." } }),
     support::byName);
 
 class DeleteCommand : public EditorTest { };
@@ -59,24 +63,25 @@ class DeleteCommand : public EditorTest { };
 TEST_F(DeleteCommand, DeletesTheSelectedFrameAndSelectsTheOneBefore)
 {
     loadFrames({ { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } });
-    ASSERT_TRUE(editor.selectFrame(2).repaint);
-    const Changes changes = editor.deleteSelected();
-    EXPECT_TRUE(changes.repaint);
-    EXPECT_FALSE(changes.importRefresh); // the frame count in the status bar stays
+    editor.selectFrame(2);
+    ASSERT_EQ(notices.size(), 1u);
+    editor.deleteSelected();
+    EXPECT_EQ(notices.size(), 2u);
     EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 1, 1 }, { 2, 2 }, { 4, 4 } }));
-    EXPECT_EQ(doc().selectedFrame, 1);
-    EXPECT_FALSE(doc().savedFlag);
+    EXPECT_EQ(doc().selectedIndex(), 1);
+    EXPECT_FALSE(editor.isSaved());
 }
 
 TEST_F(DeleteCommand, AfterDeletingTheFirstNothingIsSelectedAndDeleteDoesNothing)
 {
     loadFrames({ { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } });
-    (void)editor.deleteSelected(); // frame 0 is selected after an import
-    EXPECT_EQ(doc().selectedFrame, std::nullopt);
+    editor.deleteSelected(); // frame 0 is selected after an import
+    EXPECT_EQ(doc().selectedIndex(), std::nullopt);
     EXPECT_EQ(doc().selected(), nullptr);
-    const Changes again = editor.deleteSelected();
-    EXPECT_FALSE(again.repaint);
-    EXPECT_EQ(doc().frames.size(), 3u);
+    notices.clear();
+    editor.deleteSelected();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(doc().frames().size(), 3u);
 }
 
 struct EndCase {
@@ -94,13 +99,12 @@ TEST_P(EndProgram, AsksOnlyAboutUnsavedFramesAndQuitsOnlyOnNo)
 {
     const EndCase c = GetParam();
     loadFrames(c.frames);
-    setSavedFlag(c.saved);
+    startOver(c.saved);
     prompter.answers.assign(c.answers.begin(), c.answers.end());
     prompter.filesToSave.push_back(std::nullopt);
-    Changes changes;
-    EXPECT_EQ(editor.endProgram(changes), c.decision);
+    EXPECT_EQ(editor.endProgram(), c.decision);
     EXPECT_EQ(prompter.transcript(), c.transcript);
-    EXPECT_EQ(doc().frames.size(), c.frames.size());
+    EXPECT_EQ(doc().frames().size(), c.frames.size());
 }
 
 const char* const kAsk = "ask: Do you want to save changes?";
@@ -122,10 +126,9 @@ TEST_F(EndCommand, AfterYesAndASuccessfulSaveTheNextEndQuitsWithoutAsking)
     loadFrames({ { 8, 8 } });
     prompter.answers = { Answer::Yes };
     prompter.filesToSave.push_back(dir.file("end.ico"));
-    Changes changes;
-    EXPECT_EQ(editor.endProgram(changes), EndDecision::Stay);
-    EXPECT_EQ(changes.savedFileName, "end.ico");
-    EXPECT_EQ(editor.endProgram(changes), EndDecision::Quit);
+    EXPECT_EQ(editor.endProgram(), EndDecision::Stay);
+    EXPECT_EQ(editor.currentFile(), dir.file("end.ico"));
+    EXPECT_EQ(editor.endProgram(), EndDecision::Quit);
     EXPECT_EQ(prompter.transcript(), (Lines { kAsk, "save: Save Icon..." }));
 }
 

@@ -70,21 +70,26 @@ using Size = std::pair<int, int>;
 inline std::vector<Size> frameSizes(const frames::Document& doc)
 {
     std::vector<Size> sizes;
-    for (const frames::Frame& frame : doc.frames)
-        sizes.emplace_back(frame.width, frame.height);
+    for (const frames::Frame& frame : doc.frames())
+        sizes.emplace_back(frame.width(), frame.height());
     return sizes;
 }
 
 inline std::vector<std::string> framePaths(const frames::Document& doc)
 {
     std::vector<std::string> paths;
-    for (const frames::Frame& frame : doc.frames)
-        paths.push_back(frame.sourcePath);
+    for (const frames::Frame& frame : doc.frames())
+        paths.push_back(frame.sourcePath());
     return paths;
 }
 
 class EditorTest : public ::testing::Test {
 protected:
+    EditorTest()
+    {
+        editor.setChangeListener([this](const DocumentChange& change) { notices.push_back(change); });
+    }
+
     // Frames of the given sizes through Add from File, answering Yes to any duplicate question; then
     // the record of prompts starts afresh.
     void loadFrames(const std::vector<Size>& sizes)
@@ -98,21 +103,22 @@ protected:
         prompter.log.clear();
         files.decodes = 0;
         files.decoded.clear();
+        notices.clear();
     }
 
     const frames::Document& doc() const { return editor.document(); }
 
-    // The same frames with the saved flag set as given, as a save (or a fresh load) would leave it.
-    void setSavedFlag(bool saved)
+    // The same frames as a fresh start, saved (as a save or a load of an icon leaves them) or not.
+    void startOver(bool saved)
     {
-        frames::Document changed = doc();
-        changed.savedFlag = saved;
-        editor.resetDocument(std::move(changed));
+        editor.resetDocument(doc(), saved);
+        notices.clear();
     }
 
     support::ScriptedPrompter prompter;
     FakeFiles files;
     Editor editor { prompter, files.decoder() };
+    std::vector<DocumentChange> notices; // every change notification, in order
 };
 
 // The whole file, or nothing when it cannot be read.

@@ -1,6 +1,9 @@
 // Undo and Redo through the editor: every change of the frames in order, the selection with them, fresh
 // histories, the saved point and the memory bound.
+#include "editor/messages.h"
 #include "editor_fixture.h"
+#include "imaging/allocation_probe.h"
+#include "imaging/pixel_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +20,16 @@ protected:
         std::string text;
         for (const auto& [w, h] : frameSizes(doc()))
             text += std::to_string(w) + " ";
-        return text + "@" + std::to_string(doc().selectedFrame.value_or(-1));
+        return text + "@" + std::to_string(doc().selectedIndex().value_or(-1));
     }
 
     std::vector<std::string> undoAll()
     {
         std::vector<std::string> states;
         while (editor.canUndo()) {
-            EXPECT_TRUE(editor.undo().repaint);
+            const std::size_t before = notices.size();
+            editor.undo();
+            EXPECT_EQ(notices.size(), before + 1);
             states.push_back(state());
         }
         return states;
@@ -34,56 +39,64 @@ protected:
 TEST_F(History, UndoAndRedoWalkEveryChangeBackAndForthInOrder)
 {
     prompter.filesToOpen.push_back({ files.image("a.png", 16, 16), files.image("b.png", 48, 48) });
-    (void)editor.importImages(true); // Add from File
-    (void)editor.addFiles({ files.image("c.png", 32, 32) }); // dropped
-    (void)editor.selectFrame(2);
-    (void)editor.deleteSelected();
+    editor.importImages(true); // Add from File
+    editor.addFiles({ files.image("c.png", 32, 32) }); // dropped
+    editor.selectFrame(2);
+    editor.deleteSelected();
     ASSERT_EQ(state(), "16 32 @1");
     prompter.shiftDialogs.push_back({ {}, ShiftChoice { 1, 0, true } });
-    (void)editor.shiftFrame();
-    const frames::FrameList shifted = doc().frames;
+    editor.shiftFrame();
+    const frames::FrameList shifted = doc().frames();
 
     EXPECT_EQ(undoAll(), (std::vector<std::string> { "16 32 @1", "16 32 48 @2", "16 48 @0", "@-1" }));
-    EXPECT_FALSE(editor.undo().repaint); // nothing left
+    notices.clear();
+    editor.undo(); // nothing left
+    EXPECT_TRUE(notices.empty());
     std::vector<std::string> redone;
     while (editor.canRedo()) {
-        EXPECT_TRUE(editor.redo().repaint);
+        editor.redo();
         redone.push_back(state());
     }
     EXPECT_EQ(redone, (std::vector<std::string> { "16 48 @0", "16 32 48 @2", "16 32 @1", "16 32 @1" }));
-    EXPECT_EQ(doc().frames[1].picture, shifted[1].picture);
-    EXPECT_FALSE(editor.redo().repaint);
+    EXPECT_EQ(doc().frames()[1].picture(), shifted[1].picture());
+    notices.clear();
+    editor.redo();
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(History, ScaleIsOneStep)
 {
     loadFrames({ { 48, 48 } });
     prompter.scaleChoices.push_back(ScaleChoice { { 16, 32 }, std::nullopt, false });
-    (void)editor.scaleSelected(std::nullopt);
+    editor.scaleSelected(std::nullopt);
     ASSERT_EQ(state(), "16 32 48 @2");
     EXPECT_EQ(undoAll(), (std::vector<std::string> { "48 @0", "@-1" }));
-    (void)editor.redo();
-    (void)editor.redo();
+    editor.redo();
+    editor.redo();
     EXPECT_EQ(state(), "16 32 48 @2");
 }
 
 TEST_F(History, UndoAndRedoRefreshTheStripAndCountButNotTheZoom)
 {
     loadFrames({ { 16, 16 }, { 32, 32 } });
-    (void)editor.deleteSelected();
-    for (const Changes& changes : { editor.undo(), editor.redo() }) {
-        EXPECT_TRUE(changes.framesRefresh);
-        EXPECT_FALSE(changes.importRefresh);
+    editor.deleteSelected();
+    notices.clear();
+    editor.undo();
+    editor.redo();
+    ASSERT_EQ(notices.size(), 2u);
+    for (const DocumentChange& change : notices) {
+        EXPECT_TRUE(change.framesResized);
+        EXPECT_FALSE(change.loaded);
     }
 }
 
 TEST_F(History, ANewChangeForgetsWhatCouldBeRedone)
 {
     loadFrames({ { 16, 16 }, { 32, 32 } });
-    (void)editor.deleteSelected();
-    (void)editor.undo();
+    editor.deleteSelected();
+    editor.undo();
     ASSERT_TRUE(editor.canRedo());
-    (void)editor.addFiles({ files.image("c.png", 64, 64) });
+    editor.addFiles({ files.image("c.png", 64, 64) });
     EXPECT_FALSE(editor.canRedo());
     EXPECT_EQ(undoAll(), (std::vector<std::string> { "16 32 @0", "@-1" }));
 }
@@ -92,14 +105,14 @@ TEST_F(History, ANewChangeForgetsWhatCouldBeRedone)
 TEST_F(History, WhatChangesNoFrameMakesNoStep)
 {
     prompter.filesToOpen.push_back({});
-    (void)editor.importImages(true);
-    (void)editor.addFiles({ files.failing("bad.png", imaging::DecodeError::Corrupt) });
-    (void)editor.deleteSelected();
+    editor.importImages(true);
+    editor.addFiles({ files.failing("bad.png", imaging::DecodeError::Corrupt) });
+    editor.deleteSelected();
     EXPECT_FALSE(editor.canUndo());
     loadFrames({ { 16, 16 } });
-    (void)editor.selectFrame(0);
+    editor.selectFrame(0);
     prompter.shiftDialogs.push_back({ { ShiftChoice { 2, 2, false } }, ShiftChoice { 0, 0, false } });
-    (void)editor.shiftFrame(); // OK at no offset
+    editor.shiftFrame(); // OK at no offset
     EXPECT_EQ(undoAll(), (std::vector<std::string> { "@-1" }));
 }
 
@@ -107,20 +120,20 @@ TEST_F(History, NewAndOpenStartAFreshHistory)
 {
     loadFrames({ { 16, 16 } });
     prompter.answers = { Answer::No };
-    (void)editor.newDocument();
+    editor.newDocument();
     EXPECT_FALSE(editor.canUndo());
 
     loadFrames({ { 16, 16 } });
     prompter.answers = { Answer::No };
     prompter.filesToOpen.push_back({ files.image("d.png", 24, 24) });
-    (void)editor.importImages(false);
+    editor.importImages(false);
     EXPECT_EQ(state(), "24 @0");
     EXPECT_FALSE(editor.canUndo());
-    EXPECT_FALSE(doc().savedFlag); // what Open loaded is not saved
+    EXPECT_FALSE(editor.isSaved()); // what Open loaded is not saved
 
     loadFrames({ { 16, 16 } });
     prompter.answers = { Answer::No };
-    (void)editor.openFiles({ files.image("e.png", 24, 24) }); // named when the program starts
+    editor.openFiles({ files.image("e.png", 24, 24) }); // named when the program starts
     EXPECT_FALSE(editor.canUndo());
 }
 
@@ -130,47 +143,143 @@ TEST_F(History, UndoingToTheSavedPointMakesTheDocumentSavedAgain)
     TempDir dir;
     loadFrames({ { 16, 16 }, { 32, 32 } });
     prompter.filesToSave.push_back(dir.file("app.ico"));
-    ASSERT_TRUE(editor.saveIcon(true).saved());
-    (void)editor.selectFrame(1);
-    (void)editor.deleteSelected();
-    (void)editor.deleteSelected();
-    EXPECT_FALSE(doc().savedFlag);
+    ASSERT_TRUE(editor.saveIcon(true));
+    editor.selectFrame(1);
+    editor.deleteSelected();
+    editor.deleteSelected();
+    EXPECT_FALSE(editor.isSaved());
 
     std::vector<bool> saved;
     while (editor.canUndo()) {
-        (void)editor.undo();
-        saved.push_back(doc().savedFlag);
+        editor.undo();
+        saved.push_back(editor.isSaved());
     }
     // The empty start was saved before, but the file holds the frames now.
     EXPECT_EQ(saved, (std::vector<bool> { false, true, false }));
-    (void)editor.redo();
-    Changes changes;
-    EXPECT_EQ(editor.endProgram(changes), EndDecision::Quit);
+    editor.redo();
+    EXPECT_EQ(editor.endProgram(), EndDecision::Quit);
     EXPECT_EQ(prompter.transcript(), Lines { "save: Save Icon..." });
 
-    (void)editor.redo();
-    EXPECT_FALSE(doc().savedFlag);
+    editor.redo();
+    EXPECT_FALSE(editor.isSaved());
     prompter.answers = { Answer::Cancel };
-    EXPECT_EQ(editor.endProgram(changes), EndDecision::Stay);
+    EXPECT_EQ(editor.endProgram(), EndDecision::Stay);
 }
 
-// Each 16 x 16 frame is 1 KiB of pixels. Four adds keep the frames before each: 0, 1, 2 and 3 KiB; a bound
-// of 5 KiB keeps the last two steps.
-TEST_F(History, TheBoundDropsTheOldestStepsFirst)
+// Each 16 x 16 picture is 1 KiB of pixels. Four shifts of one frame leave the history the four pictures
+// before them (1 KiB each); pictures the document still shows cost it nothing. A bound of 2.5 KiB keeps the
+// last two steps.
+TEST_F(History, TheBoundCountsOnlyWhatTheHistoryAloneHoldsAndDropsTheOldestStepsFirst)
 {
-    editor.setHistoryLimit(5 * 1024);
-    prompter.answers.assign(6, Answer::Yes);
-    for (int i = 0; i < 4; ++i)
-        (void)editor.addFiles({ files.image("f" + std::to_string(i) + ".png", 16, 16) });
-    EXPECT_EQ(editor.historyBytes(), 5U * 1024);
-    EXPECT_EQ(undoAll(), (std::vector<std::string> { "16 16 16 @0", "16 16 @0" }));
-    while (editor.canRedo())
-        (void)editor.redo();
-    EXPECT_EQ(doc().frames.size(), 4U);
+    loadFrames({ { 8, 8 }, { 16, 16 } });
+    editor.selectFrame(1);
+    EXPECT_EQ(editor.historyBytes(), 0U); // Add from File changed no picture
+    editor.setHistoryLimit(2560);
+    for (int i = 1; i <= 4; ++i) {
+        prompter.shiftDialogs.push_back({ {}, ShiftChoice { 1, 0, true } });
+        editor.shiftFrame();
+        EXPECT_EQ(editor.historyBytes(), static_cast<std::size_t>(std::min(i, 2)) * 1024U);
+    }
+    std::size_t undone = 0;
+    while (editor.canUndo()) {
+        editor.undo();
+        ++undone;
+    }
+    EXPECT_EQ(undone, 2U);
+    EXPECT_EQ(editor.historyBytes(), 2048U); // the two later pictures, waiting to be redone
 
     editor.setHistoryLimit(0); // a single step larger than the bound is not kept either
-    EXPECT_FALSE(editor.canUndo());
+    EXPECT_FALSE(editor.canRedo());
     EXPECT_EQ(editor.historyBytes(), 0U);
+}
+
+// Undo keeps the pictures a step did not touch shared: one frame edited among many costs that frame.
+TEST_F(History, AnEditOfOneFrameAmongManyCostsThatFramesBytes)
+{
+    std::vector<Size> sizes;
+    for (int i = 1; i <= 16; ++i)
+        sizes.emplace_back(16 * i, 16 * i);
+    loadFrames(sizes);
+    editor.selectFrame(3);
+    prompter.shiftDialogs.push_back({ {}, ShiftChoice { 1, 0, true } });
+    editor.shiftFrame();
+    EXPECT_EQ(editor.historyBytes(), doc().at(3).picture().pixels().size());
+}
+
+TEST_F(History, AFailedOrIdleEditRecordsNothingAndChangesNothing)
+{
+    loadFrames({ { 16, 16 }, { 32, 32 } });
+    startOver(false);
+    const frames::Document before = doc();
+    EXPECT_FALSE(editor.apply("Delete", [](frames::Document& working) {
+        working.remove(0);
+        return false; // as when the edit told the user it could not be done
+    }));
+    EXPECT_FALSE(editor.apply("Delete", [](frames::Document&) { return true; }));
+    EXPECT_EQ(doc(), before);
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_TRUE(notices.empty());
+}
+
+// Memory running out anywhere in an edit, the recording included, leaves the document, the history and
+// the saved point as they were, and the program goes on.
+TEST_F(History, RunningOutOfMemoryDuringAnEditLeavesEverythingAsItWas)
+{
+    TempDir dir;
+    loadFrames({ { 1, 1 }, { 2, 2 }, { 3, 3 } });
+    prompter.filesToSave.push_back(dir.file("saved.ico"));
+    ASSERT_TRUE(editor.saveIcon(true));
+    const auto shift = [](frames::Document& working) {
+        return working.replacePicture(2, imaging::shifted(working.at(2).picture(), 1, 0, true));
+    };
+    prompter.log.clear();
+    prompter.log.reserve(1024); // so the message can be recorded under the ceiling
+    bool refused = false;
+    bool made = false;
+    for (std::size_t ceiling = 0; ceiling <= 4096 && !made; ceiling += 8) {
+        SCOPED_TRACE(ceiling);
+        const frames::Document before = doc();
+        const std::size_t steps = editor.canUndo() ? 1 : 0;
+        const std::size_t bytes = editor.historyBytes();
+        bool applied = false;
+        {
+            const imaging::testing::AllocationCeiling limit(ceiling);
+            applied = editor.apply("Shift", shift);
+        }
+        if (applied) {
+            made = true;
+            EXPECT_NE(doc(), before);
+            EXPECT_EQ(editor.undoName(), "Shift");
+        } else {
+            refused = true;
+            EXPECT_EQ(doc(), before);
+            EXPECT_EQ(editor.canUndo() ? 1U : 0U, steps);
+            EXPECT_EQ(editor.historyBytes(), bytes);
+            EXPECT_TRUE(editor.isSaved());
+        }
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(made);
+    ASSERT_FALSE(prompter.log.empty());
+    EXPECT_EQ(prompter.log.back().text, kOutOfMemoryMessage);
+}
+
+TEST_F(History, UndoAndRedoNameTheirStep)
+{
+    loadFrames({ { 16, 16 }, { 32, 32 } });
+    EXPECT_EQ(editor.undoName(), "Add from File");
+    editor.selectFrame(1);
+    prompter.scaleChoices.push_back(ScaleChoice { { 24 }, std::nullopt, false });
+    editor.scaleSelected(std::nullopt);
+    prompter.shiftDialogs.push_back({ {}, ShiftChoice { 1, 0, true } });
+    editor.shiftFrame();
+    EXPECT_EQ(editor.undoName(), "Shift");
+    editor.undo();
+    EXPECT_EQ(editor.redoName(), "Shift");
+    EXPECT_EQ(editor.undoName(), "Scale");
+    editor.undo();
+    EXPECT_EQ(editor.redoName(), "Scale");
+    EXPECT_EQ(editor.undoName(), "Add from File");
 }
 
 } // namespace

@@ -34,15 +34,15 @@ frames::FrameList framesOf(const std::vector<int>& sides)
 {
     frames::FrameList list;
     for (const int side : sides)
-        list.push_back(frames::Frame::fromImage(artwork(side), "old.png"));
+        list.push_back(frames::Frame(artwork(side), "old.png"));
     return list;
 }
 
 std::vector<int> sidesOf(const frames::Document& doc)
 {
     std::vector<int> sides;
-    for (const frames::Frame& frame : doc.frames)
-        sides.push_back(frame.width);
+    for (const frames::Frame& frame : doc.frames())
+        sides.push_back(frame.width());
     return sides;
 }
 
@@ -100,13 +100,11 @@ TEST_P(IconImport, EverySizeBecomesAFrameJudgedOnItsOwn)
     const IconCase& c = GetParam();
     const std::string path = dir.file("in.ico");
     writeBytes(path, iconFile(c));
-    frames::Document doc;
-    doc.frames = framesOf(c.existing);
-    editor.resetDocument(std::move(doc));
+    editor.resetDocument(frames::Document(framesOf(c.existing)));
     prompter.answers.assign(c.answers.begin(), c.answers.end());
     prompter.filesToOpen.push_back({ path });
 
-    (void)editor.importImages(true);
+    editor.importImages(true);
 
     Lines expected { "open: Open Images..." };
     for (std::string line : c.transcript) {
@@ -117,9 +115,10 @@ TEST_P(IconImport, EverySizeBecomesAFrameJudgedOnItsOwn)
     EXPECT_EQ(prompter.transcript(), expected);
     EXPECT_TRUE(prompter.drained());
     EXPECT_EQ(sidesOf(editor.document()), c.frames);
-    for (const frames::Frame& frame : editor.document().frames) {
-        if (frame.sourcePath == path) {
-            EXPECT_TRUE(frame.picture == artwork(frame.width)) << "pixels of the " << frame.width << " frame";
+    for (const frames::Frame& frame : editor.document().frames()) {
+        if (frame.sourcePath() == path) {
+            EXPECT_TRUE(frame.picture() == artwork(frame.width()))
+                << "pixels of the " << frame.width() << " frame";
         }
     }
 }
@@ -158,11 +157,11 @@ TEST(IconRoundTrip, AnIconWeWroteReadsBackAndWritesAgainByteForByte)
         editor.setCompressLargeFrames(compress);
         prompter.filesToOpen.push_back({ first });
         prompter.filesToSave.push_back(second);
-        (void)editor.importImages(false);
-        ASSERT_TRUE(editor.saveIcon(true).saved());
+        editor.importImages(false);
+        ASSERT_TRUE(editor.saveIcon(true));
 
         EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images...", "save: Save Icon..." }));
-        EXPECT_EQ(editor.document().frames.size(), 6u);
+        EXPECT_EQ(editor.document().frames().size(), 6u);
         EXPECT_TRUE(readFile(second) == readFile(first));
     }
 }
@@ -174,12 +173,10 @@ TEST(CompressLargeFrames, StoresFramesFrom256WideAsPngOnlyWhileOn)
         TempDir dir;
         support::ScriptedPrompter prompter;
         Editor editor(prompter);
-        frames::Document doc;
-        doc.frames = framesOf({ 48, 255, 256, 512 });
-        editor.resetDocument(std::move(doc));
+        editor.resetDocument(frames::Document(framesOf({ 48, 255, 256, 512 })));
         editor.setCompressLargeFrames(compress);
         prompter.filesToSave.push_back(dir.file("out.ico"));
-        ASSERT_TRUE(editor.saveIcon(true).saved());
+        ASSERT_TRUE(editor.saveIcon(true));
 
         const Bytes file = readFile(dir.file("out.ico"));
         const auto directory = imaging::scanIconDirectory(std::as_bytes(std::span(file)));

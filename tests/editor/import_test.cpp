@@ -41,18 +41,18 @@ TEST_F(Import, OpenDialogOffersTheFiveFiltersAllSupportedFirst)
 TEST_F(Import, FramesEndUpByAreaWithEqualAreasInTheOrderAdded)
 {
     loadFrames({ { 32, 16 } }); // already there: stays ahead of the equal-area frame added now
-    const std::string wide = doc().frames[0].sourcePath;
+    const std::string wide = doc().frames()[0].sourcePath();
     const std::string tall = files.image("tall.png", 16, 32);
     const std::string big = files.image("big.png", 24, 24);
     const std::string small = files.image("small.png", 20, 20);
     prompter.filesToOpen.push_back({ big, tall, small });
-    const Changes changes = editor.importImages(true);
+    editor.importImages(true);
 
     EXPECT_EQ(framePaths(doc()), (Lines { small, wide, tall, big }));
-    EXPECT_TRUE(changes.importRefresh);
-    EXPECT_TRUE(changes.repaint);
-    EXPECT_EQ(doc().selectedFrame, 0);
-    EXPECT_FALSE(doc().savedFlag);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].loaded);
+    EXPECT_EQ(doc().selectedIndex(), 0);
+    EXPECT_FALSE(editor.isSaved());
 }
 
 TEST_F(Import, TheFileAfterAnInvalidOneIsNeverRead)
@@ -61,13 +61,14 @@ TEST_F(Import, TheFileAfterAnInvalidOneIsNeverRead)
     const std::string bad = files.failing("bad.png", DecodeError::Corrupt);
     const std::string third = files.image("third.png", 32, 32);
     prompter.filesToOpen.push_back({ first, bad, third });
-    const Changes changes = editor.importImages(false);
+    editor.importImages(false);
 
     EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images...", "error: Invalid file. (bad.png)" }));
     EXPECT_EQ(files.decoded, (Lines { first, bad }));
     EXPECT_EQ(framePaths(doc()), (Lines { first }));
-    EXPECT_TRUE(changes.importRefresh);
-    EXPECT_FALSE(doc().savedFlag);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].loaded);
+    EXPECT_FALSE(editor.isSaved());
 }
 
 struct Refusal {
@@ -220,7 +221,7 @@ TEST_P(ImportSaveQuestion, GoesOnOnlyWhenTheUnsavedFramesAreSafe)
     loadFrames({ { 16, 16 }, { 32, 32 } });
     if (c.saved) {
         prompter.filesToSave.push_back(dir.file("saved.ico"));
-        ASSERT_TRUE(editor.saveIcon(true).saved()) << "needs the icon writer";
+        ASSERT_TRUE(editor.saveIcon(true)) << "needs the icon writer";
         prompter.log.clear();
     }
     prompter.answers.assign(c.answers.begin(), c.answers.end());
@@ -243,7 +244,7 @@ TEST_P(ImportSaveQuestion, GoesOnOnlyWhenTheUnsavedFramesAreSafe)
 
     EXPECT_EQ(prompter.transcript(), c.transcript);
     EXPECT_TRUE(prompter.drained());
-    EXPECT_EQ(doc().frames.size(), c.framesAfter);
+    EXPECT_EQ(doc().frames().size(), c.framesAfter);
 }
 
 const char* const kAsk = "ask: Do you want to save changes?";
@@ -265,40 +266,33 @@ INSTANTIATE_TEST_SUITE_P(Table, ImportSaveQuestion,
         OpenQuestion { "AddFromFileNeverAsks", false, true, {}, SaveReply::NoDialog, { kOpen }, 3 }),
     support::byName);
 
-TEST_F(Import, OpenCancelledLeavesAnEmptySavedDocumentWithoutRefresh)
+// Cancel in the open dialog, whether after the save question or not, changes nothing at all.
+TEST_F(Import, OpenOrAddCancelledChangesNothing)
 {
-    loadFrames({ { 16, 16 } });
-    prompter.answers = { Answer::No };
-    prompter.filesToOpen.push_back({});
-    const Changes changes = editor.importImages(false);
-    EXPECT_TRUE(doc().frames.empty());
-    EXPECT_TRUE(doc().savedFlag);
-    EXPECT_TRUE(changes.repaint);
-    EXPECT_FALSE(changes.importRefresh); // the status bar keeps the old count and zoom, the panes their width
-}
-
-TEST_F(Import, AddFromFileCancelledStillRefreshesAndMarksUnsaved)
-{
-    loadFrames({ { 32, 32 }, { 16, 16 } });
-    frames::Document saved = doc();
-    saved.savedFlag = true;
-    saved.selectedFrame = 1;
-    editor.resetDocument(std::move(saved));
-    prompter.filesToOpen.push_back({});
-    const Changes changes = editor.importImages(true);
-    EXPECT_TRUE(changes.importRefresh);
-    EXPECT_FALSE(doc().savedFlag);
-    EXPECT_EQ(doc().selectedFrame, 0);
-    EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 32, 32 } }));
+    for (const bool append : { false, true }) {
+        SCOPED_TRACE(append ? "Add from File" : "Open");
+        loadFrames({ { 32, 32 }, { 16, 16 } }); // unsaved, one step to undo
+        editor.selectFrame(1);
+        const frames::Document before = doc();
+        notices.clear();
+        if (!append)
+            prompter.answers = { Answer::No };
+        prompter.filesToOpen.push_back({});
+        editor.importImages(append);
+        EXPECT_EQ(doc(), before);
+        EXPECT_FALSE(editor.isSaved());
+        EXPECT_TRUE(editor.canUndo());
+        EXPECT_TRUE(notices.empty());
+        editor.resetDocument({});
+    }
 }
 
 TEST_F(Import, AddFromFileCancelledOnAnEmptyDocumentChangesNothing)
 {
     prompter.filesToOpen.push_back({});
-    const Changes changes = editor.importImages(true);
-    EXPECT_FALSE(changes.importRefresh);
-    EXPECT_FALSE(changes.repaint);
-    EXPECT_TRUE(doc().savedFlag);
+    editor.importImages(true);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(editor.isSaved());
 }
 
 TEST_F(Import, DroppedFilesAreAddedWithoutDialogOrQuestion)
@@ -306,9 +300,10 @@ TEST_F(Import, DroppedFilesAreAddedWithoutDialogOrQuestion)
     loadFrames({ { 16, 16 } }); // unsaved
     const std::string a = files.image("a.png", 48, 48);
     const std::string b = files.image("b.png", 24, 24);
-    const Changes changes = editor.addFiles({ a, b });
+    editor.addFiles({ a, b });
     EXPECT_TRUE(prompter.log.empty());
-    EXPECT_TRUE(changes.importRefresh);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].loaded);
     EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 24, 24 }, { 48, 48 } }));
 }
 
@@ -352,12 +347,12 @@ TEST(ImportFiles, APartlyTransparentPngKeepsItsExactPixelsAmongOthers)
 
     EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images..." }));
     EXPECT_EQ(decodes, 3);
-    ASSERT_EQ(editor.document().frames.size(), 3u);
-    for (const frames::Frame& frame : editor.document().frames) {
+    ASSERT_EQ(editor.document().frames().size(), 3u);
+    for (const frames::Frame& frame : editor.document().frames()) {
         const auto it = std::find_if(fixtures.begin(), fixtures.end(),
-            [&](const auto& fixture) { return fixture.first == frame.sourcePath; });
+            [&](const auto& fixture) { return fixture.first == frame.sourcePath(); });
         ASSERT_NE(it, fixtures.end());
-        EXPECT_TRUE(frame.picture == it->second) << frame.sourcePath;
+        EXPECT_TRUE(frame.picture() == it->second) << frame.sourcePath();
     }
 }
 

@@ -39,12 +39,12 @@ protected:
     // Frames 8x8 and 16x16 of ground with a dot, the 16x16 selected; the history starts after them.
     void SetUp() override
     {
-        frames::Document start;
-        start.frames.push_back(frames::Frame::fromImage(groundWithDot(8, 8), "a.bmp"));
-        start.frames.push_back(frames::Frame::fromImage(groundWithDot(16, 16), "b.bmp"));
-        start.selectedFrame = 1;
+        const frames::Document start(
+            { frames::Frame(groundWithDot(8, 8), "a.bmp"), frames::Frame(groundWithDot(16, 16), "b.bmp") },
+            1);
         editor.resetDocument(start);
-        before = start.frames;
+        before = start.frames();
+        notices.clear();
     }
 
     static int transparentPixels(const imaging::Image& image)
@@ -61,21 +61,21 @@ protected:
 TEST_F(PixelEdits, AlphaDialogStartsWithTheTopLeftColourAndOkMakesItTransparentInTheSelectedFrame)
 {
     prompter.alphaDialogs.push_back({ {}, AlphaChoice { kGround, 0, false } });
-    const Changes changes = editor.setAlphaFromColor();
+    editor.setAlphaFromColor();
     EXPECT_EQ(prompter.transcript(), Lines { "dialog: Set Alpha from Color" });
     EXPECT_EQ(prompter.alphaInitial, (AlphaChoice { kGround, 0, false }));
-    EXPECT_TRUE(changes.repaint);
-    EXPECT_EQ(transparentPixels(doc().frames[1].picture), 16 * 16 - 1);
-    EXPECT_EQ(doc().frames[0].picture, before[0].picture);
-    EXPECT_FALSE(doc().savedFlag);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(transparentPixels(doc().frames()[1].picture()), 16 * 16 - 1);
+    EXPECT_EQ(doc().frames()[0].picture(), before[0].picture());
+    EXPECT_FALSE(editor.isSaved());
 }
 
 TEST_F(PixelEdits, AlphaForAllFramesChangesEveryFrame)
 {
     prompter.alphaDialogs.push_back({ {}, AlphaChoice { kGround, 0, true } });
-    (void)editor.setAlphaFromColor();
-    EXPECT_EQ(transparentPixels(doc().frames[0].picture), 8 * 8 - 1);
-    EXPECT_EQ(transparentPixels(doc().frames[1].picture), 16 * 16 - 1);
+    editor.setAlphaFromColor();
+    EXPECT_EQ(transparentPixels(doc().frames()[0].picture()), 8 * 8 - 1);
+    EXPECT_EQ(transparentPixels(doc().frames()[1].picture()), 16 * 16 - 1);
 }
 
 // The user tries choices one after another; each shows alone, from the original pixels, and Cancel
@@ -85,46 +85,46 @@ TEST_F(PixelEdits, AlphaPreviewShowsEachChoiceAloneAndCancelRestoresExactly)
     std::vector<std::pair<int, int>> shown; // transparent pixels in frame 0 and frame 1
     prompter.afterPreview = [&] {
         shown.emplace_back(
-            transparentPixels(doc().frames[0].picture), transparentPixels(doc().frames[1].picture));
+            transparentPixels(doc().frames()[0].picture()), transparentPixels(doc().frames()[1].picture()));
     };
     prompter.alphaDialogs.push_back(
         { { AlphaChoice { kGround, 0, true }, AlphaChoice { { 255, 255, 255 }, 0, false },
               AlphaChoice { kGround, 100, false } },
             std::nullopt });
-    (void)editor.setAlphaFromColor();
+    editor.setAlphaFromColor();
     EXPECT_EQ(shown, (std::vector<std::pair<int, int>> { { 63, 255 }, { 0, 1 }, { 0, 256 } }));
-    EXPECT_EQ(doc().frames[0].picture, before[0].picture);
-    EXPECT_EQ(doc().frames[1].picture, before[1].picture);
+    EXPECT_EQ(doc().frames()[0].picture(), before[0].picture());
+    EXPECT_EQ(doc().frames()[1].picture(), before[1].picture());
     EXPECT_FALSE(editor.canUndo());
-    EXPECT_TRUE(doc().savedFlag);
+    EXPECT_TRUE(editor.isSaved());
 }
 
 TEST_F(PixelEdits, ShiftDialogGetsTheFrameSizeAndOkMovesOnlyTheSelectedFrame)
 {
     prompter.shiftDialogs.push_back({ { ShiftChoice { 3, 3, false } }, ShiftChoice { -1, -1, false } });
-    (void)editor.shiftFrame();
+    editor.shiftFrame();
     EXPECT_EQ(prompter.shiftFrameSize, (std::pair { 16, 16 }));
-    EXPECT_EQ(doc().frames[1].picture, imaging::shifted(before[1].picture, -1, -1, false));
-    EXPECT_EQ(imaging::colorAt(doc().frames[1].picture, 0, 0), (imaging::Rgb { 255, 255, 255 }));
-    EXPECT_EQ(doc().frames[0].picture, before[0].picture);
+    EXPECT_EQ(doc().frames()[1].picture(), imaging::shifted(before[1].picture(), -1, -1, false));
+    EXPECT_EQ(imaging::colorAt(doc().frames()[1].picture(), 0, 0), (imaging::Rgb { 255, 255, 255 }));
+    EXPECT_EQ(doc().frames()[0].picture(), before[0].picture());
 }
 
 TEST_F(PixelEdits, ShiftPreviewMovesTheFrameAndCancelRestoresExactly)
 {
     std::vector<imaging::Rgb> topLeft;
-    prompter.afterPreview = [&] { topLeft.push_back(imaging::colorAt(doc().frames[1].picture, 0, 0)); };
+    prompter.afterPreview = [&] { topLeft.push_back(imaging::colorAt(doc().frames()[1].picture(), 0, 0)); };
     prompter.shiftDialogs.push_back(
         { { ShiftChoice { -1, -1, false }, ShiftChoice { 1, 0, true }, ShiftChoice { 2, 2, false } },
             std::nullopt });
-    (void)editor.shiftFrame();
+    editor.shiftFrame();
     EXPECT_EQ(topLeft, (std::vector<imaging::Rgb> { { 255, 255, 255 }, kGround, { 0, 0, 0 } }));
-    EXPECT_EQ(doc().frames[1].picture, before[1].picture);
+    EXPECT_EQ(doc().frames()[1].picture(), before[1].picture());
     EXPECT_FALSE(editor.canUndo());
 }
 
 struct NoSelectionCase {
     const char* name;
-    Changes (Editor::*command)();
+    void (Editor::*command)();
     const char* message;
 };
 
@@ -139,16 +139,15 @@ TEST_P(NoSelection, TellsTheUserToSelectAFrameAndChangesNothing)
 {
     for (const bool withFrames : { false, true }) {
         if (withFrames) {
-            frames::Document unselected;
-            unselected.frames.push_back(frames::Frame::fromImage(imaging::Image(16, 16), "a.png"));
-            editor.resetDocument(unselected);
+            editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(16, 16), "a.png") }));
         }
         prompter.log.clear();
-        const frames::FrameList framesBefore = doc().frames;
-        const Changes changes = (editor.*GetParam().command)();
+        notices.clear();
+        const frames::FrameList framesBefore = doc().frames();
+        (editor.*GetParam().command)();
         EXPECT_EQ(prompter.transcript(), Lines { std::string("info: ") + GetParam().message });
-        EXPECT_FALSE(changes.repaint);
-        EXPECT_EQ(doc().frames.size(), framesBefore.size());
+        EXPECT_TRUE(notices.empty());
+        EXPECT_EQ(doc().frames().size(), framesBefore.size());
         EXPECT_FALSE(editor.canUndo());
     }
 }
@@ -176,15 +175,15 @@ protected:
 TEST_F(PasteFromFile, AWidePictureIsScaledIntoTheFrameWithItsAspectKept)
 {
     prompter.filesToOpen.push_back({ writePng("wide.png", groundWithDot(64, 16, false)) });
-    const Changes changes = editor.pasteFromFile();
+    editor.pasteFromFile();
 
     ASSERT_EQ(prompter.log.size(), 1U);
     EXPECT_EQ(prompter.log[0].text, "Paste from File...");
     ASSERT_EQ(prompter.log[0].filters.size(), kOpenFilters.size()); // the same filters as Open
     for (std::size_t i = 0; i < kOpenFilters.size(); ++i)
         EXPECT_EQ(prompter.log[0].filters[i].label, kOpenFilters[i].label);
-    EXPECT_TRUE(changes.repaint);
-    const imaging::Image& pasted = doc().frames[1].picture;
+    EXPECT_EQ(notices.size(), 1u);
+    const imaging::Image& pasted = doc().frames()[1].picture();
     ASSERT_EQ(pasted.width(), 16);
     ASSERT_EQ(pasted.height(), 16);
     std::string alphaColumn;
@@ -192,11 +191,11 @@ TEST_F(PasteFromFile, AWidePictureIsScaledIntoTheFrameWithItsAspectKept)
         alphaColumn += pasted.row(y)[3] == 0 ? '.' : pasted.row(y)[3] == 255 ? '#' : '?';
     EXPECT_EQ(alphaColumn, "......####......");
     EXPECT_EQ(imaging::colorAt(pasted, 7, 7), kGround);
-    EXPECT_EQ(doc().frames[0].picture, before[0].picture);
-    EXPECT_FALSE(doc().savedFlag);
+    EXPECT_EQ(doc().frames()[0].picture(), before[0].picture());
+    EXPECT_FALSE(editor.isSaved());
 
-    (void)editor.undo();
-    EXPECT_EQ(doc().frames[1].picture, before[1].picture);
+    editor.undo();
+    EXPECT_EQ(doc().frames()[1].picture(), before[1].picture());
 }
 
 TEST_F(PasteFromFile, RefusesWhatOpenRefusesAndACancelledDialogDoesNothing)
@@ -205,15 +204,18 @@ TEST_F(PasteFromFile, RefusesWhatOpenRefusesAndACancelledDialogDoesNothing)
     prompter.filesToOpen = { { dir.file("junk.png") }, { writePng("huge.png", imaging::Image(4097, 1)) },
         { writePng("fine.png", imaging::Image(4096, 256)) }, {} };
     for (int i = 0; i < 4; ++i)
-        (void)editor.pasteFromFile();
+        editor.pasteFromFile();
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Paste from File...", "error: Invalid file. (junk.png)", "open: Paste from File...",
             "warning: Image size larger than 4096x4096. (huge.png)", "open: Paste from File...",
             "open: Paste from File..." }));
+    // The refusals say why in their detail text.
+    EXPECT_FALSE(prompter.log[1].detail.empty());
+    EXPECT_NE(prompter.log[3].detail.find("4097"), std::string::npos) << prompter.log[3].detail;
     // Only the 4096-wide picture was pasted.
-    (void)editor.undo();
+    editor.undo();
     EXPECT_FALSE(editor.canUndo());
-    EXPECT_EQ(doc().frames[1].picture, before[1].picture);
+    EXPECT_EQ(doc().frames()[1].picture(), before[1].picture());
 }
 
 } // namespace

@@ -18,7 +18,7 @@ Bytes expectedIcon(const frames::FrameList& frames)
 {
     std::vector<ico::IconSlot> slots;
     for (const frames::Frame& frame : frames)
-        slots.push_back(ico::makeIcon(frame.picture));
+        slots.push_back(ico::makeIcon(frame.picture()));
     return ico::layoutIconFile(slots);
 }
 
@@ -31,7 +31,7 @@ protected:
         for (const auto& [w, h] : sizes)
             paths.push_back(
                 files.add("p" + std::to_string(paths.size()) + ".png", support::patternImage(w, h)));
-        (void)editor.addFiles(paths);
+        editor.addFiles(paths);
         prompter.log.clear();
     }
 
@@ -41,7 +41,7 @@ protected:
         loadPatternFrames({ { 16, 16 } });
         const std::string path = dir.file("app.ico");
         prompter.filesToSave.push_back(path);
-        EXPECT_TRUE(editor.saveIcon(true).saved());
+        EXPECT_TRUE(editor.saveIcon(true));
         prompter.log.clear();
         return path;
     }
@@ -54,7 +54,7 @@ TEST_F(Save, AsksForAPathWhenItHasNoneAndWritesTheFramesInListOrder)
     loadPatternFrames({ { 48, 48 }, { 16, 16 }, { 32, 32 } });
     const std::string path = dir.file("app.ico");
     prompter.filesToSave.push_back(path);
-    const Changes changes = editor.saveIcon(false);
+    EXPECT_TRUE(editor.saveIcon(false));
 
     ASSERT_EQ(prompter.log.size(), 1u);
     EXPECT_EQ(prompter.log[0].kind, support::Prompt::Kind::SaveDialog);
@@ -63,19 +63,18 @@ TEST_F(Save, AsksForAPathWhenItHasNoneAndWritesTheFramesInListOrder)
     EXPECT_EQ(prompter.log[0].filters[0].label, "Icon (*.ico)");
     EXPECT_EQ(prompter.log[0].filters[0].patterns, Lines { "*.ico" });
 
-    EXPECT_TRUE(changes.saved());
-    EXPECT_EQ(changes.savedFileName, "app.ico"); // the status bar shows the name without its folder
-    EXPECT_TRUE(doc().savedFlag);
-    EXPECT_EQ(editor.savePath(), path);
+    EXPECT_TRUE(editor.isSaved());
+    EXPECT_EQ(editor.currentFile(), path);
     EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 32, 32 }, { 48, 48 } }));
-    EXPECT_EQ(readFile(path), expectedIcon(doc().frames));
+    EXPECT_EQ(readFile(path), expectedIcon(doc().frames()));
 }
 
 TEST_F(Save, ATypedNameWithoutExtensionIsUsedAsTyped)
 {
     loadPatternFrames({ { 16, 16 } });
     prompter.filesToSave.push_back(dir.file("noext"));
-    EXPECT_EQ(editor.saveIcon(true).savedFileName, "noext");
+    EXPECT_TRUE(editor.saveIcon(true));
+    EXPECT_EQ(editor.currentFile(), dir.file("noext"));
     EXPECT_FALSE(readFile(dir.file("noext")).empty());
 }
 
@@ -83,47 +82,45 @@ TEST_F(Save, SaveWithAPathReplacesTheFileWithoutAsking)
 {
     const std::string path = saveOneFrame();
     loadPatternFrames({ { 24, 24 } });
-    ASSERT_FALSE(doc().savedFlag);
+    ASSERT_FALSE(editor.isSaved());
 
-    EXPECT_TRUE(editor.saveIcon(false).saved());
+    EXPECT_TRUE(editor.saveIcon(false));
     EXPECT_EQ(prompter.log.size(), 0u);
-    EXPECT_EQ(readFile(path), expectedIcon(doc().frames));
+    EXPECT_EQ(readFile(path), expectedIcon(doc().frames()));
 }
 
 TEST_F(Save, SaveAsCancelledChangesNothingAndShowsNothing)
 {
     const std::string path = saveOneFrame();
     const Bytes before = readFile(path);
-    (void)editor.deleteSelected();
+    editor.deleteSelected();
     loadPatternFrames({ { 24, 24 } });
 
     prompter.filesToSave.push_back(std::nullopt);
-    const Changes changes = editor.saveIcon(true);
-    EXPECT_FALSE(changes.saved());
+    EXPECT_FALSE(editor.saveIcon(true));
     EXPECT_EQ(prompter.transcript(), Lines { "save: Save Icon..." });
-    EXPECT_EQ(editor.savePath(), path);
-    EXPECT_FALSE(doc().savedFlag);
+    EXPECT_EQ(editor.currentFile(), path);
+    EXPECT_FALSE(editor.isSaved());
     EXPECT_EQ(readFile(path), before);
 
     // The path survived, so Save writes there without asking.
     prompter.log.clear();
-    EXPECT_TRUE(editor.saveIcon(false).saved());
+    EXPECT_TRUE(editor.saveIcon(false));
     EXPECT_TRUE(prompter.log.empty());
 }
 
-TEST_F(Save, AFailedWriteForgetsThePathAndTellsTheUser)
+TEST_F(Save, AFailedWriteKeepsNoPathAndTellsTheUser)
 {
     loadPatternFrames({ { 16, 16 } });
     prompter.filesToSave.push_back(dir.file("missing/app.ico"));
-    const Changes changes = editor.saveIcon(false);
-    EXPECT_FALSE(changes.saved());
+    EXPECT_FALSE(editor.saveIcon(false));
     EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", "error: Failed To save file." }));
-    EXPECT_TRUE(editor.savePath().empty());
-    EXPECT_FALSE(doc().savedFlag);
+    EXPECT_TRUE(editor.currentFile().empty());
+    EXPECT_FALSE(editor.isSaved());
 
     // So the next Save asks again.
     prompter.filesToSave.push_back(std::nullopt);
-    (void)editor.saveIcon(false);
+    editor.saveIcon(false);
     EXPECT_EQ(prompter.log.back().kind, support::Prompt::Kind::SaveDialog);
 }
 
@@ -131,35 +128,36 @@ TEST_F(Save, AnEmptyListFailsAndLeavesAnExistingFileAlone)
 {
     const std::string path = saveOneFrame();
     const Bytes before = readFile(path);
-    (void)editor.deleteSelected();
+    editor.deleteSelected();
 
-    EXPECT_FALSE(editor.saveIcon(false).saved());
+    EXPECT_FALSE(editor.saveIcon(false));
     EXPECT_EQ(prompter.transcript(), Lines { "error: Failed To save file." });
-    EXPECT_TRUE(editor.savePath().empty());
+    EXPECT_EQ(editor.currentFile(), path);
     EXPECT_EQ(readFile(path), before);
 }
 
 TEST_F(Save, AnEmptyListAsksForAPathThenFailsWithoutCreatingAFile)
 {
     prompter.filesToSave.push_back(dir.file("empty.ico"));
-    EXPECT_FALSE(editor.saveIcon(false).saved());
+    EXPECT_FALSE(editor.saveIcon(false));
     EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", "error: Failed To save file." }));
     EXPECT_FALSE(std::filesystem::exists(dir.file("empty.ico")));
 }
 
-TEST_F(Save, AfterNewAndOpenSaveWritesTheNewFramesToTheSameFile)
+// The file belongs to the frames saved in it: after New or an Open of pictures, Save asks for a name.
+TEST_F(Save, AfterNewOrOpenThereIsNoCurrentFile)
 {
-    const std::string path = saveOneFrame();
-    prompter.answers = { Answer::No }; // "Save changes?"
-    (void)editor.newDocument();
+    saveOneFrame();
+    editor.newDocument(); // saved: no question
+    EXPECT_TRUE(editor.currentFile().empty());
+    saveOneFrame();
     prompter.filesToOpen.push_back({ files.add("other.png", support::patternImage(40, 20)) });
-    (void)editor.importImages(false);
+    editor.importImages(false);
+    EXPECT_TRUE(editor.currentFile().empty());
     prompter.log.clear();
-
-    EXPECT_EQ(editor.saveIcon(false).savedFileName, "app.ico");
-    EXPECT_TRUE(prompter.log.empty());
-    EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 40, 20 } }));
-    EXPECT_EQ(readFile(path), expectedIcon(doc().frames));
+    prompter.filesToSave.push_back(std::nullopt);
+    EXPECT_FALSE(editor.saveIcon(false));
+    EXPECT_EQ(prompter.transcript(), Lines { "save: Save Icon..." });
 }
 
 } // namespace

@@ -34,17 +34,16 @@ protected:
     // A saved document of square frames made by hand, the one of side source selected and holding ramps.
     void setUp(const std::vector<int>& sides, int source)
     {
-        frames::Document document;
+        frames::FrameList list;
+        std::optional<int> selected;
         for (const int side : sides) {
             imaging::Image picture = side == source ? ramps(side, side) : imaging::Image(side, side);
-            document.frames.push_back(
-                frames::Frame::fromImage(std::move(picture), "made-" + std::to_string(side)));
+            if (side == source)
+                selected = static_cast<int>(list.size());
+            list.emplace_back(std::move(picture), "made-" + std::to_string(side));
         }
-        for (std::size_t i = 0; i < sides.size(); ++i) {
-            if (sides[i] == source)
-                document.selectedFrame = static_cast<int>(i);
-        }
-        editor.resetDocument(std::move(document));
+        editor.resetDocument(frames::Document(std::move(list), selected));
+        notices.clear();
     }
 
     const ScaleOffer& offer() const { return *prompter.log.at(0).scaleOffer; }
@@ -53,13 +52,12 @@ protected:
 TEST_F(Scale, WithNoFrameSelectedTellsTheUserAndOpensNoDialog)
 {
     loadFrames({ { 32, 32 } });
-    frames::Document none = doc();
-    none.selectedFrame.reset();
-    editor.resetDocument(std::move(none));
+    editor.resetDocument(frames::Document(doc().frames()));
+    notices.clear();
 
-    const Changes changes = editor.scaleSelected(std::nullopt);
+    EXPECT_EQ(editor.scaleSelected(std::nullopt), std::nullopt);
     EXPECT_EQ(prompter.transcript(), (Lines { "info: Select a frame to scale." }));
-    EXPECT_FALSE(changes.repaint || changes.framesRefresh || changes.scaleChoice);
+    EXPECT_TRUE(notices.empty());
 }
 
 struct OfferCase {
@@ -82,7 +80,7 @@ TEST_P(ScaleDefaults, FirstTimeSizesNotLargerThanTheSourceOtherwiseTheRemembered
     const OfferCase c = GetParam();
     loadFrames({ { c.sourceWidth, c.sourceHeight } });
     prompter.scaleChoices.push_back(std::nullopt);
-    (void)editor.scaleSelected(c.remembered);
+    editor.scaleSelected(c.remembered);
     ASSERT_EQ(prompter.transcript(), (Lines { "scale: Scale" }));
     EXPECT_EQ(offer().preset.sizes, c.ticked);
     EXPECT_EQ(offer().preset, c.remembered.value_or(ScaleChoice { c.ticked, std::nullopt, false }));
@@ -103,7 +101,7 @@ TEST_F(Scale, OfferMarksSizesInTheListAsExistingAndLargerThanTheSourceAsEnlarged
 {
     setUp({ 16, 20, 40 }, 40);
     prompter.scaleChoices.push_back(std::nullopt);
-    (void)editor.scaleSelected(std::nullopt);
+    editor.scaleSelected(std::nullopt);
     EXPECT_EQ(offer().source, (imaging::PixelSize { 40, 40 }));
     for (const int side : { 16, 20, 40 })
         EXPECT_TRUE(offer().isExisting({ side, side })) << side;
@@ -136,24 +134,23 @@ TEST_P(ScaleReplace, AddsNewSizesAndReplacesExistingOnlyWhenTicked)
     setUp({ 16, 32, 32, 64 }, 64);
     const ScaleChoice choice { { 16, 24, 32, 64, 128 }, imaging::PixelSize { 24, 12 }, c.replaceExisting };
     prompter.scaleChoices.push_back(choice);
-    const Changes changes = editor.scaleSelected(std::nullopt);
+    EXPECT_EQ(editor.scaleSelected(std::nullopt), choice);
 
     EXPECT_EQ(frameSizes(doc()), c.sizes);
     EXPECT_EQ(framePaths(doc()), c.paths);
-    EXPECT_EQ(doc().selectedFrame, c.selected);
-    EXPECT_TRUE(doc().selected()->picture == ramps(64, 64));
-    EXPECT_FALSE(doc().savedFlag);
-    EXPECT_TRUE(changes.framesRefresh);
-    EXPECT_TRUE(changes.repaint);
-    EXPECT_FALSE(changes.importRefresh); // the zoom stays
-    EXPECT_EQ(changes.scaleChoice, choice);
+    EXPECT_EQ(doc().selectedIndex(), c.selected);
+    EXPECT_TRUE(doc().selected()->picture() == ramps(64, 64));
+    EXPECT_FALSE(editor.isSaved());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].framesResized);
+    EXPECT_FALSE(notices[0].loaded); // the zoom stays
     // The made frames hold the source fitted into their sizes, scaled as one set.
     std::vector<imaging::PixelSize> made;
     std::vector<const imaging::Image*> pictures;
-    for (const frames::Frame& frame : doc().frames) {
-        if (frame.sourcePath == "made-64" && frame.width != 64) {
-            made.push_back({ frame.width, frame.height });
-            pictures.push_back(&frame.picture);
+    for (const frames::Frame& frame : doc().frames()) {
+        if (frame.sourcePath() == "made-64" && frame.width() != 64) {
+            made.push_back({ frame.width(), frame.height() });
+            pictures.push_back(&frame.picture());
         }
     }
     const std::vector<imaging::Image> expected = imaging::scaleToSizes(ramps(64, 64), made);
@@ -175,27 +172,27 @@ TEST_F(Scale, TheSourceStaysSelectedAheadOfNewFramesOfItsArea)
 {
     setUp({ 16, 32 }, 32);
     prompter.scaleChoices.push_back(ScaleChoice { {}, imaging::PixelSize { 64, 16 }, false });
-    (void)editor.scaleSelected(std::nullopt);
+    editor.scaleSelected(std::nullopt);
     EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 32, 32 }, { 64, 16 } }));
-    EXPECT_EQ(doc().selectedFrame, 1);
+    EXPECT_EQ(doc().selectedIndex(), 1);
 }
 
 TEST_F(Scale, CancelOrNothingNewChangesNothing)
 {
     setUp({ 16, 32 }, 32);
     prompter.scaleChoices.push_back(std::nullopt);
-    Changes changes = editor.scaleSelected(std::nullopt);
-    EXPECT_FALSE(changes.repaint || changes.framesRefresh || changes.scaleChoice);
+    EXPECT_EQ(editor.scaleSelected(std::nullopt), std::nullopt);
 
-    // Every ticked size exists and Replace is not ticked: the choice is still remembered.
+    // Every ticked size exists and Replace is not ticked: the user is told, the choice still remembered.
     prompter.scaleChoices.push_back(ScaleChoice { { 16, 32 }, std::nullopt, false });
-    changes = editor.scaleSelected(std::nullopt);
-    EXPECT_FALSE(changes.repaint || changes.framesRefresh);
-    EXPECT_TRUE(changes.scaleChoice);
+    EXPECT_TRUE(editor.scaleSelected(std::nullopt));
+    EXPECT_EQ(prompter.transcript(),
+        (Lines { "scale: Scale", "scale: Scale", "info: All chosen sizes already exist." }));
+    EXPECT_TRUE(notices.empty());
 
     EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 32, 32 } }));
-    EXPECT_EQ(doc().selectedFrame, 1);
-    EXPECT_TRUE(doc().savedFlag);
+    EXPECT_EQ(doc().selectedIndex(), 1);
+    EXPECT_TRUE(editor.isSaved());
     EXPECT_TRUE(prompter.drained());
 }
 
@@ -221,14 +218,14 @@ TEST_P(ImportScaleDown, AsksWithAWarningAndGoesOnWithTheNextFile)
     const std::string after = files.image("after.png", 4, 4);
     prompter.filesToOpen.push_back({ big, after });
     prompter.answers.push_back(c.answer);
-    (void)editor.importImages(true);
+    editor.importImages(true);
 
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Open Images...",
             "ask warning: Image size larger than 512x512. Scale it down to fit? (big.png)" }));
     EXPECT_EQ(frameSizes(doc()), c.sizes);
     if (c.answer == Answer::Yes) {
-        EXPECT_TRUE(doc().frames.back().picture == imaging::scaleToFit(ramps(1024, 600), 512, 512));
+        EXPECT_TRUE(doc().frames().back().picture() == imaging::scaleToFit(ramps(1024, 600), 512, 512));
     }
 }
 
@@ -245,7 +242,7 @@ TEST_F(ImportScaling, AScaledDownPictureOfASizeInTheListAsksAboutTheDuplicateToo
     const std::string big = files.image("big.png", 600, 600);
     prompter.filesToOpen.push_back({ big });
     prompter.answers = { Answer::Yes, Answer::No };
-    (void)editor.importImages(true);
+    editor.importImages(true);
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Open Images...",
             "ask warning: Image size larger than 512x512. Scale it down to fit? (big.png)",

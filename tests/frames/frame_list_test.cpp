@@ -1,4 +1,4 @@
-// The document rules: area order, delete's selection, clear.
+// The document rules: a frame's size is its picture's, area order, delete's selection, clear.
 #include "frames/frame.h"
 #include "support/param_name.h"
 
@@ -14,14 +14,14 @@ namespace {
 
 Frame frameOf(int w, int h, std::string name = {})
 {
-    return Frame::fromImage(imaging::Image(w, h), std::move(name));
+    return Frame(imaging::Image(w, h), std::move(name));
 }
 
 std::vector<std::pair<int, int>> sizes(const FrameList& frames)
 {
     std::vector<std::pair<int, int>> out;
     for (const Frame& f : frames)
-        out.emplace_back(f.width, f.height);
+        out.emplace_back(f.width(), f.height());
     return out;
 }
 
@@ -50,17 +50,16 @@ class DeleteFrame : public ::testing::TestWithParam<DeleteCase> { };
 TEST_P(DeleteFrame, SelectsThePreviousFrameOrNone)
 {
     const DeleteCase c = GetParam();
-    Document doc;
+    FrameList list;
     for (int i = 0; i < c.count; ++i)
-        doc.frames.push_back(frameOf(i + 1, 1));
-    doc.selectedFrame = c.selected;
-    EXPECT_EQ(deleteFrame(doc, c.selected.value_or(-1)), c.removed);
-    EXPECT_EQ(doc.selectedFrame, c.selectedAfter);
-    EXPECT_EQ(static_cast<int>(doc.frames.size()), c.removed ? c.count - 1 : c.count);
-    EXPECT_EQ(doc.savedFlag, !c.removed);
+        list.push_back(frameOf(i + 1, 1));
+    Document doc(std::move(list), c.selected);
+    EXPECT_EQ(doc.remove(c.selected.value_or(-1)), c.removed);
+    EXPECT_EQ(doc.selectedIndex(), c.selectedAfter);
+    EXPECT_EQ(doc.count(), c.removed ? c.count - 1 : c.count);
     // The rest keeps its order.
-    for (std::size_t i = 1; i < doc.frames.size(); ++i)
-        EXPECT_LT(doc.frames[i - 1].area, doc.frames[i].area);
+    for (int i = 1; i < doc.count(); ++i)
+        EXPECT_LT(doc.at(i - 1).area(), doc.at(i).area());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DeleteFrame,
@@ -68,42 +67,72 @@ INSTANTIATE_TEST_SUITE_P(Table, DeleteFrame,
         DeleteCase { "FirstOfSeveralLeavesNoneSelected", 4, 0, std::nullopt, true },
         DeleteCase { "OnlyFrameLeavesAnEmptyList", 1, 0, std::nullopt, true },
         DeleteCase { "NothingSelectedChangesNothing", 4, std::nullopt, std::nullopt, false },
-        DeleteCase { "OutsideTheListChangesNothing", 3, 3, 3, false },
-        DeleteCase { "EmptyListChangesNothing", 0, 0, 0, false }),
+        DeleteCase { "OutsideTheListChangesNothing", 3, 3, std::nullopt, false },
+        DeleteCase { "EmptyListChangesNothing", 0, 0, std::nullopt, false }),
     support::byName);
 
-TEST(ClearFrames, EmptiesAndMarksSaved)
+TEST(ClearFrames, EmptiesAndSelectsNothing)
 {
-    Document doc;
-    doc.frames.push_back(frameOf(8, 8));
-    doc.selectedFrame = 0;
-    doc.savedFlag = false;
-    clearFrames(doc);
-    EXPECT_TRUE(doc.frames.empty());
-    EXPECT_TRUE(doc.savedFlag);
-    EXPECT_EQ(doc.selectedFrame, std::nullopt);
+    Document doc({ frameOf(8, 8) }, 0);
+    doc.clear();
+    EXPECT_TRUE(doc.empty());
+    EXPECT_EQ(doc.selectedIndex(), std::nullopt);
     EXPECT_EQ(doc.selected(), nullptr);
 }
 
-TEST(FinishImport, SortsMarksUnsavedAndSelectsTheFirst)
+TEST(FinishImport, SortsAndSelectsTheFirst)
 {
-    Document doc;
-    doc.frames.push_back(frameOf(30, 30));
-    doc.frames.push_back(frameOf(60, 10));
-    doc.selectedFrame = 1;
-    ASSERT_TRUE(finishImport(doc));
+    Document doc({ frameOf(30, 30), frameOf(60, 10) }, 1);
+    ASSERT_TRUE(doc.finishImport());
     const std::vector<std::pair<int, int>> expected { { 60, 10 }, { 30, 30 } };
-    EXPECT_EQ(sizes(doc.frames), expected);
-    EXPECT_FALSE(doc.savedFlag);
-    EXPECT_EQ(doc.selectedFrame, 0);
+    EXPECT_EQ(sizes(doc.frames()), expected);
+    EXPECT_EQ(doc.selectedIndex(), 0);
 }
 
 TEST(FinishImport, LeavesAnEmptyDocumentAlone)
 {
     Document doc;
-    EXPECT_FALSE(finishImport(doc));
-    EXPECT_TRUE(doc.savedFlag);
-    EXPECT_EQ(doc.selectedFrame, std::nullopt);
+    EXPECT_FALSE(doc.finishImport());
+    EXPECT_EQ(doc.selectedIndex(), std::nullopt);
+}
+
+// A frame without pixels would be laid out at a size it does not have and dropped by Save.
+TEST(Document, NeverHoldsAFrameWithoutPixels)
+{
+    Document doc({ frameOf(8, 8), Frame(imaging::Image(), "empty.png"), frameOf(9, 9) }, 2);
+    EXPECT_EQ(sizes(doc.frames()), (std::vector<std::pair<int, int>> { { 8, 8 }, { 9, 9 } }));
+    EXPECT_EQ(doc.selectedIndex(), std::nullopt); // 2 is no position any more
+    EXPECT_FALSE(doc.append(Frame(imaging::Image(), "empty.png")));
+    EXPECT_FALSE(doc.replacePicture(0, imaging::Image()));
+    EXPECT_FALSE(doc.replacePicture(2, imaging::Image(4, 4)));
+    EXPECT_EQ(doc.count(), 2);
+    EXPECT_EQ(doc.at(0).width(), 8);
+}
+
+TEST(Document, AFrameTakesItsSizeFromItsNewPicture)
+{
+    Document doc({ frameOf(8, 8, "a.png") }, 0);
+    ASSERT_TRUE(doc.replacePicture(0, imaging::Image(5, 3)));
+    EXPECT_EQ(doc.at(0).width(), 5);
+    EXPECT_EQ(doc.at(0).height(), 3);
+    EXPECT_EQ(doc.at(0).area(), 15);
+    EXPECT_EQ(doc.at(0).sourcePath(), "a.png");
+}
+
+TEST(Document, CopiesSharePicturesAndAnEditLeavesTheOtherCopyAlone)
+{
+    const Document original({ frameOf(8, 8), frameOf(9, 9) }, 0);
+    Document copy = original;
+    EXPECT_EQ(&copy.at(1).picture(), &original.at(1).picture());
+    EXPECT_EQ(copy, original);
+    imaging::Image changed = copy.at(0).picture();
+    changed.pixels()[0] = 1;
+    ASSERT_TRUE(copy.replacePicture(0, std::move(changed)));
+    EXPECT_EQ(original.at(0).picture().pixels()[0], 0);
+    EXPECT_NE(copy, original);
+    // Equal pixels from another picture are the same document.
+    ASSERT_TRUE(copy.replacePicture(0, imaging::Image(8, 8)));
+    EXPECT_EQ(copy, original);
 }
 
 TEST(LargestFrame, IsTheLargestAreaNotTheWidestAndTheLastOfEquals)
@@ -114,19 +143,17 @@ TEST(LargestFrame, IsTheLargestAreaNotTheWidestAndTheLastOfEquals)
     frames.push_back(frameOf(30, 30, "first"));
     frames.push_back(frameOf(90, 10, "last"));
     ASSERT_NE(largestFrame(frames), nullptr);
-    EXPECT_EQ(largestFrame(frames)->sourcePath, "last");
+    EXPECT_EQ(largestFrame(frames)->sourcePath(), "last");
 }
 
 TEST(SelectFrame, TakesOnlyPositionsInTheList)
 {
-    Document doc;
-    doc.frames.push_back(frameOf(8, 8));
-    doc.frames.push_back(frameOf(9, 9));
-    EXPECT_TRUE(selectFrame(doc, 1));
-    EXPECT_EQ(doc.selectedFrame, 1);
-    EXPECT_FALSE(selectFrame(doc, 2));
-    EXPECT_FALSE(selectFrame(doc, -1));
-    EXPECT_EQ(doc.selectedFrame, 1);
+    Document doc({ frameOf(8, 8), frameOf(9, 9) });
+    EXPECT_TRUE(doc.select(1));
+    EXPECT_EQ(doc.selectedIndex(), 1);
+    EXPECT_FALSE(doc.select(2));
+    EXPECT_FALSE(doc.select(-1));
+    EXPECT_EQ(doc.selectedIndex(), 1);
 }
 
 } // namespace

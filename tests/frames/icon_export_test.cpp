@@ -1,5 +1,6 @@
 // Writing the frames as one icon: what the program and tessarine-cli both report when it cannot be done.
 #include "frames/icon_export.h"
+#include "frames/size_rules.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 TEST(WriteFramesAsIcon, MoreFramesThanTheFormatHoldsAreRefusedBeforeAnythingIsWritten)
 {
     support::ScratchFolder folder;
-    FrameList frames(ico::kMaxIconImages + 1, Frame::fromImage(imaging::Image(1, 1), "dot.png"));
+    FrameList frames(kMaxFrames + 1, Frame(imaging::Image(1, 1), "dot.png"));
     const ico::WriteResult written = writeFramesAsIcon(frames, folder / "many.ico");
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error(), ico::WriteError::TooManyImages);

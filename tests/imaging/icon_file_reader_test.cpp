@@ -180,7 +180,7 @@ TEST(IconFileReader, AnEntryTooLargeForTheLimitsIsRefusedWithoutDecoding)
     const IconFileEntry entries[] = { entryOf(makeBitmap(600, 2, 1, 1)) };
     const auto file = testing::encodeIconFile(entries);
 
-    EXPECT_EQ(decodeImageBytes(file).error(), DecodeError::TooLarge);
+    EXPECT_EQ(decodeImageBytes(file, { 599, 599 }).error(), DecodeError::TooLarge);
     EXPECT_TRUE(decodeImageBytes(file, { 600, 600 }).ok());
 }
 

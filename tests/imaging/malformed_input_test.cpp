@@ -400,7 +400,7 @@ TEST_P(BadSizes, AreRefusedFromTheHeaderWithoutAllocatingForThePixels)
     const auto file = GetParam().make();
     testing::resetLargestAllocation();
 
-    const auto result = decodeImageBytes(file);
+    const auto result = decodeImageBytes(file, { 512, 512 }); // the caller's limits, as the program's
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), GetParam().error) << describe(result.error()) << ": " << result.detail();

@@ -21,7 +21,7 @@
 #define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 5000)
 #define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                 \
     do {                                                                                                     \
-        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, timeout));                 \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, timeout);                              \
         EXPECT_EQ(actual, expected);                                                                         \
     } while (false)
 #define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)

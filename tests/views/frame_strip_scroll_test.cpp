@@ -86,10 +86,11 @@ class FrameStripScrollTest : public ::testing::Test {
 protected:
     void show(std::initializer_list<int> sides, QSize size)
     {
+        frames::FrameList list;
         for (const int side : sides)
-            doc.frames.push_back(makeFrame(side, side, [side](int, int) { return QColor(side, 0, 0); }));
-        doc.selectedFrame = 0;
-        QObject::connect(&strip, &FrameStrip::rowChosen, [this](int row) { frames::selectFrame(doc, row); });
+            list.push_back(makeFrame(side, side, [side](int, int) { return QColor(side, 0, 0); }));
+        doc = frames::Document(std::move(list), 0);
+        QObject::connect(&strip, &FrameStrip::rowChosen, [this](int row) { doc.select(row); });
         strip.resize(size);
         strip.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
@@ -144,10 +145,10 @@ TEST_F(FrameStripScrollTest, TheWheelScrollsRowsBelowTheEdgeIntoViewWhereTheyCan
     EXPECT_EQ(clicked[0][0].toInt(), 2);
 
     // The program's choice of row scrolls it into view; rows that fit again take the bar away.
-    frames::selectFrame(doc, 0);
+    doc.select(0);
     strip.showSelection();
     EXPECT_EQ(bar()->value(), 0);
-    doc.frames.resize(1);
+    doc = frames::Document({ doc.at(0) });
     strip.refresh();
     QTRY_VERIFY(!bar()->isVisible());
 }

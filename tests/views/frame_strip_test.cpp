@@ -228,15 +228,14 @@ class FrameStripTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        doc.frames = threeFrames();
-        doc.selectedFrame = 0;
+        doc = frames::Document(threeFrames(), 0);
         // The editor's part: a click is a request, and here it is granted.
-        QObject::connect(&strip, &FrameStrip::rowChosen, [this](int row) { frames::selectFrame(doc, row); });
+        QObject::connect(&strip, &FrameStrip::rowChosen, [this](int row) { doc.select(row); });
         strip.resize(kStrip);
         strip.viewport()->installEventFilter(&paints);
         strip.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
-        plain = renderStrip(stripState(&doc.frames, std::nullopt));
+        plain = renderStrip(stripState(&doc.frames(), std::nullopt));
     }
 
     void move(QPoint at)
@@ -261,7 +260,7 @@ TEST_F(FrameStripTest, LeftClickSelectsTheRowAndShowsItOnRelease)
 {
     QSignalSpy clicked(&strip, &FrameStrip::rowChosen);
     QTest::mousePress(strip.viewport(), Qt::LeftButton, {}, QPoint(75, 60));
-    EXPECT_EQ(doc.selectedFrame, 1);
+    EXPECT_EQ(doc.selectedIndex(), 1);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked[0][0].toInt(), 1);
     EXPECT_EQ(shownLook(0), Look3::Selected); // the click's own repaint still shows the old selection
@@ -271,7 +270,7 @@ TEST_F(FrameStripTest, LeftClickSelectsTheRowAndShowsItOnRelease)
     EXPECT_EQ(shownLook(1), Look3::Selected);
 
     QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, QPoint(75, 60)); // the selected row again
-    EXPECT_EQ(doc.selectedFrame, 1);
+    EXPECT_EQ(doc.selectedIndex(), 1);
     EXPECT_EQ(shownLook(1), Look3::Selected);
 }
 
@@ -283,10 +282,10 @@ TEST_F(FrameStripTest, ClicksOutsideTheHitZonesAndDoubleClicksSelectNothing)
         QTest::mouseClick(strip.viewport(), Qt::RightButton, {}, at);
     }
     QTest::mouseDClick(strip.viewport(), Qt::LeftButton, {}, QPoint(75, 94));
-    EXPECT_EQ(doc.selectedFrame, 0);
+    EXPECT_EQ(doc.selectedIndex(), 0);
     EXPECT_EQ(clicked.count(), 0);
 
-    doc.frames.clear();
+    doc.clear();
     strip.refresh();
     QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, QPoint(75, 18));
     EXPECT_EQ(clicked.count(), 0);
@@ -300,7 +299,7 @@ TEST_F(FrameStripTest, RightClickSelectsThenOpensTheMenuAtThePointer)
     std::optional<int> selectedWhileOpen;
     QPoint menuAt;
     QTimer::singleShot(0, &menu, [&] {
-        selectedWhileOpen = doc.selectedFrame;
+        selectedWhileOpen = doc.selectedIndex();
         menuAt = menu.isVisible() ? menu.pos() : QPoint(-1, -1);
         menu.close();
     });
@@ -308,7 +307,7 @@ TEST_F(FrameStripTest, RightClickSelectsThenOpensTheMenuAtThePointer)
     QTest::mouseClick(strip.viewport(), Qt::RightButton, {}, at);
     EXPECT_EQ(selectedWhileOpen, 2);
     EXPECT_EQ(menuAt, strip.mapToGlobal(at) - QPoint(1, 1));
-    EXPECT_EQ(doc.selectedFrame, 2);
+    EXPECT_EQ(doc.selectedIndex(), 2);
     EXPECT_EQ(shownLook(0), Look3::Plain); // once the menu has closed, the strip shows the document as it is
     EXPECT_EQ(shownLook(2), Look3::Selected);
 }

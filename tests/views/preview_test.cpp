@@ -254,11 +254,11 @@ TEST(PreviewPaint, MatchesPaintingEachStepWithTheWholePicture)
         const int alphas[] = { 0, 255, 128, 1, 200 };
         return QColor(channel(), channel(), channel(), alphas[random() % 5]);
     });
-    const QImage picture = wrapPicture(frame.picture);
+    const QImage picture = wrapPicture(frame.picture());
     const QFontMetrics metrics(testLook().labelFont);
     for (const float zoom : { 0.0f, 100.0f, 400.0f, 900.0f }) {
         const QSize canvas(301, 203);
-        const PreviewGeometry g = previewGeometry(canvas, frame.width, frame.height, zoom);
+        const PreviewGeometry g = previewGeometry(canvas, frame.width(), frame.height(), zoom);
         const QImage composed = renderPreview(&frame, zoom, canvas);
         const QImage stepwise = render(canvas, [&](QPainter& p) {
             for (int y = 0; y < canvas.height(); ++y)
@@ -287,8 +287,7 @@ class PreviewCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        doc.frames.push_back(transparentFrame(16, 16));
-        doc.selectedFrame = 0;
+        doc = frames::Document({ transparentFrame(16, 16) }, 0);
         canvas.resize(kCanvas);
         canvas.viewport()->installEventFilter(&paints);
         canvas.show();

@@ -43,7 +43,7 @@ inline frames::Frame makeFrame(int width, int height, const std::function<QColor
             row[4 * x + 3] = static_cast<std::uint8_t>(c.alpha());
         }
     }
-    return frames::Frame::fromImage(std::move(image), "");
+    return frames::Frame(std::move(image), "");
 }
 
 inline frames::Frame transparentFrame(int width, int height)

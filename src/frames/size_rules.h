@@ -1,0 +1,33 @@
+// The size rules of an icon, said once for the program and tessarine-cli.
+#pragma once
+
+#include "ico/icon_file_writer.h"
+#include "imaging/decode_result.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tessarine::frames {
+
+// No frame is wider or taller than this.
+inline constexpr int kMaxFrameSide = 512;
+inline constexpr imaging::Limits kFrameLimits { kMaxFrameSide, kMaxFrameSide };
+
+// Pictures up to this side may be scaled down into frames.
+inline constexpr int kMaxScaleSourceSide = 4096;
+inline constexpr imaging::Limits kScaleSourceLimits { kMaxScaleSourceSide, kMaxScaleSourceSide };
+
+// The pixels one job may hold as frames at once (64 MiB of BGRA): the program's document, or everything
+// one tessarine-cli run composes. Saving holds about three more copies of them for a moment.
+inline constexpr std::int64_t kJobPixels = std::int64_t { 1 } << 24;
+
+// The most frames one icon holds: its directory counts them in 16 bits.
+inline constexpr std::size_t kMaxFrames = ico::kMaxIconImages;
+
+// A frame side the program and tessarine-cli --sizes accept: 1 to kMaxFrameSide.
+constexpr bool isValidFrameSide(long long side)
+{
+    return side >= 1 && side <= kMaxFrameSide;
+}
+
+} // namespace tessarine::frames
