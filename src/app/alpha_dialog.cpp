@@ -210,8 +210,13 @@ std::optional<editor::AlphaChoice> AlphaFromColorDialog::run()
     changed();
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    // The canvas's clicks pick the colour now; no painting tool may take them too.
+    if (m_canvas)
+        m_canvas->setToolsPaused(true);
     show();
     loop.exec();
+    if (m_canvas)
+        m_canvas->setToolsPaused(false);
     if (result() != QDialog::Accepted)
         return std::nullopt;
     return choice();

@@ -6,6 +6,7 @@
 #include "app/hyper_link.h"
 #include "app/images.h"
 #include "app/launcher.h"
+#include "app/paint_controls.h"
 #include "app/scale_dialog.h"
 #include "app/toolbar_slot.h"
 #include "app/windows_preview.h"
@@ -13,6 +14,7 @@
 #include "views/frame_strip.h"
 #include "views/frame_strip_paint.h"
 #include "views/look.h"
+#include "views/paint_tools.h"
 #include "views/pane_splitter.h"
 #include "views/preview_canvas.h"
 #include "views/zoom.h"
@@ -98,8 +100,10 @@ const ToolSpec kToolbar[] = {
 };
 
 constexpr QSize kToolbarHostSize { 570, 30 };
-constexpr QPoint kSplitterPos { 5, 30 };
-constexpr int kStatusWidths[] = { 100, 80, 80 };
+constexpr QPoint kToolRowPos { 0, 30 }; // the painting tools' row, under the toolbar
+constexpr QPoint kSplitterPos { 5, 60 };
+constexpr int kRowsHeight = 115; // menu bar, both tool bar rows and status bar, as fitPanes counts them
+constexpr int kStatusWidths[] = { 100, 80, 80, 150 };
 
 // A tooltip with the keys that do the same, as "Open (Ctrl+O)".
 QString withShortcut(const QString& tip, const QKeySequence& keys)
@@ -204,6 +208,7 @@ MainWindow::MainWindow(
     m_splitter = new views::PaneSplitter(m_preview, m_strip, client);
     m_splitter->setObjectName(QStringLiteral("PaneSplitter"));
     m_splitter->move(kSplitterPos);
+    buildPaintTools(client);
     setTabOrder(m_preview, m_strip); // Tab goes from the preview on to the strip
 
     connect(m_strip, &views::FrameStrip::rowChosen, this, [this](int row) {
@@ -438,6 +443,22 @@ void MainWindow::buildToolbar(QWidget* client)
     }
 }
 
+void MainWindow::buildPaintTools(QWidget* client)
+{
+    m_tools = new views::PaintTools(m_settings, this);
+    m_paint = new PaintControls(m_editor, *m_tools, this);
+    // Before Help, which stays last.
+    auto* menu = new QMenu(QStringLiteral("T&ools"), this);
+    menu->setObjectName(QStringLiteral("ToolsMenu"));
+    m_paint->fillMenu(menu);
+    menuBar()->insertMenu(menuBar()->actions().constLast(), menu);
+    auto* host = new QWidget(client);
+    host->setObjectName(QStringLiteral("ToolRowHost"));
+    host->setGeometry(QRect(kToolRowPos, kToolbarHostSize));
+    m_paint->buildRow(host);
+    m_paint->attach(m_preview, m_statusFields[static_cast<std::size_t>(StatusText::Pixel)]);
+}
+
 void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
@@ -458,10 +479,10 @@ void MainWindow::setStatusText(StatusText field, const QString& text)
 
 void MainWindow::fitPanes()
 {
-    // The window's height counts from the top of its menu bar, which the 85 pixels allow for.
+    // The window's height counts from the top of its menu bar, which kRowsHeight allows for.
     const int w = width();
     const int h = height();
-    m_splitter->resize(std::max(w - 10, 0), std::max(h - 85, 0));
+    m_splitter->resize(std::max(w - 10, 0), std::max(h - kRowsHeight, 0));
     applyStripWidth();
 }
 
@@ -515,6 +536,13 @@ void MainWindow::showZoom()
 
 void MainWindow::documentChanged(const editor::DocumentChange& change)
 {
+    if (change.strokePixels) {
+        // Each mouse sample of a stroke: only the pixels' views follow, the rest when the stroke ends.
+        m_preview->viewport()->update();
+        if (const std::optional<int> row = m_editor.document().selectedIndex())
+            m_strip->pictureRepainted(*row);
+        return;
+    }
     if (change.framesResized) {
         m_stripWidth = views::stripWidthFor(m_editor.document().frames());
         applyStripWidth();

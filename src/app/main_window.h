@@ -24,6 +24,7 @@ struct DocumentChange;
 
 namespace tessarine::views {
 struct Look;
+class PaintTools;
 class FrameStrip;
 class PaneSplitter;
 class PreviewCanvas;
@@ -34,6 +35,7 @@ namespace tessarine::app {
 class AboutWindow;
 class HyperLink;
 class Launcher;
+class PaintControls;
 class WindowsPreview;
 
 class MainWindow : public QMainWindow {
@@ -55,6 +57,9 @@ public:
     QAction* undoAction() const { return m_undoAction; }
     QAction* redoAction() const { return m_redoAction; }
     views::PreviewCanvas* previewCanvas() const { return m_preview; }
+    // The painting tools and their menu, tool bar row and preview wiring.
+    views::PaintTools* paintTools() const { return m_tools; }
+    PaintControls* paintControls() const { return m_paint; }
     // The strip's right-click menu: the Delete command.
     QMenu* frameContextMenu() { return &m_frameContextMenu; }
     // The open About window, or nullptr.
@@ -103,6 +108,7 @@ private:
     void buildMenus();
     void buildToolbar(QWidget* client);
     void buildStatusBar();
+    void buildPaintTools(QWidget* client);
     void buildZoomActions();
     // Restores the window's place, size and strip width from the settings, and saves them at the end.
     void restoreLayout();
@@ -118,7 +124,7 @@ private:
     // The status bar's file name and count, the title, and the Undo and Redo items.
     void showDocumentState();
     // The status bar's fields, left to right.
-    enum class StatusText { FileName, FrameCount, Zoom };
+    enum class StatusText { FileName, FrameCount, Zoom, Pixel };
     void setStatusText(StatusText field, const QString& text);
 
     void newDocument();
@@ -152,10 +158,12 @@ private:
     QToolBar* m_toolBar = nullptr;
     QComboBox* m_zoomBox = nullptr;
     HyperLink* m_makerLink = nullptr;
-    std::array<QLabel*, 3> m_statusFields {};
+    std::array<QLabel*, 4> m_statusFields {};
     views::PreviewCanvas* m_preview = nullptr;
     views::FrameStrip* m_strip = nullptr;
     views::PaneSplitter* m_splitter = nullptr;
+    views::PaintTools* m_tools = nullptr;
+    PaintControls* m_paint = nullptr;
     std::array<QAction*, 4> m_zoomActions {};
     std::unique_ptr<AboutWindow> m_about;
     int m_stripWidth;

@@ -64,6 +64,7 @@ void Editor::tellOutOfMemory()
 
 void Editor::resetDocument(frames::Document doc, bool saved)
 {
+    settleStroke();
     m_doc = std::move(doc);
     m_history.reset(m_doc, saved);
     notify({ true, true });
@@ -71,6 +72,7 @@ void Editor::resetDocument(frames::Document doc, bool saved)
 
 bool Editor::apply(std::string_view description, const EditFunction& edit, DocumentChange change)
 {
+    settleStroke();
     try {
         frames::Document working = m_doc;
         if (!edit(working) || working == m_doc)
@@ -87,6 +89,7 @@ bool Editor::apply(std::string_view description, const EditFunction& edit, Docum
 
 void Editor::newDocument()
 {
+    settleStroke();
     if (!m_doc.empty() && !isSaved()) {
         // Yes keeps the frames whatever the save did.
         const Answer answer = m_prompter.ask("Save changes?", true);
@@ -134,6 +137,7 @@ bool isOneIconFile(const std::vector<std::string>& paths)
 
 void Editor::importImages(bool append)
 {
+    settleStroke();
     if (append) {
         const std::vector<std::string> paths = m_prompter.chooseFilesToOpen("Open Images...", kOpenFilters);
         if (!paths.empty())
@@ -150,6 +154,7 @@ void Editor::importImages(bool append)
 
 void Editor::openFiles(const std::vector<std::string>& paths)
 {
+    settleStroke();
     if (settleUnsaved("Do you want to save changes?"))
         replaceWithLoaded(load(frames::Document(), paths), paths);
 }
@@ -166,6 +171,7 @@ void Editor::replaceWithLoaded(frames::Document loaded, const std::vector<std::s
 
 void Editor::addFiles(const std::vector<std::string>& paths)
 {
+    settleStroke();
     const bool intoEmpty = m_doc.empty();
     frames::Document loaded = load(m_doc, paths);
     if (loaded.count() == m_doc.count())
@@ -260,6 +266,7 @@ void Editor::deleteSelected()
 
 void Editor::selectFrame(int row)
 {
+    settleStroke();
     // Not a step of the history: choosing another frame changes no frame.
     if (m_doc.selectedIndex() != row && m_doc.select(row))
         notify();
@@ -267,6 +274,7 @@ void Editor::selectFrame(int row)
 
 bool Editor::saveIcon(bool saveAs)
 {
+    settleStroke();
     std::string path = m_currentFile;
     if (saveAs || path.empty()) {
         const std::optional<std::string> chosen = m_prompter.chooseFileToSave("Save Icon...", kSaveFilters);
@@ -293,6 +301,7 @@ bool Editor::saveIcon(bool saveAs)
 
 EndDecision Editor::endProgram()
 {
+    settleStroke();
     if (m_doc.empty() || isSaved())
         return EndDecision::Quit;
     switch (m_prompter.ask("Do you want to save changes?", true)) {
@@ -320,6 +329,7 @@ void Editor::redo()
 
 void Editor::goThroughHistory(const std::function<std::optional<frames::Document>()>& step)
 {
+    settleStroke();
     try {
         if (std::optional<frames::Document> other = step()) {
             m_doc = std::move(*other);

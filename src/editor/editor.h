@@ -9,10 +9,12 @@
 #include "frames/frame.h"
 #include "frames/import_rules.h"
 #include "imaging/decode_result.h"
+#include "imaging/paint_ops.h"
 
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,9 @@ namespace tessarine::editor {
 struct DocumentChange {
     bool framesResized = false; // frames came, went or changed size: the strip's width follows the largest
     bool loaded = false; // frames were loaded: the zoom returns to 100 %
+    // A stroke painted pixels of the selected frame and goes on: only the views of pixels need follow (the
+    // rest hears when it ends).
+    bool strokePixels = false;
 };
 
 using ChangeListener = std::function<void(const DocumentChange&)>;
@@ -89,6 +94,17 @@ public:
     void setAlphaFromColor(); // the selected frame, or every frame
     void shiftFrame();
 
+    // The painting tools on the selected frame (paint.cpp). A stroke shows in the document as it goes and
+    // becomes one step named description when it ends; a press outside the frame, or with no frame
+    // selected, starts none (false). Pencil and Eraser strokes paint color exactly, without blending.
+    bool beginStroke(std::string_view description, imaging::PixelPoint at, imaging::Rgba color);
+    // The gap-free line from the stroke's last point to `to`, which may lie outside the frame.
+    void continueStroke(imaging::PixelPoint to);
+    void endStroke();
+    bool strokeActive() const { return m_stroke.has_value(); }
+    // Fill: the area of pixels matching the one at `at` takes color; one step when anything changed.
+    void fillSelected(imaging::PixelPoint at, imaging::Rgba color, int tolerance);
+
     void undo();
     void redo();
     bool canUndo() const { return m_history.canUndo(); }
@@ -128,9 +144,22 @@ private:
     void notify(DocumentChange change = {});
     void tellOutOfMemory();
 
+    // A stroke in progress: the document as it was, and the picture its samples paint into in place.
+    struct Stroke {
+        std::string description;
+        frames::Document before;
+        int row = 0;
+        imaging::Rgba color;
+        imaging::PixelPoint last;
+        std::shared_ptr<imaging::Image> picture;
+    };
+    // Ends a stroke still in progress, so that a command never works on its unrecorded pixels.
+    void settleStroke();
+
     Prompter& m_prompter;
     DecodeFunction m_decode;
     ChangeListener m_listener;
+    std::optional<Stroke> m_stroke;
     frames::Document m_doc;
     History m_history;
     std::string m_currentFile;

@@ -13,6 +13,7 @@ namespace tessarine::editor {
 
 template <typename Choice> void Editor::editSelectedFrame(const FrameEdit<Choice>& edit)
 {
+    settleStroke();
     if (m_doc.selected() == nullptr) {
         m_prompter.tell(edit.selectFirst, MessageIcon::Information);
         return;

@@ -83,6 +83,15 @@ bool Document::replacePicture(int position, imaging::Image picture)
     return true;
 }
 
+bool Document::replacePicture(int position, SharedPicture picture)
+{
+    if (position < 0 || position >= count() || picture->isNull())
+        return false;
+    Frame& frame = m_frames[static_cast<std::size_t>(position)];
+    frame = Frame(std::move(picture), frame.sourcePath());
+    return true;
+}
+
 bool Document::finishImport()
 {
     if (m_frames.empty())

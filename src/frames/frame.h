@@ -67,6 +67,8 @@ public:
     // The frame at position shows picture instead; false (and nothing changed) for a position outside
     // the list or a picture without pixels.
     bool replacePicture(int position, imaging::Image picture);
+    // The same, sharing picture (which must not be null) rather than taking a copy.
+    bool replacePicture(int position, SharedPicture picture);
     // The end of a load that leaves frames in the list: sorted by area, frame 0 selected. Returns false
     // and changes nothing when the list is empty.
     bool finishImport();

@@ -49,6 +49,13 @@ void FrameStrip::refresh()
     viewport()->update();
 }
 
+void FrameStrip::pictureRepainted(int row)
+{
+    if (row >= 0 && static_cast<std::size_t>(row) < m_scaled.size())
+        m_scaled[static_cast<std::size_t>(row)] = {};
+    viewport()->update();
+}
+
 void FrameStrip::clearHover()
 {
     m_hoverRow = kNoRow;
@@ -94,7 +101,8 @@ const std::vector<QImage>& FrameStrip::thumbnails()
             m_thumbnails[i] = makeThumbnail(frames[i]); // shares the picture's pixels: nothing to keep
             continue;
         }
-        // Pictures never change, so a row showing the same picture keeps its thumbnail; a list changed
+        // Pictures never change (but for a stroke's, which pictureRepainted tells of), so a row showing the
+        // same picture keeps its thumbnail; a list changed
         // under a question box (an import asking) has not been refreshed yet, and its rows are made again.
         CachedThumbnail& cached = m_scaled[i];
         if (cached.image.isNull() || cached.picture != frames[i].sharedPicture()) {

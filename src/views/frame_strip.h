@@ -27,6 +27,8 @@ public:
     // Repaints from the document with no hover: for changes the strip did not cause (Delete, New,
     // import, edits, pane sizes). Thumbnails are made again from the pictures as they are now.
     void refresh();
+    // The picture of row was painted where it is (a stroke going on): its thumbnail is made again.
+    void pictureRepainted(int row);
     // Scrolls just far enough for the selected row to be seen whole, after the program chose it.
     void showSelection();
 

@@ -3,7 +3,10 @@
 
 #include "imaging/pixel_ops.h"
 #include "views/canvas_drawing.h"
+#include "views/paint_tools.h"
 #include "views/preview_paint.h"
+#include "views/real_size_view.h"
+#include "views/tool_look.h"
 #include "views/zoom.h"
 
 #include <QMouseEvent>
@@ -36,6 +39,53 @@ PreviewCanvas::PreviewCanvas(const frames::Document& doc, const Look& look, QWid
     verticalScrollBar()->setSingleStep(kScrollStep);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted anew
     viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true); // the status bar reads the pixel under the pointer
+}
+
+void PreviewCanvas::setTools(PaintTools* tools)
+{
+    m_tools = tools;
+    showCursor();
+    connect(tools, &PaintTools::toolChanged, this, [this] {
+        showCursor();
+        viewport()->update(); // the real-size view comes or goes
+    });
+}
+
+void PreviewCanvas::setToolsPaused(bool paused)
+{
+    m_toolsPaused = paused;
+}
+
+void PreviewCanvas::showCursor()
+{
+    if (m_panFrom)
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    else
+        viewport()->setCursor(toolCursor(m_tools ? m_tools->tool() : Tool::Select));
+}
+
+bool PreviewCanvas::showsRealSize() const
+{
+    return m_tools && touchesPixels(m_tools->tool()) && m_doc.selected() != nullptr;
+}
+
+QPoint PreviewCanvas::sourcePoint(QPoint at) const
+{
+    const QSize frame = selectedSize();
+    if (frame.isEmpty())
+        return {};
+    return previewSourcePoint(m_content.expandedTo(viewport()->size()), frame.width(), frame.height(),
+        m_zoomOffset, at + scrollPosition());
+}
+
+std::optional<QPoint> PreviewCanvas::sourcePixel(QPoint at) const
+{
+    const QSize frame = selectedSize();
+    if (frame.isEmpty())
+        return std::nullopt;
+    return previewSourcePixel(m_content.expandedTo(viewport()->size()), frame.width(), frame.height(),
+        m_zoomOffset, at + scrollPosition());
 }
 
 QSize PreviewCanvas::selectedSize() const
@@ -144,6 +194,23 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
             viewport()->rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset),
             QColor(255, 255, 255));
     }
+    if (showsRealSize())
+        paintRealSizeView(
+            painter, viewport()->size(), m_doc.selected()->picture(), m_focusPixel, m_realSizeOnLeft);
+}
+
+QRect PreviewCanvas::realSizeRect() const
+{
+    return showsRealSize() ? realSizeViewRect(viewport()->size(), selectedSize(), m_realSizeOnLeft) : QRect();
+}
+
+void PreviewCanvas::dodge(QPoint at)
+{
+    if (!realSizeRect().contains(at))
+        return;
+    viewport()->update(realSizeRect());
+    m_realSizeOnLeft = !m_realSizeOnLeft;
+    viewport()->update(realSizeRect());
 }
 
 void PreviewCanvas::wheelEvent(QWheelEvent* event)
@@ -165,40 +232,76 @@ void PreviewCanvas::wheelEvent(QWheelEvent* event)
 void PreviewCanvas::mousePressEvent(QMouseEvent* event)
 {
     QAbstractScrollArea::mousePressEvent(event);
-    if (event->button() == Qt::MiddleButton) {
+    if (event->button() == Qt::MiddleButton && m_toolButton == Qt::NoButton) {
         m_panFrom = event->position().toPoint();
-        viewport()->setCursor(Qt::ClosedHandCursor);
+        showCursor();
         return;
     }
+    dodge(event->position().toPoint());
     const frames::Frame* frame = m_doc.selected();
-    if (event->button() != Qt::LeftButton || frame == nullptr || frame->picture().isNull())
+    const std::optional<QPoint> pixel = sourcePixel(event->position().toPoint());
+    if (frame == nullptr || !pixel || m_panFrom)
         return;
-    const std::optional<QPoint> pixel
-        = previewSourcePixel(m_content.expandedTo(viewport()->size()), frame->picture().width(),
-            frame->picture().height(), m_zoomOffset, event->position().toPoint() + scrollPosition());
-    if (!pixel)
-        return;
-    const imaging::Rgb rgb = imaging::colorAt(frame->picture(), pixel->x(), pixel->y());
-    Q_EMIT pixelClicked(*pixel, QColor(rgb.r, rgb.g, rgb.b));
+    if (event->button() == Qt::LeftButton) {
+        const imaging::Rgb rgb = imaging::colorAt(frame->picture(), pixel->x(), pixel->y());
+        Q_EMIT pixelClicked(*pixel, QColor(rgb.r, rgb.g, rgb.b));
+    }
+    const bool toolButton = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+    if (m_tools && touchesPixels(m_tools->tool()) && !m_toolsPaused && toolButton
+        && m_toolButton == Qt::NoButton) {
+        m_toolButton = event->button();
+        Q_EMIT toolPressed(*pixel, event->button());
+    }
 }
 
 void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_panFrom)
-        return; // pointer moves never repaint
     const QPoint at = event->position().toPoint();
-    const QPoint moved = at - *m_panFrom;
-    m_panFrom = at;
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
-    verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
+    if (m_panFrom) {
+        const QPoint moved = at - *m_panFrom;
+        m_panFrom = at;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - moved.x());
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
+        return;
+    }
+    hover(at);
+    if (m_toolButton != Qt::NoButton)
+        Q_EMIT toolDragged(sourcePoint(at));
 }
 
 void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::MiddleButton && m_panFrom) {
         m_panFrom.reset();
-        viewport()->unsetCursor();
+        showCursor();
+        return;
     }
+    if (event->button() != m_toolButton || m_toolButton == Qt::NoButton)
+        return;
+    m_toolButton = Qt::NoButton;
+    Q_EMIT toolDragged(sourcePoint(event->position().toPoint())); // the line reaches where it ended
+    Q_EMIT toolReleased();
+}
+
+bool PreviewCanvas::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        Q_EMIT hoverChanged({}, false);
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void PreviewCanvas::hover(QPoint at)
+{
+    dodge(at);
+    const std::optional<QPoint> pixel = sourcePixel(at);
+    if (pixel && *pixel != m_focusPixel) {
+        m_focusPixel = *pixel;
+        // A frame larger than the real-size view shows the part around the pointer.
+        const QSize frame = selectedSize();
+        if (std::max(frame.width(), frame.height()) > kRealSizeMaxSide)
+            viewport()->update(realSizeRect());
+    }
+    Q_EMIT hoverChanged(pixel.value_or(QPoint()), pixel.has_value());
 }
 
 void PreviewCanvas::resizeEvent(QResizeEvent* event)

@@ -5,10 +5,13 @@
 #include "views/look.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 
 #include <optional>
 
 namespace tessarine::views {
+
+class PaintTools;
 
 // The wheel and the scroll bars scroll, Ctrl+wheel zooms, a drag with the middle button pans.
 class PreviewCanvas : public QAbstractScrollArea {
@@ -29,12 +32,30 @@ public:
     // Repaints from the document: the selected frame may have changed, or its size.
     void refresh();
 
+    // The painting tools whose cursor the canvas shows and whose presses and drags it reports; without
+    // them (or with Select active) the canvas never paints.
+    void setTools(PaintTools* tools);
+    // While paused (an edit dialog takes the canvas's clicks) a press begins no tool's work.
+    void setToolsPaused(bool paused);
+    // The source pixel viewport point at shows, or nullopt when at is off the picture; sourcePoint gives
+    // the same pixel grid continued beyond the picture's edges. The real-size view never covers the
+    // pointer: it moves to the other corner when the pointer comes.
+    std::optional<QPoint> sourcePixel(QPoint at) const;
+    QPoint sourcePoint(QPoint at) const;
+
 Q_SIGNALS:
     // The canvas itself rewrote the zoom (Ctrl+wheel, fitting); text is the status-bar form ("150%").
     // Sent for every Ctrl+wheel event, changed or not.
     void zoomTextChanged(const QString& text);
     // A left click on the picture: the source pixel under the pointer and its colour (alpha ignored).
     void pixelClicked(const QPoint& pixel, const QColor& color);
+    // The pointer is over the picture's source pixel (onPicture), or left it.
+    void hoverChanged(const QPoint& pixel, bool onPicture);
+    // With a painting tool: a press on the picture at a source pixel, the drags that follow it (points
+    // on the pixel grid, also beyond the picture) and the release of that button.
+    void toolPressed(const QPoint& pixel, Qt::MouseButton button);
+    void toolDragged(const QPoint& point);
+    void toolReleased();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +67,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // The selected frame's size, or an empty size with none.
@@ -58,6 +80,13 @@ private:
     // Sets the zoom keeping the content point under anchor in place.
     void zoomTo(float offset, QPointF anchor);
     void refit();
+    bool showsRealSize() const;
+    void hover(QPoint at);
+    QRect realSizeRect() const;
+    // Moves the real-size view to the other corner when it lies under at.
+    void dodge(QPoint at);
+    // The pointer over the viewport: the active tool's, or the hand while panning.
+    void showCursor();
 
     const frames::Document& m_doc;
     const Look& m_look;
@@ -67,6 +96,11 @@ private:
     QSize m_content; // the content size the scroll bars are ranged for
     QSize m_shownFrame; // the size of the frame refresh last showed
     std::optional<QPoint> m_panFrom; // the pointer while the middle button pans
+    QPointer<PaintTools> m_tools;
+    bool m_toolsPaused = false;
+    Qt::MouseButton m_toolButton = Qt::NoButton; // the button of the press a tool is working on
+    QPoint m_focusPixel; // the real-size view shows the part around it
+    bool m_realSizeOnLeft = false; // the corner the real-size view is in
 };
 
 } // namespace tessarine::views

@@ -171,6 +171,20 @@ std::optional<QPoint> previewSourcePixel(QSize canvas, int width, int height, fl
         nearestSource(at.y() - frame.top(), frame.height(), height));
 }
 
+QPoint previewSourcePoint(QSize canvas, int width, int height, float zoomOffset, QPoint at)
+{
+    const QRect frame = previewGeometry(canvas, width, height, zoomOffset).frame;
+    // nearestSource, rounding toward minus infinity left of and above the frame.
+    const auto map = [](int offset, int displayed, int source) {
+        const std::int64_t numerator = (2 * std::int64_t { offset } + 1) * source - 1;
+        const std::int64_t denominator = 2 * std::int64_t { std::max(displayed, 1) };
+        const std::int64_t q = numerator / denominator;
+        return static_cast<int>(q * denominator > numerator ? q - 1 : q);
+    };
+    return { map(at.x() - frame.left(), frame.width(), width),
+        map(at.y() - frame.top(), frame.height(), height) };
+}
+
 int previewLabelMargin(const QFont& labelFont)
 {
     return static_cast<int>(kLabelGap) + QFontMetrics(labelFont).height() + kMarginSlack;

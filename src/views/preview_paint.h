@@ -39,6 +39,8 @@ PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomO
 // The source pixel that canvas point at shows for a width x height frame, as paintPreview maps it;
 // nullopt outside the picture.
 std::optional<QPoint> previewSourcePixel(QSize canvas, int width, int height, float zoomOffset, QPoint at);
+// The same mapping continued beyond the picture's edges, for drags that leave it.
+QPoint previewSourcePoint(QSize canvas, int width, int height, float zoomOffset, QPoint at);
 
 // The room left round the displayed frame for its size labels, in pixels, with labelFont.
 int previewLabelMargin(const QFont& labelFont);

@@ -153,9 +153,10 @@ TEST_F(EverydayTest, KeysInTheStripChooseFramesAndKeepTheChoiceInView)
         { Qt::Key_Down, 7 },
         { Qt::Key_Home, 0 },
         { Qt::Key_Up, 0 },
-        { Qt::Key_PageDown, 5 }, // rows 1-5 start within one strip height (285) of row 0's top
-        { Qt::Key_PageDown, 7 },
-        { Qt::Key_PageUp, 5 },
+        { Qt::Key_PageDown, 4 }, // rows 1-4 start within one strip height (255) of row 0's top
+        { Qt::Key_PageDown, 6 },
+        { Qt::Key_PageUp, 4 },
+        { Qt::Key_Down, 5 },
     };
     for (const auto& step : steps) {
         QTest::keyClick(strip(), step.key);

@@ -77,6 +77,18 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
             {
                 { "&Windows Preview\tCtrl+Shift+W", true, false },
             } },
+        { "T&ools",
+            {
+                { "&Pencil\tB", true, true },
+                { "&Eraser\tE", true, true },
+                { "&Colour Picker\tI", true, true },
+                { "&Fill\tG", true, true },
+                { "&Select\tEsc", true, true },
+                { "-" },
+                { "P&rimary Colour...", true, true }, // its swatch
+                { "Secondary C&olour...", true, true },
+                { "S&wap Colours\tX", true, true },
+            } },
         { "&Help",
             {
                 { "&Readme\tF1", true, true },
@@ -290,13 +302,14 @@ TEST_F(MainWindowTest, ChoosingAZoomZoomsThePreviewAndImportSetsItBackQuietly)
     EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 2"));
 }
 
-TEST_F(MainWindowTest, StatusBarHasThreeFieldsOfFixedWidthLeftToRight)
+TEST_F(MainWindowTest, StatusBarHasFourFieldsOfFixedWidthLeftToRight)
 {
-    const char* names[] = { "StatusField0", "StatusField1", "StatusField2" };
-    const int widths[] = { 100, 80, 80 };
-    const QString texts[] = { QString(), QStringLiteral("Frames: 0"), QStringLiteral("100%") };
+    // The fourth reads the pixel under the pointer.
+    const char* names[] = { "StatusField0", "StatusField1", "StatusField2", "StatusField3" };
+    const int widths[] = { 100, 80, 80, 150 };
+    const QString texts[] = { QString(), QStringLiteral("Frames: 0"), QStringLiteral("100%"), QString() };
     int previousRight = -1;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const auto* field = child<QLabel>(names[i]);
         EXPECT_EQ(field->parentWidget(), window.statusBar());
         EXPECT_EQ(field->width(), widths[i]) << i;
@@ -373,11 +386,11 @@ TEST_P(FitPanesTest, PreviewTakesWidthMinusStripWidthAndTheStripTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FitPanesTest,
-    ::testing::Values(PaneCase { { 573, 370 }, 155, { 5, 30, 563, 285 }, 418, 141 }, // the start size
-        PaneCase { { 900, 600 }, 155, { 5, 30, 890, 515 }, 745, 141 }, // widening widens the preview only
-        PaneCase { { 400, 300 }, 155, { 5, 30, 390, 215 }, 245, 141 },
-        PaneCase { { 573, 370 }, 296, { 5, 30, 563, 285 }, 277, 282 }, // after a 256-wide import
-        PaneCase { { 120, 100 }, 155, { 5, 30, 110, 15 }, 0, 106 }), // narrower than the strip
+    ::testing::Values(PaneCase { { 573, 370 }, 155, { 5, 60, 563, 255 }, 418, 141 }, // the start size
+        PaneCase { { 900, 600 }, 155, { 5, 60, 890, 485 }, 745, 141 }, // widening widens the preview only
+        PaneCase { { 400, 300 }, 155, { 5, 60, 390, 185 }, 245, 141 },
+        PaneCase { { 573, 370 }, 296, { 5, 60, 563, 255 }, 277, 282 }, // after a 256-wide import
+        PaneCase { { 120, 130 }, 155, { 5, 60, 110, 15 }, 0, 106 }), // narrower than the strip
     [](const ::testing::TestParamInfo<PaneCase>& testCase) {
         const PaneCase& c = testCase.param;
         return "Window" + std::to_string(c.window.width()) + "x" + std::to_string(c.window.height()) + "Strip"

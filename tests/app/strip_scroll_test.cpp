@@ -73,8 +73,8 @@ TEST_F(StripScrollTest, A512FrameIsDrawn128WideAndReachedWithTheWheel)
 {
     EXPECT_EQ(window.stripWidth(), 128 + 40);
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(bar->isVisible()); // rows of 558 px in a strip of 285
-    EXPECT_EQ(strip->height(), 285);
+    ASSERT_TRUE(bar->isVisible()); // rows of 558 px in a strip of 255
+    EXPECT_EQ(strip->height(), 255);
     EXPECT_TRUE(shown(strip, colourOf(6)).isEmpty());
 
     wheel(10);
