@@ -24,6 +24,21 @@ public:
     void launchExternal(const QString& name) override { launched << name; }
 };
 
+// One run of the program over the settings file at path, as main() makes it: its own editor and window,
+// not yet shown.
+struct ProgramRun {
+    explicit ProgramRun(const QString& path)
+        : settings(path, QSettings::IniFormat)
+    {
+    }
+    QSettings settings;
+    support::ScriptedPrompter prompter;
+    editor::Editor editor { prompter };
+    views::Look look = views::Look::fromApplication();
+    RecordingLauncher launcher;
+    MainWindow window { editor, look, launcher, &settings };
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override

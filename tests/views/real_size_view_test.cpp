@@ -25,7 +25,7 @@ TEST(RealSizeView, ShowsEveryPixelOneToOneOnBothGroundsInTheCorner)
 {
     const frames::Frame frame = makeFrame(20, 20, placeColour);
     const QImage image
-        = render(kCanvas, [&](QPainter& p) { paintRealSizeView(p, kCanvas, frame.picture, {}); });
+        = render(kCanvas, [&](QPainter& p) { paintRealSizeView(p, kCanvas, frame.picture(), {}); });
     const QRect view = realSizeViewRect(kCanvas, QSize(20, 20));
     EXPECT_EQ(view.bottomRight(), QPoint(kCanvas.width() - 9, kCanvas.height() - 9));
     EXPECT_EQ(realSizeViewRect(kCanvas, QSize(20, 20), true), view.translated(8 - view.left(), 0));
@@ -57,7 +57,7 @@ TEST(RealSizeView, ALargeFrameShowsThePartAroundTheFocusAndASmallCanvasNone)
     } cases[] = { { { 150, 150 }, { 102, 102 } }, { { 0, 199 }, { 0, 104 } }, { { 60, 10 }, { 12, 0 } } };
     for (const auto& c : cases) {
         const QImage image
-            = render(kCanvas, [&](QPainter& p) { paintRealSizeView(p, kCanvas, frame.picture, c.focus); });
+            = render(kCanvas, [&](QPainter& p) { paintRealSizeView(p, kCanvas, frame.picture(), c.focus); });
         const QColor corner = pixelAt(image, view.left() + 6, view.top() + 6);
         EXPECT_EQ(QPoint(corner.red(), corner.green()), c.firstShown) << c.focus.x() << "," << c.focus.y();
     }
