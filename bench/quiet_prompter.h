@@ -14,10 +14,15 @@ public:
         return {};
     }
     std::optional<std::string> chooseFileToSave(
-        std::string_view, std::span<const editor::FileFilter>) override
+        std::string_view, std::span<const editor::FileFilter>, std::string_view) override
     {
         return std::nullopt;
     }
+    std::optional<std::string> chooseFolder(std::string_view, std::string_view) override
+    {
+        return std::nullopt;
+    }
+    std::optional<int> choose(std::string_view, std::span<const std::string_view>) override { return 0; }
     std::optional<editor::AlphaChoice> chooseAlphaFromColor(
         const editor::AlphaChoice&, const editor::PreviewFunction<editor::AlphaChoice>&) override
     {

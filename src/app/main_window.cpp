@@ -51,6 +51,8 @@ enum class MenuExtra {
     Undo, // Edit > Undo and Redo, steps through the history rather than commands
     Redo,
     WindowsPreview, // View > Windows Preview, opens a window rather than changing the frames
+    ExportFrame, // File > Export Frame... and Export All Frames..., write PNG files rather than the icon
+    ExportAllFrames,
 };
 using MenuItem = std::variant<Command, MenuExtra>;
 constexpr MenuItem kLine = MenuExtra::Line;
@@ -66,7 +68,8 @@ struct MenuSpec {
 const MenuSpec kMenus[] = {
     { "&File",
         { Command::New, Command::Open, Command::AddFromFile, kLine, Command::Save, Command::SaveAs, kLine,
-            MenuExtra::CompressLargeFrames, kLine, Command::End } },
+            MenuExtra::ExportFrame, MenuExtra::ExportAllFrames, kLine, MenuExtra::CompressLargeFrames, kLine,
+            Command::End } },
     { "&Edit",
         { MenuExtra::Undo, MenuExtra::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
             Command::SetAlphaFromColor } },
@@ -192,6 +195,7 @@ MainWindow::MainWindow(
 
     buildActions();
     buildCompressAction();
+    buildExportActions();
     buildMenus();
     buildStatusBar();
 
@@ -365,6 +369,19 @@ void MainWindow::buildCompressAction()
     });
 }
 
+void MainWindow::buildExportActions()
+{
+    // Reached by their mnemonics; no frame, nothing to export.
+    m_exportFrameAction = new QAction(QStringLiteral("E&xport Frame..."), this);
+    m_exportAllAction = new QAction(QStringLiteral("Export A&ll Frames..."), this);
+    for (QAction* item : { m_exportFrameAction, m_exportAllAction }) {
+        item->setEnabled(false);
+        addAction(item);
+    }
+    connect(m_exportFrameAction, &QAction::triggered, this, [this] { m_editor.exportSelected(); });
+    connect(m_exportAllAction, &QAction::triggered, this, [this] { m_editor.exportAll(); });
+}
+
 void MainWindow::buildMenus()
 {
     // The action of an entry that is not a command; nullptr for a line.
@@ -378,6 +395,10 @@ void MainWindow::buildMenus()
             return m_redoAction;
         case MenuExtra::WindowsPreview:
             return m_windowsPreviewAction;
+        case MenuExtra::ExportFrame:
+            return m_exportFrameAction;
+        case MenuExtra::ExportAllFrames:
+            return m_exportAllAction;
         case MenuExtra::Line:
             break;
         }
@@ -591,6 +612,8 @@ void MainWindow::showDocumentState()
     m_redoAction->setText(stepText("&Redo", editor.redoName(), "Ctrl+Y"));
     m_undoAction->setEnabled(editor.canUndo());
     m_redoAction->setEnabled(editor.canRedo());
+    m_exportFrameAction->setEnabled(!editor.document().empty());
+    m_exportAllAction->setEnabled(!editor.document().empty());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -66,6 +66,9 @@ public:
     AboutWindow* aboutWindow() const;
     // View > Windows Preview, and its window once opened (else nullptr).
     QAction* windowsPreviewAction() const { return m_windowsPreviewAction; }
+    // File > Export Frame... and Export All Frames...; enabled while there are frames.
+    QAction* exportFrameAction() const { return m_exportFrameAction; }
+    QAction* exportAllAction() const { return m_exportAllAction; }
     WindowsPreview* windowsPreview() const { return m_windowsPreview; }
 
     // Fits the splitter and its panes to the window: the strip as wide as the user dragged it, at least
@@ -105,6 +108,7 @@ private:
 
     void buildActions();
     void buildCompressAction();
+    void buildExportActions();
     void buildMenus();
     void buildToolbar(QWidget* client);
     void buildStatusBar();
@@ -153,6 +157,8 @@ private:
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
     QAction* m_windowsPreviewAction = nullptr;
+    QAction* m_exportFrameAction = nullptr;
+    QAction* m_exportAllAction = nullptr;
     WindowsPreview* m_windowsPreview = nullptr; // a child window, made when first opened
     QMenu m_frameContextMenu;
     QToolBar* m_toolBar = nullptr;

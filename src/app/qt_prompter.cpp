@@ -1,5 +1,6 @@
 // Message boxes and file dialogs. Qt's own file dialog is used everywhere so that the filters match
-// regardless of letter case and the save dialog neither asks before replacing nor adds an extension.
+// regardless of letter case. The save dialog asks before replacing the name typed but adds no extension:
+// the editor adds it, and asks itself when the name it makes is taken.
 #include "app/qt_prompter.h"
 
 #include "app/alpha_dialog.h"
@@ -11,8 +12,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
+#include <vector>
 
 namespace tessarine::app {
 
@@ -156,16 +162,51 @@ std::vector<std::string> QtPrompter::chooseFilesToOpen(
 }
 
 std::optional<std::string> QtPrompter::chooseFileToSave(
-    std::string_view title, std::span<const editor::FileFilter> filters)
+    std::string_view title, std::span<const editor::FileFilter> filters, std::string_view suggested)
 {
     QFileDialog dialog(QApplication::activeWindow(), toQString(title));
-    dialog.setOptions(dialogOptions() | QFileDialog::DontConfirmOverwrite);
+    dialog.setOptions(dialogOptions());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(nameFilters(filters));
+    if (!suggested.empty()) {
+        const QFileInfo file(QFile::decodeName(QByteArray(suggested.data(), qsizetype(suggested.size()))));
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+std::optional<std::string> QtPrompter::chooseFolder(std::string_view title, std::string_view suggested)
+{
+    QFileDialog dialog(QApplication::activeWindow(), toQString(title));
+    dialog.setOptions(dialogOptions() | QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (!suggested.empty())
+        dialog.setDirectory(QFile::decodeName(QByteArray(suggested.data(), qsizetype(suggested.size()))));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+std::optional<int> QtPrompter::choose(std::string_view text, std::span<const std::string_view> choices)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppName), toQString(text),
+        QMessageBox::Cancel, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    std::vector<QPushButton*> buttons;
+    for (const std::string_view choice : choices)
+        buttons.push_back(box.addButton(toQString(choice), QMessageBox::AcceptRole));
+    if (!buttons.empty())
+        box.setDefaultButton(buttons.front());
+    box.exec();
+    const auto clicked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    if (clicked == buttons.end())
+        return std::nullopt;
+    return static_cast<int>(clicked - buttons.begin());
 }
 
 std::optional<editor::AlphaChoice> QtPrompter::chooseAlphaFromColor(

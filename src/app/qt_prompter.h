@@ -21,8 +21,10 @@ public:
     void tell(std::string_view text, editor::MessageIcon icon, std::string_view detail = {}) override;
     std::vector<std::string> chooseFilesToOpen(
         std::string_view title, std::span<const editor::FileFilter> filters) override;
-    std::optional<std::string> chooseFileToSave(
-        std::string_view title, std::span<const editor::FileFilter> filters) override;
+    std::optional<std::string> chooseFileToSave(std::string_view title,
+        std::span<const editor::FileFilter> filters, std::string_view suggested) override;
+    std::optional<std::string> chooseFolder(std::string_view title, std::string_view suggested) override;
+    std::optional<int> choose(std::string_view text, std::span<const std::string_view> choices) override;
     std::optional<editor::AlphaChoice> chooseAlphaFromColor(const editor::AlphaChoice& initial,
         const editor::PreviewFunction<editor::AlphaChoice>& preview) override;
     std::optional<editor::ShiftChoice> chooseShift(

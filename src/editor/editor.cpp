@@ -25,6 +25,10 @@ const std::array<FileFilter, 1> kSaveFilters { {
     { "Icon (*.ico)", { "*.ico" } },
 } };
 
+const std::array<FileFilter, 1> kExportFilters { {
+    { "PNG (*.png)", { "*.png" } },
+} };
+
 namespace {
 
 // Pictures above the frame limit are read too, so the user may have them scaled down.
@@ -195,7 +199,6 @@ void Editor::addFiles(const std::vector<std::string>& paths)
 frames::Document Editor::load(frames::Document doc, const std::vector<std::string>& paths)
 {
     const int before = doc.count();
-    bool stopped = false;
     for (const std::string& path : paths) {
         // Decoded once: these exact images become the frames, or fitted copies where the user asks.
         frames::DecodedFile file = m_decode(toPath(path));
@@ -207,15 +210,9 @@ frames::Document Editor::load(frames::Document doc, const std::vector<std::strin
                 // The fitted frame may be a size already in the list.
                 verdict = judge(path, decoded, doc);
             }
-            if (verdict == Verdict::Stop) {
-                stopped = true;
-                break;
-            }
             if (verdict == Verdict::Accept)
                 doc.append(frames::Frame(std::move(decoded).image(), path));
         }
-        if (stopped)
-            break;
     }
     // Also after refused files, as long as there are frames; a load that added none changes nothing.
     if (doc.count() != before)
@@ -245,17 +242,18 @@ Editor::Verdict Editor::judge(
         return m_prompter.ask(scaleDownQuestion(path), false, MessageIcon::Warning) == Answer::Yes
             ? Verdict::ScaleDown
             : Verdict::Skip;
+    // A refused file is told with its reason and skipped; the files after it still load.
     case frames::ImportVerdict::TooLarge:
         m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, judgement.reason);
-        return Verdict::Stop;
+        return Verdict::Skip;
     case frames::ImportVerdict::OverBudget:
         m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, overBudgetReason());
-        return Verdict::Stop;
+        return Verdict::Skip;
     case frames::ImportVerdict::Invalid:
         break;
     }
     m_prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Error, judgement.reason);
-    return Verdict::Stop;
+    return Verdict::Skip;
 }
 
 void Editor::deleteSelected()
@@ -277,9 +275,10 @@ bool Editor::saveIcon(bool saveAs)
     settleStroke();
     std::string path = m_currentFile;
     if (saveAs || path.empty()) {
-        const std::optional<std::string> chosen = m_prompter.chooseFileToSave("Save Icon...", kSaveFilters);
+        const std::optional<std::string> chosen
+            = chooseSaveTarget("Save Icon...", kSaveFilters, suggestedIconName(), ".ico");
         // A cancelled dialog is not a failed save: nothing changes and nothing is shown.
-        if (!chosen || chosen->empty())
+        if (!chosen)
             return false;
         path = *chosen;
     }

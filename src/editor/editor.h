@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,7 @@ using DecodeFunction = std::function<frames::DecodedFile(const std::filesystem::
 // The open dialog's filters; the first is selected when it opens.
 extern const std::array<FileFilter, 5> kOpenFilters;
 extern const std::array<FileFilter, 1> kSaveFilters;
+extern const std::array<FileFilter, 1> kExportFilters;
 
 class Editor {
 public:
@@ -83,6 +85,15 @@ public:
     // remembered ticked (the first-time sizes without one). The choice accepted, for the shell to
     // remember; nullopt when cancelled. Defined in scale.cpp.
     std::optional<ScaleChoice> scaleSelected(const std::optional<ScaleChoice>& remembered);
+    // What the save dialog opens on: the current file, else the first frame's source picture named .ico
+    // in its folder; empty when there is neither.
+    std::string suggestedIconName() const;
+    // Export Frame: the selected frame as a PNG file of its exact pixels, the name chosen in a save dialog
+    // that suggests "<name>-<W>x<H>.png" (export.cpp). Whether the file was written.
+    bool exportSelected();
+    // Export All Frames: every frame as a PNG file into a chosen folder, named as tessarine-cli --extract
+    // names entries; a link there under one of those names is refused. Whether every file was written.
+    bool exportAll();
     // Compress Large Frames: whether later saves store wide frames as PNG. Off until the shell says.
     bool compressLargeFrames() const { return m_compressLargeFrames; }
     void setCompressLargeFrames(bool on) { m_compressLargeFrames = on; }
@@ -128,6 +139,11 @@ private:
     };
     template <typename Choice> void editSelectedFrame(const FrameEdit<Choice>& edit);
 
+    // The file a save dialog's choice names: extension (".ico") added when the name has none; a name that
+    // gained it and names an existing file is asked about (No opens the dialog again). nullopt when
+    // cancelled.
+    std::optional<std::string> chooseSaveTarget(std::string_view title, std::span<const FileFilter> filters,
+        std::string suggested, std::string_view extension);
     // Asks about unsaved changes before they would be dropped; false when the command must stop.
     bool settleUnsaved(std::string_view question);
     // The document that loading paths makes, starting from start.
@@ -135,9 +151,9 @@ private:
     // Replaces the document with loaded from paths: a fresh history; the current file is the one icon
     // file it came from, or none.
     void replaceWithLoaded(frames::Document loaded, const std::vector<std::string>& paths);
-    // Whether the file at path may become a frame; asks and tells as needed. Stops the loop by
-    // returning Stop; ScaleDown: the user wants it fitted into the frame limit first.
-    enum class Verdict { Accept, ScaleDown, Skip, Stop };
+    // Whether the file at path may become a frame; asks and tells as needed. ScaleDown: the user wants it
+    // fitted into the frame limit first.
+    enum class Verdict { Accept, ScaleDown, Skip };
     Verdict judge(const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc);
     // Undo or Redo: the document step gives, when there is one.
     void goThroughHistory(const std::function<std::optional<frames::Document>()>& step);

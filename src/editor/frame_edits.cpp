@@ -44,20 +44,27 @@ template <typename Choice> void Editor::editSelectedFrame(const FrameEdit<Choice
         apply(edit.description, [&](frames::Document& doc) { return edit.change(doc, row, *choice); });
 }
 
+namespace {
+
+// How a picture of another size than the frame goes in; a picture of the frame's size goes in as it is.
+enum class PastePlacement { ScaleToFit, KeepSize };
+
+} // namespace
+
 void Editor::pasteFromFile()
 {
-    // The picture is chosen and read before anything changes; it is scaled to the frame on OK.
+    // The picture is chosen and read, and the user says how it goes in, before anything changes.
     std::optional<imaging::Image> source;
-    editSelectedFrame(FrameEdit<std::string> {
+    editSelectedFrame(FrameEdit<PastePlacement> {
         "Paste from File",
         kSelectFrameToPasteMessage,
-        [&](int, const PreviewFunction<std::string>&) -> std::optional<std::string> {
+        [&](int row, const PreviewFunction<PastePlacement>&) -> std::optional<PastePlacement> {
             const std::vector<std::string> paths
                 = m_prompter.chooseFilesToOpen("Paste from File...", kOpenFilters);
             if (paths.empty())
                 return std::nullopt;
             const std::string& path = paths.front();
-            // Any picture the scaler takes, not only frame-sized ones: it is scaled to the frame.
+            // Any picture the scaler takes, not only frame-sized ones: it is scaled or cut to the frame.
             imaging::DecodeResult decoded
                 = imaging::decodeImageFile(toPath(path), frames::kScaleSourceLimits);
             if (!decoded.ok()) {
@@ -68,10 +75,21 @@ void Editor::pasteFromFile()
                 return std::nullopt;
             }
             source = std::move(decoded).image();
-            return path;
+            const frames::Frame& frame = m_doc.at(row);
+            if (source->width() == frame.width() && source->height() == frame.height())
+                return PastePlacement::ScaleToFit; // the very same pixels either way
+            const std::string_view choices[] = { kScaleToFitChoice, kKeepSizeChoice };
+            const std::optional<int> chosen = m_prompter.choose(
+                pastePlacementQuestion(source->width(), source->height(), frame.width(), frame.height()),
+                choices);
+            if (!chosen)
+                return std::nullopt;
+            return *chosen == 1 ? PastePlacement::KeepSize : PastePlacement::ScaleToFit;
         },
-        [&](frames::Document& doc, int row, const std::string&) {
+        [&](frames::Document& doc, int row, const PastePlacement& placement) {
             const frames::Frame& frame = doc.at(row);
+            if (placement == PastePlacement::KeepSize)
+                return doc.replacePicture(row, imaging::centredOn(*source, frame.width(), frame.height()));
             imaging::Image scaled = imaging::scaleToFit(*source, frame.width(), frame.height());
             if (scaled.isNull()) {
                 m_prompter.tell(kScaleFailedMessage, MessageIcon::Error);

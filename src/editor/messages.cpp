@@ -70,6 +70,17 @@ std::string duplicateQuestion(int width, int height, std::string_view path)
     return "Size " + sizeText(width, height) + " already exists. Load file?\n\n\"" + std::string(path) + "\"";
 }
 
+std::string replaceQuestion(std::string_view path)
+{
+    return std::string(fileNamePart(path)) + " already exists.\nDo you want to replace it?";
+}
+
+std::string pastePlacementQuestion(int width, int height, int frameWidth, int frameHeight)
+{
+    return "The picture is " + sizeText(width, height) + ", the frame " + sizeText(frameWidth, frameHeight)
+        + ". Paste it:";
+}
+
 std::string duplicateWarning(int width, int height)
 {
     return "Size " + sizeText(width, height) + " already exists.";

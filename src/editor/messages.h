@@ -51,6 +51,19 @@ std::string duplicateQuestion(int width, int height, std::string_view path);
 // What tessarine-cli says instead when it keeps such a file.
 std::string duplicateWarning(int width, int height);
 
+// Asked when the name a save dialog gave, with the extension added, names a file already there.
+std::string replaceQuestion(std::string_view path);
+
+// Export Frame and Export All Frames: told with the reasons as detail text.
+inline constexpr std::string_view kSelectFrameToExportMessage = "Select a frame to export.";
+inline constexpr std::string_view kExportFailedMessage = "The frame could not be exported.";
+inline constexpr std::string_view kExportAllFailedMessage = "Some frames could not be exported.";
+
+// Paste from File, when the picture is not the frame's size: how it goes in.
+std::string pastePlacementQuestion(int width, int height, int frameWidth, int frameHeight);
+inline constexpr std::string_view kScaleToFitChoice = "Scale to fit";
+inline constexpr std::string_view kKeepSizeChoice = "Keep size, centred";
+
 // Told when Help > Readme finds no such file, or no program on the system opens it (name as
 // "Readme.txt").
 std::string documentMissingMessage(std::string_view name);

@@ -56,10 +56,16 @@ public:
     virtual std::vector<std::string> chooseFilesToOpen(
         std::string_view title, std::span<const FileFilter> filters)
         = 0;
-    // The path exactly as typed or chosen (no extension added), nullopt when cancelled.
+    // The path exactly as typed or chosen (no extension added), nullopt when cancelled. The dialog opens on
+    // suggested (a full path) unless it is empty, and asks before a typed name replaces an existing file.
     virtual std::optional<std::string> chooseFileToSave(
-        std::string_view title, std::span<const FileFilter> filters)
+        std::string_view title, std::span<const FileFilter> filters, std::string_view suggested)
         = 0;
+    // A folder, the dialog opening in suggested unless it is empty; nullopt when cancelled.
+    virtual std::optional<std::string> chooseFolder(std::string_view title, std::string_view suggested) = 0;
+    // A modal question answered with one of choices (the first is the default) or Cancel: the index
+    // chosen, nullopt when cancelled or closed.
+    virtual std::optional<int> choose(std::string_view text, std::span<const std::string_view> choices) = 0;
     // The modal "Scale" dialog; the choice on OK, nullopt on Cancel.
     virtual std::optional<ScaleChoice> chooseScaleSizes(const ScaleOffer& offer) = 0;
     // The modal "Set Alpha from Color" dialog, opened with initial; nullopt when cancelled.

@@ -1,4 +1,4 @@
-// Set alpha from a colour and shift.
+// Set alpha from a colour, shift and centring.
 #include "imaging/pixel_ops.h"
 
 #include <algorithm>
@@ -72,6 +72,26 @@ Image shifted(const Image& image, int dx, int dy, bool wrap)
             std::memcpy(to + static_cast<std::size_t>(x) * Image::kBytesPerPixel,
                 from + static_cast<std::size_t>(sx) * Image::kBytesPerPixel, Image::kBytesPerPixel);
         }
+    }
+    return out;
+}
+
+Image centredOn(const Image& picture, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return {};
+    Image out(width, height);
+    // Where the picture's left and top edges land; negative where it is cut off.
+    const int left = (width - picture.width()) / 2;
+    const int top = (height - picture.height()) / 2;
+    const int fromX = std::max(0, left);
+    const int toX = std::min(width, left + picture.width());
+    if (toX <= fromX)
+        return out;
+    const auto bytes = static_cast<std::size_t>(toX - fromX) * Image::kBytesPerPixel;
+    for (int y = std::max(0, top); y < std::min(height, top + picture.height()); ++y) {
+        std::memcpy(out.row(y) + static_cast<std::size_t>(fromX) * Image::kBytesPerPixel,
+            picture.row(y - top) + static_cast<std::size_t>(fromX - left) * Image::kBytesPerPixel, bytes);
     }
     return out;
 }

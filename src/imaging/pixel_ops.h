@@ -29,4 +29,8 @@ void setAlphaFromColor(Image& image, Rgb color, int tolerance);
 // when wrap is set; otherwise they are lost and the uncovered pixels are transparent black.
 Image shifted(const Image& image, int dx, int dy, bool wrap);
 
+// A width x height image with picture's exact pixels centred on it: cut off where the picture is larger,
+// transparent black around it where smaller. Null when width or height is below 1.
+Image centredOn(const Image& picture, int width, int height);
+
 } // namespace tessarine::imaging

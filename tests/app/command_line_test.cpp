@@ -3,39 +3,76 @@
 #include "app_fixture.h"
 #include "svg_drawing.h"
 
+#include "app/command.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace tessarine::app {
 namespace {
 
+// A file that cannot be read is told with the system's reason, and the files around it still load.
 TEST_F(MainWindowTest, FilesGivenAtStartOpenWithOpensQuestionsAndMessages)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QImage image(24, 24, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("a24.png"))));
+    for (const int side : { 24, 16 }) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(dir.filePath(QStringLiteral("a%1.png").arg(side))));
+    }
     putFrames({ 8 }); // unsaved: Open asks first, and No lets them go
 
     prompter.answers = { editor::Answer::No };
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path())); // names relative to where the program was started
-    window.openFiles({ QStringLiteral("a24.png"), QStringLiteral("missing.png"), QStringLiteral("a24.png") });
+    window.openFiles({ QStringLiteral("a24.png"), QStringLiteral("missing.png"), QStringLiteral("a16.png") });
     QDir::setCurrent(previous);
 
     EXPECT_EQ(prompter.transcript(),
         (std::vector<std::string> {
             "ask: Do you want to save changes?", "error: Invalid file. (missing.png)" }));
+    EXPECT_EQ(prompter.log.back().detail, "No such file or directory");
     const frames::Document& doc = editor.document();
-    ASSERT_EQ(doc.frames().size(), 1u);
-    EXPECT_EQ(doc.frames()[0].width(), 24);
-    EXPECT_EQ(
-        QString::fromStdString(doc.frames()[0].sourcePath()), QDir(dir.path()).absoluteFilePath("a24.png"));
-    EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 1"));
+    ASSERT_EQ(doc.count(), 2);
+    EXPECT_EQ(doc.at(0).width(), 16);
+    EXPECT_EQ(doc.at(1).width(), 24);
+    EXPECT_EQ(QString::fromStdString(doc.at(1).sourcePath()), QDir(dir.path()).absoluteFilePath("a24.png"));
+    EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 2"));
+}
+
+// The same in a multi-file Open, for a FIFO chosen among pictures: told, never waited on.
+TEST_F(MainWindowTest, OpenTellsEachUnreadableFileWithItsReasonAndLoadsTheRest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList chosen;
+    for (const int side : { 24, 16 }) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        chosen << dir.filePath(QStringLiteral("a%1.png").arg(side));
+        ASSERT_TRUE(image.save(chosen.constLast()));
+    }
+    const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    chosen.insert(1, fifo);
+    std::vector<std::string> paths;
+    for (const QString& path : chosen)
+        paths.push_back(QFile::encodeName(path).toStdString());
+    prompter.filesToOpen.push_back(paths);
+
+    window.action(Command::Open)->trigger();
+
+    EXPECT_EQ(prompter.transcript(),
+        (std::vector<std::string> { "open: Open Images...", "error: Invalid file. (pipe.png)" }));
+    EXPECT_EQ(prompter.log.back().detail, "not a regular file");
+    EXPECT_EQ(editor.document().count(), 2);
+    EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 2"));
 }
 
 // An SVG opens as a picture through the same decoding: at the size it declares, drawn by area coverage.

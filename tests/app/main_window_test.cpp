@@ -54,6 +54,9 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
                 { "&Save\tCtrl+S", true, true },
                 { "Save &As...\tCtrl+Shift+S", true, true },
                 { "-" },
+                { "E&xport Frame...", false, false }, // no frame to export yet
+                { "Export A&ll Frames...", false, false },
+                { "-" },
                 { "&Compress Large Frames", true, false },
                 { "-" },
                 { "&End\tAlt+F4", true, false },

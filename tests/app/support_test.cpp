@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -191,31 +192,72 @@ TEST(QtPrompter, OpenDialogTakesSeveralFilesWithTheFilters)
     EXPECT_EQ(chosen, expected);
 }
 
-TEST(QtPrompter, SaveDialogUsesThePathAsTypedWithoutAskingToReplace)
+// The dialog opens on the suggested name, adds no extension, and Qt itself asks before the name typed
+// replaces a file.
+TEST(QtPrompter, SaveDialogOpensOnTheSuggestionAndAsksBeforeReplacing)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    touch(dir.filePath(QStringLiteral("existing")));
+    const QString existing = dir.filePath(QStringLiteral("existing"));
+    touch(existing);
     const editor::FileFilter filters[] = { { "Icon (*.ico)", { "*.ico" } } };
     QtPrompter prompter;
-    QFileDialog::Options options;
+    QStringList offered;
     QString suffix = QStringLiteral("unset");
+    QString question;
     onNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        options = dialog->options();
+        offered = dialog->selectedFiles();
         suffix = dialog->defaultSuffix();
-        dialog->setDirectory(dir.path());
-        dialog->selectFile(dir.filePath(QStringLiteral("existing")));
+        dialog->selectFile(existing);
+        onNextModal([&](QWidget* box) {
+            auto* asked = qobject_cast<QMessageBox*>(box);
+            ASSERT_NE(asked, nullptr);
+            question = asked->text();
+            asked->button(QMessageBox::Yes)->click();
+        });
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own accept checks the name
     });
-    EXPECT_EQ(prompter.chooseFileToSave("Save Icon...", filters),
-        QFile::encodeName(dir.filePath(QStringLiteral("existing"))).toStdString());
-    EXPECT_TRUE(options & QFileDialog::DontConfirmOverwrite);
+    const std::string suggested = QFile::encodeName(dir.filePath(QStringLiteral("app.ico"))).toStdString();
+    EXPECT_EQ(prompter.chooseFileToSave("Save Icon...", filters, suggested),
+        QFile::encodeName(existing).toStdString());
+    EXPECT_EQ(offered, QStringList { dir.filePath(QStringLiteral("app.ico")) });
     EXPECT_TRUE(suffix.isEmpty());
+    EXPECT_TRUE(question.contains(QStringLiteral("existing"))) << question.toStdString();
 
     onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    EXPECT_EQ(prompter.chooseFileToSave("Save Icon...", filters), std::nullopt);
+    EXPECT_EQ(prompter.chooseFileToSave("Save Icon...", filters, {}), std::nullopt);
+}
+
+TEST(QtPrompter, ChoiceOffersItsChoicesFirstAsDefaultAndCancel)
+{
+    const std::string_view choices[] = { "Scale to fit", "Keep size, centred" };
+    QtPrompter prompter;
+    for (const int press : { 0, 1, -1 }) {
+        QStringList texts;
+        QString defaultText;
+        onNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            const QList<QAbstractButton*> buttons = box->buttons();
+            for (QAbstractButton* button : buttons)
+                texts << button->text();
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* button : buttons) {
+                if (press >= 0 && button->text() == QString::fromUtf8(choices[press].data()))
+                    chosen = button;
+            }
+            (chosen ? chosen : box->button(QMessageBox::Cancel))->click();
+        });
+        const std::optional<int> chosen = prompter.choose("Paste it:", choices);
+        EXPECT_EQ(chosen, press >= 0 ? std::optional<int>(press) : std::nullopt);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Scale to fit")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Keep size, centred")));
+        EXPECT_EQ(texts.size(), 3);
+        EXPECT_EQ(defaultText, QStringLiteral("Scale to fit"));
+    }
 }
 
 TEST(EmbeddedImages, AllNineAreThereAtTheirSizesWithAlpha)

@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Editor, IconImport,
             { 16, 32, 48, 48 } },
         IconCase { "SizeAboveTheLimitOffersScaling", { { 16 }, { 1024 }, { 32 } }, {}, { Answer::No },
             { "ask warning: Image size larger than 512x512. Scale it down to fit? (in.ico)" }, { 16, 32 } },
-        IconCase { "SizeBeyondScalingStopsAtThatFrame", { { 16 }, { 4097, 32, false, 2 }, { 32 } }, {}, {},
-            { "warning: Image size larger than 512x512. (in.ico)" }, { 16 } }),
+        IconCase { "SizeBeyondScalingSkipsThatFrame", { { 16 }, { 4097, 32, false, 2 }, { 32 } }, {}, {},
+            { "warning: Image size larger than 512x512. (in.ico)" }, { 16, 32 } }),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 // Saved, opened and saved again by the program: the same bytes, whether large frames are compressed.

@@ -55,7 +55,8 @@ TEST_F(Import, FramesEndUpByAreaWithEqualAreasInTheOrderAdded)
     EXPECT_FALSE(editor.isSaved());
 }
 
-TEST_F(Import, TheFileAfterAnInvalidOneIsNeverRead)
+// A file that cannot be read is told with its reason and skipped; the others still load.
+TEST_F(Import, TheFilesAroundAnUnreadableOneStillLoad)
 {
     const std::string first = files.image("first.png", 16, 16);
     const std::string bad = files.failing("bad.png", DecodeError::Corrupt);
@@ -64,8 +65,8 @@ TEST_F(Import, TheFileAfterAnInvalidOneIsNeverRead)
     editor.importImages(false);
 
     EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images...", "error: Invalid file. (bad.png)" }));
-    EXPECT_EQ(files.decoded, (Lines { first, bad }));
-    EXPECT_EQ(framePaths(doc()), (Lines { first }));
+    EXPECT_EQ(files.decoded, (Lines { first, bad, third }));
+    EXPECT_EQ(framePaths(doc()), (Lines { first, third }));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_TRUE(notices[0].loaded);
     EXPECT_FALSE(editor.isSaved());
@@ -81,8 +82,9 @@ struct Refusal {
 
 class ImportSizeLimit : public Import, public ::testing::WithParamInterface<Refusal> { };
 
-// Above 4096 not even scaling is offered; the refusal names the frame limit, as it always did.
-TEST_P(ImportSizeLimit, RefusesFilesOver4096EitherWayAndKeepsEarlierFrames)
+// Above 4096 not even scaling is offered; the refusal names the frame limit, as it always did, and the
+// files after it still load.
+TEST_P(ImportSizeLimit, RefusesFilesOver4096EitherWayAndLoadsTheOthers)
 {
     const Refusal c = GetParam();
     loadFrames({ { 8, 8 } });
@@ -98,7 +100,7 @@ TEST_P(ImportSizeLimit, RefusesFilesOver4096EitherWayAndKeepsEarlierFrames)
         EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 4, 4 }, { 8, 8 }, { c.width, c.height } }));
     } else {
         EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images...", c.message }));
-        EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 8, 8 } }));
+        EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 4, 4 }, { 8, 8 } }));
     }
 }
 

@@ -175,9 +175,12 @@ protected:
 TEST_F(PasteFromFile, AWidePictureIsScaledIntoTheFrameWithItsAspectKept)
 {
     prompter.filesToOpen.push_back({ writePng("wide.png", groundWithDot(64, 16, false)) });
+    prompter.choices.push_back(0);
     editor.pasteFromFile();
 
-    ASSERT_EQ(prompter.log.size(), 1U);
+    EXPECT_EQ(prompter.transcript(),
+        (Lines { "open: Paste from File...", "choose: The picture is 64x16, the frame 16x16. Paste it:" }));
+    EXPECT_EQ(prompter.log[1].choices, (Lines { "Scale to fit", "Keep size, centred" }));
     EXPECT_EQ(prompter.log[0].text, "Paste from File...");
     ASSERT_EQ(prompter.log[0].filters.size(), kOpenFilters.size()); // the same filters as Open
     for (std::size_t i = 0; i < kOpenFilters.size(); ++i)
@@ -198,17 +201,70 @@ TEST_F(PasteFromFile, AWidePictureIsScaledIntoTheFrameWithItsAspectKept)
     EXPECT_EQ(doc().frames()[1].picture(), before[1].picture());
 }
 
+// Keep size: the picture's own pixels, centred, cut off where it is larger than the frame and transparent
+// around it where smaller; one step. A picture of the frame's size needs no choice.
+TEST_F(PasteFromFile, KeepSizeCentresThePicturesExactPixelsCutToTheFrame)
+{
+    const struct {
+        int width;
+        int height;
+    } sizes[] = { { 21, 12 }, { 16, 16 }, { 6, 30 } };
+    for (const auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const imaging::Image picture = support::patternImage(width, height);
+        prompter.filesToOpen.push_back({ writePng("picture.png", picture) });
+        const bool asked = width != 16 || height != 16;
+        if (asked)
+            prompter.choices.push_back(1);
+        prompter.log.clear();
+        editor.pasteFromFile();
+        EXPECT_EQ(prompter.log.size(), asked ? 2u : 1u);
+
+        const imaging::Image& pasted = doc().frames()[1].picture();
+        ASSERT_EQ(pasted.width(), 16);
+        ASSERT_EQ(pasted.height(), 16);
+        const int left = (16 - width) / 2; // where the picture's edges land in the frame
+        const int top = (16 - height) / 2;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const int px = x - left;
+                const int py = y - top;
+                const bool inside = px >= 0 && px < width && py >= 0 && py < height;
+                for (int c = 0; c < 4; ++c) {
+                    const std::uint8_t want = inside ? picture.row(py)[4 * px + c] : 0;
+                    ASSERT_EQ(pasted.row(y)[4 * x + c], want) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(doc().frames()[0].picture(), before[0].picture());
+        editor.undo();
+        EXPECT_EQ(doc().frames()[1].picture(), before[1].picture());
+        EXPECT_FALSE(editor.canUndo());
+    }
+}
+
+TEST_F(PasteFromFile, CancellingTheChoiceChangesNothing)
+{
+    prompter.filesToOpen.push_back({ writePng("wide.png", groundWithDot(64, 16, false)) });
+    prompter.choices.push_back(std::nullopt);
+    editor.pasteFromFile();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(doc().frames()[1].picture(), before[1].picture());
+}
+
 TEST_F(PasteFromFile, RefusesWhatOpenRefusesAndACancelledDialogDoesNothing)
 {
     std::ofstream(dir.file("junk.png")) << "not a picture";
     prompter.filesToOpen = { { dir.file("junk.png") }, { writePng("huge.png", imaging::Image(4097, 1)) },
         { writePng("fine.png", imaging::Image(4096, 256)) }, {} };
+    prompter.choices.push_back(0);
     for (int i = 0; i < 4; ++i)
         editor.pasteFromFile();
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Paste from File...", "error: Invalid file. (junk.png)", "open: Paste from File...",
             "warning: Image size larger than 4096x4096. (huge.png)", "open: Paste from File...",
-            "open: Paste from File..." }));
+            "choose: The picture is 4096x256, the frame 16x16. Paste it:", "open: Paste from File..." }));
     // The refusals say why in their detail text.
     EXPECT_FALSE(prompter.log[1].detail.empty());
     EXPECT_NE(prompter.log[3].detail.find("4097"), std::string::npos) << prompter.log[3].detail;

@@ -69,13 +69,59 @@ TEST_F(Save, AsksForAPathWhenItHasNoneAndWritesTheFramesInListOrder)
     EXPECT_EQ(readFile(path), expectedIcon(doc().frames()));
 }
 
-TEST_F(Save, ATypedNameWithoutExtensionIsUsedAsTyped)
+// The dialog opens on the current file, else on the first frame's picture named .ico in its folder.
+TEST_F(Save, TheDialogSuggestsTheCurrentFileOrTheFirstPictureAsIco)
+{
+    prompter.filesToSave = { std::nullopt, std::nullopt, dir.file("app.ico"), std::nullopt };
+    editor.saveIcon(true);
+    ASSERT_EQ(prompter.log.size(), 1u);
+    EXPECT_EQ(prompter.log[0].suggested, ""); // nothing to name it after
+    loadPatternFrames({ { 32, 32 }, { 16, 16 } }); // p1 (16) comes first in the list
+    editor.saveIcon(false);
+    editor.saveIcon(false);
+    editor.saveIcon(true);
+
+    ASSERT_EQ(prompter.log.size(), 3u);
+    EXPECT_EQ(prompter.log[0].suggested, "/pics/p1.ico");
+    EXPECT_EQ(prompter.log[1].suggested, "/pics/p1.ico");
+    EXPECT_EQ(prompter.log[2].suggested, dir.file("app.ico"));
+    EXPECT_TRUE(prompter.drained());
+}
+
+// A name typed without an extension gets ".ico"; the dialog never saw that name, so replacing a file of
+// that name is asked here, and No opens the dialog again on it. A name with an extension is kept.
+TEST_F(Save, ANameWithoutExtensionGetsIcoAndReplacingThatFileIsAsked)
 {
     loadPatternFrames({ { 16, 16 } });
     prompter.filesToSave.push_back(dir.file("noext"));
     EXPECT_TRUE(editor.saveIcon(true));
-    EXPECT_EQ(editor.currentFile(), dir.file("noext"));
-    EXPECT_FALSE(readFile(dir.file("noext")).empty());
+    EXPECT_EQ(editor.currentFile(), dir.file("noext.ico"));
+    EXPECT_EQ(readFile(dir.file("noext.ico")), expectedIcon(doc().frames()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("noext")));
+    EXPECT_EQ(prompter.transcript(), Lines { "save: Save Icon..." });
+
+    loadPatternFrames({ { 24, 24 } });
+    prompter.filesToSave = { dir.file("noext"), std::nullopt };
+    prompter.answers = { Answer::No };
+    const Bytes before = readFile(dir.file("noext.ico"));
+    EXPECT_FALSE(editor.saveIcon(true));
+    const std::string question = "ask warning: noext.ico already exists.\nDo you want to replace it?";
+    EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", question, "save: Save Icon..." }));
+    EXPECT_EQ(prompter.log[2].suggested, dir.file("noext.ico"));
+    EXPECT_EQ(readFile(dir.file("noext.ico")), before);
+    EXPECT_FALSE(editor.isSaved());
+
+    prompter.log.clear();
+    prompter.filesToSave.push_back(dir.file("noext"));
+    prompter.answers = { Answer::Yes };
+    EXPECT_TRUE(editor.saveIcon(true));
+    EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", question }));
+    EXPECT_EQ(readFile(dir.file("noext.ico")), expectedIcon(doc().frames()));
+
+    prompter.filesToSave.push_back(dir.file("other.icon"));
+    EXPECT_TRUE(editor.saveIcon(true));
+    EXPECT_EQ(editor.currentFile(), dir.file("other.icon"));
+    EXPECT_TRUE(prompter.drained());
 }
 
 TEST_F(Save, SaveWithAPathReplacesTheFileWithoutAsking)

@@ -18,7 +18,16 @@
 namespace tessarine::support {
 
 struct Prompt {
-    enum class Kind { Question, Message, OpenDialog, SaveDialog, ScaleDialog, EditDialog };
+    enum class Kind {
+        Question,
+        Message,
+        OpenDialog,
+        SaveDialog,
+        ScaleDialog,
+        EditDialog,
+        FolderDialog,
+        Choice
+    };
 
     Kind kind = Kind::Question;
     std::string text; // the question or message, or the dialog's title
@@ -27,6 +36,8 @@ struct Prompt {
     std::vector<editor::FileFilter> filters; // dialogs only
     std::string detail; // messages only: the system's reason
     std::optional<editor::ScaleOffer> scaleOffer; // the Scale dialog only
+    std::string suggested; // save and folder dialogs: what they open on
+    std::vector<std::string> choices; // choices only
 };
 
 // How a scripted edit dialog goes: the choices the user tries (each previewed), then OK with result or
@@ -42,6 +53,8 @@ public:
     std::deque<editor::Answer> answers;
     std::deque<std::vector<std::string>> filesToOpen;
     std::deque<std::optional<std::string>> filesToSave;
+    std::deque<std::optional<std::string>> folders;
+    std::deque<std::optional<int>> choices; // the index chosen, or nullopt for Cancel
     std::deque<std::optional<editor::ScaleChoice>> scaleChoices;
     std::deque<ScriptedDialog<editor::AlphaChoice>> alphaDialogs;
     std::deque<ScriptedDialog<editor::ShiftChoice>> shiftDialogs;
@@ -51,11 +64,15 @@ public:
     std::pair<int, int> shiftFrameSize;
     // Called after each scripted preview, e.g. to look at the document while the dialog is open.
     std::function<void()> afterPreview;
+    // Called while each question is asked, e.g. to look at the window while the box is open.
+    std::function<void()> whileAsking;
 
     editor::Answer ask(
         std::string_view text, bool withCancel, editor::MessageIcon icon = editor::MessageIcon::None) override
     {
-        log.push_back({ Prompt::Kind::Question, std::string(text), icon, withCancel, {}, {}, {} });
+        log.push_back({ Prompt::Kind::Question, std::string(text), icon, withCancel, {}, {}, {}, {}, {} });
+        if (whileAsking)
+            whileAsking();
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text;
             return editor::Answer::Cancel;
@@ -67,29 +84,44 @@ public:
 
     void tell(std::string_view text, editor::MessageIcon icon, std::string_view detail = {}) override
     {
-        log.push_back({ Prompt::Kind::Message, std::string(text), icon, false, {}, std::string(detail), {} });
+        log.push_back(
+            { Prompt::Kind::Message, std::string(text), icon, false, {}, std::string(detail), {}, {}, {} });
     }
 
     std::vector<std::string> chooseFilesToOpen(
         std::string_view title, std::span<const editor::FileFilter> filters) override
     {
         log.push_back({ Prompt::Kind::OpenDialog, std::string(title), editor::MessageIcon::None, false,
-            { filters.begin(), filters.end() }, {}, {} });
+            { filters.begin(), filters.end() }, {}, {}, {}, {} });
         return take(filesToOpen, {}, "open dialog", title);
     }
 
-    std::optional<std::string> chooseFileToSave(
-        std::string_view title, std::span<const editor::FileFilter> filters) override
+    std::optional<std::string> chooseFileToSave(std::string_view title,
+        std::span<const editor::FileFilter> filters, std::string_view suggested) override
     {
         log.push_back({ Prompt::Kind::SaveDialog, std::string(title), editor::MessageIcon::None, false,
-            { filters.begin(), filters.end() }, {}, {} });
+            { filters.begin(), filters.end() }, {}, {}, std::string(suggested), {} });
         return take(filesToSave, std::nullopt, "save dialog", title);
+    }
+
+    std::optional<std::string> chooseFolder(std::string_view title, std::string_view suggested) override
+    {
+        log.push_back({ Prompt::Kind::FolderDialog, std::string(title), editor::MessageIcon::None, false, {},
+            {}, {}, std::string(suggested), {} });
+        return take(folders, std::nullopt, "folder dialog", title);
+    }
+
+    std::optional<int> choose(std::string_view text, std::span<const std::string_view> options) override
+    {
+        log.push_back({ Prompt::Kind::Choice, std::string(text), editor::MessageIcon::None, true, {}, {}, {},
+            {}, { options.begin(), options.end() } });
+        return take(choices, std::nullopt, "choice", text);
     }
 
     std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer& offer) override
     {
         log.push_back(
-            { Prompt::Kind::ScaleDialog, "Scale", editor::MessageIcon::None, false, {}, {}, offer });
+            { Prompt::Kind::ScaleDialog, "Scale", editor::MessageIcon::None, false, {}, {}, offer, {}, {} });
         // Not through take(): GCC 12 wrongly warns that a moved optional<ScaleChoice> may be uninitialised.
         if (scaleChoices.empty()) {
             ADD_FAILURE() << "unexpected scale dialog";
@@ -116,7 +148,8 @@ public:
 
     // One line per prompt, in order: "ask: <text>" ("ask warning: <text>" with that icon), "error: <text>",
     // "warning: <text>", "info: <text>", "tell: <text>", "open: <title>", "save: <title>", "scale: Scale",
-    // "dialog: <title>". Compact enough to compare a whole flow at once.
+    // "dialog: <title>", "folder: <title>", "choose: <text>". Compact enough to compare a whole flow at
+    // once.
     std::vector<std::string> transcript() const
     {
         std::vector<std::string> lines;
@@ -141,6 +174,12 @@ public:
             case Prompt::Kind::EditDialog:
                 lines.push_back("dialog: " + p.text);
                 break;
+            case Prompt::Kind::FolderDialog:
+                lines.push_back("folder: " + p.text);
+                break;
+            case Prompt::Kind::Choice:
+                lines.push_back("choose: " + p.text);
+                break;
             }
         }
         return lines;
@@ -149,8 +188,8 @@ public:
     // Every scripted reply was used.
     bool drained() const
     {
-        return answers.empty() && filesToOpen.empty() && filesToSave.empty() && scaleChoices.empty()
-            && alphaDialogs.empty() && shiftDialogs.empty();
+        return answers.empty() && filesToOpen.empty() && filesToSave.empty() && folders.empty()
+            && choices.empty() && scaleChoices.empty() && alphaDialogs.empty() && shiftDialogs.empty();
     }
 
 private:
@@ -158,8 +197,8 @@ private:
     std::optional<Choice> runDialog(std::deque<ScriptedDialog<Choice>>& queue, std::string_view title,
         const editor::PreviewFunction<Choice>& preview)
     {
-        log.push_back(
-            { Prompt::Kind::EditDialog, std::string(title), editor::MessageIcon::None, false, {}, {}, {} });
+        log.push_back({ Prompt::Kind::EditDialog, std::string(title), editor::MessageIcon::None, false, {},
+            {}, {}, {}, {} });
         const ScriptedDialog<Choice> dialog = take(queue, {}, "dialog", title);
         for (const Choice& choice : dialog.tried) {
             preview(choice);

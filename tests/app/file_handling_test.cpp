@@ -1,0 +1,125 @@
+// The frame count while files come and go, and exporting frames, through the real window.
+#include "app_fixture.h"
+
+#include "app/command.h"
+#include "imaging/decode_image_file.h"
+#include "views/frame_strip.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace tessarine::app {
+namespace {
+
+class FileHandlingTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // A picture file of one colour; its path as the dialogs give it.
+    std::string picture(const QString& name, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(QColor(20, 90, 200));
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return QFile::encodeName(path).toStdString();
+    }
+
+    QString countField() const { return child<QLabel>("StatusField1")->text(); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FileHandlingTest, TheCountFollowsDeleteFromTheToolbarAndTheStripMenu)
+{
+    putFrames({ 16, 24, 32 });
+    const auto* toolBar = child<QToolBar>("Toolbar");
+    auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(window.action(Command::Delete)));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(editor.document().count(), 2);
+    EXPECT_EQ(countField(), QStringLiteral("Frames: 2"));
+
+    auto* strip = child<views::FrameStrip>("FrameStrip");
+    strip->setFocus();
+    QTest::keyClick(strip, Qt::Key_End); // the first Delete left no frame selected
+    QMenu* menu = window.frameContextMenu();
+    QTimer::singleShot(0, menu, [menu] {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(strip, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(editor.document().count(), 1);
+    EXPECT_EQ(countField(), QStringLiteral("Frames: 1"));
+}
+
+TEST_F(FileHandlingTest, TheCountFollowsANoToScalingAndHoldsDuringTheDuplicateQuestion)
+{
+    putFrames({ 16 });
+    // No to scaling the large picture down: it is skipped, the others come.
+    prompter.filesToOpen.push_back(
+        { picture("a24.png", 24, 24), picture("big.png", 600, 600), picture("a32.png", 32, 32) });
+    prompter.answers = { editor::Answer::No };
+    window.action(Command::AddFromFile)->trigger();
+    EXPECT_EQ(prompter.transcript().at(1),
+        "ask warning: Image size larger than 512x512. Scale it down to fit? (big.png)");
+    EXPECT_EQ(countField(), QStringLiteral("Frames: 3"));
+
+    // While the question about a second 24 is open, the count is that of the frames there are.
+    QStringList seen;
+    prompter.whileAsking = [&] { seen << countField(); };
+    prompter.filesToOpen.push_back({ picture("a48.png", 48, 48), picture("b24.png", 24, 24) });
+    prompter.answers = { editor::Answer::Yes };
+    window.action(Command::AddFromFile)->trigger();
+    EXPECT_EQ(seen, QStringList { QStringLiteral("Frames: 3") });
+    EXPECT_EQ(countField(), QStringLiteral("Frames: 5"));
+}
+
+TEST_F(FileHandlingTest, ExportItemsFollowTheFramesAndWriteTheirPixels)
+{
+    const QList<QAction*> menus = window.menuBar()->actions();
+    const QList<QAction*> fileItems = menus.constFirst()->menu()->actions();
+    EXPECT_TRUE(fileItems.contains(window.exportFrameAction()));
+    EXPECT_TRUE(fileItems.contains(window.exportAllAction()));
+    EXPECT_FALSE(window.exportFrameAction()->isEnabled());
+    EXPECT_FALSE(window.exportAllAction()->isEnabled());
+
+    prompter.filesToOpen.push_back({ picture("a24.png", 24, 24) });
+    window.action(Command::Open)->trigger();
+    EXPECT_TRUE(window.exportFrameAction()->isEnabled());
+    EXPECT_TRUE(window.exportAllAction()->isEnabled());
+
+    prompter.filesToSave.push_back(QFile::encodeName(dir.filePath(QStringLiteral("one"))).toStdString());
+    window.exportFrameAction()->trigger();
+    EXPECT_EQ(prompter.log.back().suggested, QFile::encodeName(dir.filePath("a24-24x24.png")).toStdString());
+    const imaging::DecodeResult one = imaging::decodeImageFile(dir.filePath("one.png").toStdString());
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(one.image(), editor.document().at(0).picture());
+
+    prompter.folders.push_back(QFile::encodeName(dir.path()).toStdString());
+    window.exportAllAction()->trigger();
+    const imaging::DecodeResult all = imaging::decodeImageFile(dir.filePath("0-24x24.png").toStdString());
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(all.image(), editor.document().at(0).picture());
+    EXPECT_TRUE(prompter.drained());
+
+    prompter.answers = { editor::Answer::No }; // an opened picture is unsaved
+    window.action(Command::New)->trigger();
+    EXPECT_FALSE(window.exportFrameAction()->isEnabled());
+    EXPECT_FALSE(window.exportAllAction()->isEnabled());
+}
+
+} // namespace
+} // namespace tessarine::app
