@@ -47,6 +47,8 @@ std::vector<ExportedFile> exportAllFrames(const FrameList& frames, const std::fi
             added.push_back(i);
         files.push_back({ folder / name, std::move(result) });
     }
+    if (added.empty())
+        return files; // nothing to make durable, and the folder may not even exist
     const std::vector<ico::ReplaceResult> committed = batch.commit();
     for (std::size_t k = 0; k < committed.size() && k < added.size(); ++k)
         files[added[k]].result = committed[k];

@@ -620,6 +620,7 @@ TEST_F(MainWindowTest, MakerLinkTurnsBlueUnderThePointer)
 
 // --- drag and drop -------------------------------------------------------------------------------------
 
+// A file gone before the drop arrives is told with its reason; the others still come.
 TEST_F(MainWindowTest, DroppedImageFilesBecomeFramesInDropOrder)
 {
     QTemporaryDir dir;
@@ -632,6 +633,7 @@ TEST_F(MainWindowTest, DroppedImageFilesBecomeFramesInDropOrder)
         ASSERT_TRUE(image.save(path));
         urls << QUrl::fromLocalFile(path);
     }
+    urls.insert(1, QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.png"))));
     QMimeData data;
     data.setUrls(urls);
     const QPoint centre = window.rect().center();
@@ -641,6 +643,8 @@ TEST_F(MainWindowTest, DroppedImageFilesBecomeFramesInDropOrder)
     QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&window, &drop);
 
+    EXPECT_EQ(prompter.transcript(), std::vector<std::string> { "error: Invalid file. (gone.png)" });
+    EXPECT_EQ(prompter.log.back().detail, "No such file or directory");
     const frames::Document& doc = editor.document();
     ASSERT_EQ(doc.frames().size(), 2u);
     EXPECT_EQ(doc.frames()[0].width(), 16);

@@ -96,11 +96,12 @@ const std::string kNoFolder = std::strerror(ENOENT);
 INSTANTIATE_TEST_SUITE_P(Table, SharedRules,
     ::testing::Values(
         RuleCase { "NewSizesAreAccepted", { "b32.png", "a16.png" }, "out.ico", {}, "", kExitOk, 2 },
-        RuleCase { "InvalidFileStopsTheImport", { "a16.png", "notes.txt", "b32.png" }, "out.ico",
-            { "error: Invalid file. (notes.txt)" }, "Invalid file. (notes.txt)\n", kExitFailure, 1 },
-        RuleCase { "TooLargeStopsTheImport", { "huge.png", "a16.png" }, "out.ico",
-            { "warning: Image size larger than 512x512. (huge.png)", "error: Failed To save file." },
-            "Image size larger than 512x512. (huge.png)\n", kExitFailure, 0 },
+        // The program tells a refused file and loads the rest; a build script's run fails.
+        RuleCase { "InvalidFileIsRefused", { "a16.png", "notes.txt", "b32.png" }, "out.ico",
+            { "error: Invalid file. (notes.txt)" }, "Invalid file. (notes.txt)\n", kExitFailure, 2 },
+        RuleCase { "TooLargeIsRefused", { "huge.png", "a16.png" }, "out.ico",
+            { "warning: Image size larger than 512x512. (huge.png)" },
+            "Image size larger than 512x512. (huge.png)\n", kExitFailure, 1 },
         // Without --sizes the CLI has nothing to fit it into.
         RuleCase { "AboveTheFrameLimitTheProgramOffersScalingTheCliRefuses", { "wide.png", "a16.png" },
             "out.ico", { "ask warning: Image size larger than 512x512. Scale it down to fit? (wide.png)" },
