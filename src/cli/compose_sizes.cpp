@@ -68,8 +68,8 @@ std::size_t chooseSource(const std::vector<Source>& sources, int side)
 // says so on err and sets refused.
 std::optional<imaging::VectorSource> readVector(const std::string& path, std::ostream& err, bool& refused)
 {
-    auto read = imaging::readInputFile(path);
-    const auto* input = std::get_if<imaging::InputBytes>(&read);
+    const imaging::InputResult read = imaging::readInputFile(path);
+    const imaging::InputBytes* input = read ? &read.value() : nullptr;
     if (!input || !input->whole() || imaging::sniffFormat(input->bytes) != imaging::ImageFormat::Svg)
         return std::nullopt;
     imaging::VectorResult loaded = imaging::loadSvg(input->bytes);

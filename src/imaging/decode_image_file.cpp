@@ -137,10 +137,10 @@ DecodeResult decodeInputBytes(const InputBytes& input, const Limits& limits)
 
 DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& limits)
 {
-    auto read = readInputFile(path);
-    if (auto* failure = std::get_if<DecodeFailure>(&read))
-        return *failure;
-    return decodeInputBytes(std::get<InputBytes>(read), limits);
+    const InputResult read = readInputFile(path);
+    if (!read)
+        return read.failure();
+    return decodeInputBytes(read.value(), limits);
 }
 
 } // namespace tessarine::imaging

@@ -11,10 +11,10 @@ namespace tessarine::editor {
 namespace {
 
 using Lines = std::vector<std::string>;
-using Bytes = std::vector<std::uint8_t>;
+using FileBytes = std::vector<std::uint8_t>;
 
 // What the icon file of these frames, in this order, holds.
-Bytes expectedIcon(const frames::FrameList& frames)
+FileBytes expectedIcon(const frames::FrameList& frames)
 {
     std::vector<ico::IconSlot> slots;
     for (const frames::Frame& frame : frames)
@@ -92,7 +92,7 @@ TEST_F(Save, SaveWithAPathReplacesTheFileWithoutAsking)
 TEST_F(Save, SaveAsCancelledChangesNothingAndShowsNothing)
 {
     const std::string path = saveOneFrame();
-    const Bytes before = readFile(path);
+    const FileBytes before = readFile(path);
     editor.deleteSelected();
     loadPatternFrames({ { 24, 24 } });
 
@@ -127,7 +127,7 @@ TEST_F(Save, AFailedWriteKeepsNoPathAndTellsTheUser)
 TEST_F(Save, AnEmptyListFailsAndLeavesAnExistingFileAlone)
 {
     const std::string path = saveOneFrame();
-    const Bytes before = readFile(path);
+    const FileBytes before = readFile(path);
     editor.deleteSelected();
 
     EXPECT_FALSE(editor.saveIcon(false));

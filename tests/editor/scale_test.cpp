@@ -2,6 +2,7 @@
 #include "editor_fixture.h"
 
 #include "editor/messages.h"
+#include "imaging/allocation_probe.h"
 #include "imaging/resample.h"
 
 #include "support/param_name.h"
@@ -194,6 +195,25 @@ TEST_F(Scale, CancelOrNothingNewChangesNothing)
     EXPECT_EQ(doc().selectedIndex(), 1);
     EXPECT_TRUE(editor.isSaved());
     EXPECT_TRUE(prompter.drained());
+}
+
+// A scaling that fails is an error with its reason, and no frame is made, missing or empty.
+TEST_F(Scale, AScalingThatFailsIsToldWithItsReasonAndChangesNothing)
+{
+    setUp({ 16, 64 }, 64);
+    const frames::Document before = doc();
+    prompter.scaleChoices.push_back(ScaleChoice { { 24, 256 }, std::nullopt, false });
+    {
+        // A 256 x 256 picture needs 256 KiB.
+        const imaging::testing::AllocationCeiling ceiling(128 * 1024);
+        EXPECT_TRUE(editor.scaleSelected(std::nullopt));
+    }
+    EXPECT_EQ(prompter.transcript(), (Lines { "scale: Scale", "error: The picture could not be scaled." }));
+    EXPECT_EQ(prompter.log.back().detail, "out of memory");
+    EXPECT_EQ(doc(), before);
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_TRUE(editor.isSaved());
+    EXPECT_TRUE(notices.empty());
 }
 
 struct ScaleDownCase {
