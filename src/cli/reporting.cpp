@@ -29,12 +29,12 @@ std::string invalidReason(const imaging::DecodeResult& decoded)
 
 std::optional<imaging::InputBytes> readInputReporting(const std::string& path, std::ostream& err)
 {
-    auto read = imaging::readInputFile(path);
-    if (auto* failure = std::get_if<imaging::DecodeFailure>(&read)) {
-        reportInvalidFile(path, err, failure->detail);
+    imaging::InputResult read = imaging::readInputFile(path);
+    if (!read) {
+        reportInvalidFile(path, err, read.detail());
         return std::nullopt;
     }
-    return std::get<imaging::InputBytes>(std::move(read));
+    return std::move(read).value();
 }
 
 bool reportReplace(const std::filesystem::path& path, const ico::ReplaceResult& result, std::ostream& err)

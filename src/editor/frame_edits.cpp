@@ -90,12 +90,13 @@ void Editor::pasteFromFile()
             const frames::Frame& frame = doc.at(row);
             if (placement == PastePlacement::KeepSize)
                 return doc.replacePicture(row, imaging::centredOn(*source, frame.width(), frame.height()));
-            imaging::Image scaled = imaging::scaleToFit(*source, frame.width(), frame.height());
-            if (scaled.isNull()) {
-                m_prompter.tell(kScaleFailedMessage, MessageIcon::Error);
+            imaging::ScaleResult scaled = imaging::scaleToFit(
+                *source, frame.width(), frame.height(), { .limits = frames::kScaleLimits });
+            if (!scaled) {
+                m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
                 return false;
             }
-            return doc.replacePicture(row, std::move(scaled));
+            return doc.replacePicture(row, std::move(scaled).value());
         },
     });
 }

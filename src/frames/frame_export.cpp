@@ -1,30 +1,33 @@
 // Frames as PNG files through the one PNG encoder and the atomic file writes.
 #include "frames/frame_export.h"
 
-#include "ico/png_writer.h"
+#include "ico/png_entry.h"
+
+#include <string>
 
 namespace tessarine::frames {
 
 namespace {
 
-ico::ReplaceResult notEncoded()
+ico::ReplaceResult notEncoded(const ico::EncodedPng& png)
 {
-    return { ico::ReplaceError::WriteFailed, "the picture could not be encoded as PNG" };
+    return { ico::ReplaceError::WriteFailed,
+        "the picture could not be encoded as PNG: " + std::string(ico::describe(png.error())) };
 }
 
 } // namespace
 
-std::vector<std::uint8_t> encodePngFile(const imaging::Image& picture)
+ico::EncodedPng encodePngFile(const imaging::Image& picture)
 {
     return ico::encodePng(picture);
 }
 
 ico::ReplaceResult exportFrame(const Frame& frame, const std::filesystem::path& path)
 {
-    const std::vector<std::uint8_t> png = encodePngFile(frame.picture());
-    if (png.empty())
-        return notEncoded();
-    return ico::replaceFileAtomically(path, png);
+    const ico::EncodedPng png = encodePngFile(frame.picture());
+    if (!png)
+        return notEncoded(png);
+    return ico::replaceFileAtomically(path, png.value());
 }
 
 std::string exportedFrameName(int position, const Frame& frame)
@@ -41,8 +44,8 @@ std::vector<ExportedFile> exportAllFrames(const FrameList& frames, const std::fi
     std::vector<std::size_t> added; // the files add() took, whose results commit() gives
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const std::string name = exportedFrameName(static_cast<int>(i), frames[i]);
-        const std::vector<std::uint8_t> png = encodePngFile(frames[i].picture());
-        ico::ReplaceResult result = png.empty() ? notEncoded() : batch.add(name, png);
+        const ico::EncodedPng png = encodePngFile(frames[i].picture());
+        ico::ReplaceResult result = png ? batch.add(name, png.value()) : notEncoded(png);
         if (result.ok())
             added.push_back(i);
         files.push_back({ folder / name, std::move(result) });

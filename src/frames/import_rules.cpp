@@ -74,12 +74,12 @@ imaging::Limits limitsLeft(const imaging::Limits& limits, const FrameList& frame
 DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits)
 {
     DecodedFile file;
-    auto read = imaging::readInputFile(path);
-    if (const auto* failure = std::get_if<imaging::DecodeFailure>(&read)) {
-        file.emplace_back(*failure);
+    const imaging::InputResult read = imaging::readInputFile(path);
+    if (!read) {
+        file.emplace_back(read.failure());
         return file;
     }
-    const imaging::InputBytes& input = std::get<imaging::InputBytes>(read);
+    const imaging::InputBytes& input = read.value();
     if (!input.whole() || imaging::sniffFormat(input.bytes) != imaging::ImageFormat::Ico) {
         file.push_back(imaging::decodeInputBytes(input, limits));
         return file;

@@ -18,10 +18,10 @@ DecodeResult decodeBmp(Bytes data, const Limits& limits)
         return { DecodeError::Truncated, "BMP: the file header is cut short" };
     const std::size_t pixelOffset = u32le(data, 10);
 
-    auto parsed = readDibHeader(data.subspan(kFileHeaderSize));
-    if (auto* failure = std::get_if<DecodeFailure>(&parsed))
-        return { failure->code, "BMP: " + failure->detail };
-    const auto& header = std::get<DibHeader>(parsed);
+    const DibHeaderResult parsed = readDibHeader(data.subspan(kFileHeaderSize));
+    if (!parsed)
+        return { parsed.error(), "BMP: " + parsed.detail() };
+    const DibHeader& header = parsed.value();
 
     DibLayout layout;
     const auto height = header.height < 0 ? -header.height : header.height;

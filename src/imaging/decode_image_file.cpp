@@ -104,7 +104,7 @@ DecodeResult dispatch(Bytes data, const Limits& limits)
     case ImageFormat::Tga:
         return decodeTga(data, limits);
     case ImageFormat::Svg:
-        return decodeSvg(data);
+        return decodeSvg(data, limits);
     case ImageFormat::Unknown:
         break;
     }
@@ -137,10 +137,10 @@ DecodeResult decodeInputBytes(const InputBytes& input, const Limits& limits)
 
 DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& limits)
 {
-    auto read = readInputFile(path);
-    if (auto* failure = std::get_if<DecodeFailure>(&read))
-        return *failure;
-    return decodeInputBytes(std::get<InputBytes>(read), limits);
+    const InputResult read = readInputFile(path);
+    if (!read)
+        return read.failure();
+    return decodeInputBytes(read.value(), limits);
 }
 
 } // namespace tessarine::imaging

@@ -256,7 +256,7 @@ std::size_t DibHeader::colourTableEntries() const
     return 0;
 }
 
-std::variant<DibHeader, DecodeFailure> readDibHeader(Bytes data)
+DibHeaderResult readDibHeader(Bytes data)
 {
     if (data.size() < 4)
         return DecodeFailure { DecodeError::Truncated, "DIB header cut short" };

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <variant>
 
 namespace tessarine::imaging {
 
@@ -38,7 +37,8 @@ struct DibHeader {
 };
 
 // Parses the header at the start of data and checks that its fields agree with one another.
-std::variant<DibHeader, DecodeFailure> readDibHeader(Bytes data);
+using DibHeaderResult = Result<DibHeader, DecodeError>;
+DibHeaderResult readDibHeader(Bytes data);
 
 // How a DIB's transparency is found.
 enum class DibAlpha {

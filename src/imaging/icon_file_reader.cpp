@@ -59,10 +59,10 @@ std::optional<DecodeFailure> readEntryHeader(Bytes image, IconEntry& entry)
         entry.height = static_cast<int>(size->height);
         entry.bitsPerPixel = 32;
     } else {
-        auto parsed = readDibHeader(image);
-        if (auto* failure = std::get_if<DecodeFailure>(&parsed))
-            return *failure;
-        const auto& header = std::get<DibHeader>(parsed);
+        const DibHeaderResult parsed = readDibHeader(image);
+        if (!parsed)
+            return parsed.failure();
+        const DibHeader& header = parsed.value();
         // The stored height covers the colour rows and the AND mask rows.
         entry.width = static_cast<int>(header.width);
         entry.height = static_cast<int>((header.height < 0 ? -header.height : header.height) / 2);
@@ -82,10 +82,10 @@ DecodeResult decodeEntry(Bytes data, const IconEntry& entry, const Limits& limit
     if (isPng(*image))
         return decodePng(*image, limits);
 
-    auto parsed = readDibHeader(*image);
-    if (auto* failure = std::get_if<DecodeFailure>(&parsed))
-        return { failure->code, entryName(entry) + failure->detail };
-    const auto& header = std::get<DibHeader>(parsed);
+    const DibHeaderResult parsed = readDibHeader(*image);
+    if (!parsed)
+        return { parsed.error(), entryName(entry) + parsed.detail() };
+    const DibHeader& header = parsed.value();
     if (header.compression != DibCompression::Rgb && header.compression != DibCompression::BitFields)
         return { DecodeError::Unsupported, entryName(entry) + "compressed bitmap" };
     const auto storedHeight = header.height < 0 ? -header.height : header.height;

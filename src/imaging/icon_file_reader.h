@@ -48,29 +48,14 @@ struct IconFrame {
     DecodeResult image; // TooLarge, without decoding, when the size is above the limits
 };
 
-class [[nodiscard]] IconFramesResult {
+// The frames of an icon file, or why there are none.
+class [[nodiscard]] IconFramesResult : public Result<std::vector<IconFrame>, DecodeError> {
 public:
-    IconFramesResult(std::vector<IconFrame> frames)
-        : m_frames(std::move(frames))
-        , m_ok(true)
-    {
-    }
-    IconFramesResult(DecodeFailure failure)
-        : m_failure(std::move(failure))
-    {
-    }
+    using Result::Result;
 
-    bool ok() const { return m_ok; }
     // In the order each size first appears in the directory. Each holds an image or TooLarge.
-    const std::vector<IconFrame>& frames() const& { return m_frames; }
-    std::vector<IconFrame>&& frames() && { return std::move(m_frames); }
-    DecodeError error() const { return m_failure.code; }
-    const std::string& detail() const { return m_failure.detail; }
-
-private:
-    std::vector<IconFrame> m_frames;
-    DecodeFailure m_failure { DecodeError::Corrupt, {} };
-    bool m_ok = false;
+    const std::vector<IconFrame>& frames() const& { return value(); }
+    std::vector<IconFrame>&& frames() && { return std::move(*this).value(); }
 };
 
 // Decodes an ICO or CUR file into one image per distinct size: for each size the entry with the most

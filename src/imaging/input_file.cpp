@@ -40,7 +40,7 @@ DecodeFailure cannotOpen(const std::string& reason)
 
 } // namespace
 
-std::variant<InputBytes, DecodeFailure> readInputFile(const std::filesystem::path& path)
+InputResult readInputFile(const std::filesystem::path& path)
 {
     // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for one.
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));

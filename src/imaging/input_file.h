@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <variant>
 #include <vector>
 
 namespace tessarine::imaging {
@@ -25,6 +24,7 @@ struct InputBytes {
 
 // Reads the regular file at path, or the one a symbolic link there names. Never blocks on a FIFO or a
 // device. Missing, unreadable and non-regular files give CannotOpen with the system's reason as detail.
-std::variant<InputBytes, DecodeFailure> readInputFile(const std::filesystem::path& path);
+using InputResult = Result<InputBytes, DecodeError>;
+InputResult readInputFile(const std::filesystem::path& path);
 
 } // namespace tessarine::imaging

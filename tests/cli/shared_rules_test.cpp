@@ -1,11 +1,17 @@
 // The import and save rules as both front ends apply them: one table, the program's boxes on one side
 // and tessarine-cli's stderr and exit code on the other, with the same words.
 #include "cli/compose.h"
+#include "cli/compose_sizes.h"
+#include "cli/inspect.h"
 #include "cli/reporting.h"
 #include "editor/editor.h"
 #include "ico/atomic_replace.h"
-#include "ico/png_writer.h"
+#include "ico/icon_file_writer.h"
+#include "ico/png_entry.h"
+#include "imaging/allocation_probe.h"
+#include "imaging/decode_image_file.h"
 #include "support/param_name.h"
+#include "support/png_fixture.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
 
@@ -47,7 +53,7 @@ protected:
     {
         imaging::Image image(width, height);
         image.pixels()[3] = 255;
-        ASSERT_TRUE(ico::replaceFileAtomically(m_dir / name, ico::encodePng(image)).ok());
+        ASSERT_TRUE(ico::replaceFileAtomically(m_dir / name, ico::encodePng(image).value()).ok());
     }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
@@ -115,6 +121,47 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedRules,
                 + ")\n",
             kExitFailure, 1, kNoFolder }),
     support::byName);
+
+// What memory running out mid-way looks like to a build script: exit 1 and the reason, and nothing
+// missing without a word.
+class CliOutOfMemory : public SharedRules { };
+
+TEST_F(CliOutOfMemory, AScalingThatFailsIsAnError)
+{
+    std::ostringstream err;
+    const int sizes[] = { 16, 512 };
+    const std::string images[] = { path("a16.png") };
+    int exit = kExitOk;
+    {
+        // The 512 x 512 frame needs 1 MiB.
+        const imaging::testing::AllocationCeiling ceiling(512 * 1024);
+        exit = composeIconAtSizes(m_dir / "out.ico", sizes, images, err);
+    }
+    EXPECT_EQ(exit, kExitFailure);
+    EXPECT_EQ(err.str(), "tessarine-cli: " + path("a16.png") + ": could not be scaled: out of memory\n");
+    EXPECT_FALSE(fs::exists(m_dir / "out.ico"));
+}
+
+TEST_F(CliOutOfMemory, ExtractTellsOfAnEntryItCouldNotEncodeAndWritesTheOthers)
+{
+    const std::vector<ico::IconSlot> slots { ico::makeIcon(support::patternImage(16, 16)),
+        ico::makeIcon(support::patternImage(256, 256)) };
+    ASSERT_TRUE(ico::writeIconFile(slots, m_dir / "two.ico", { 256 }).ok());
+    std::ostringstream out;
+    std::ostringstream err;
+    int exit = kExitOk;
+    {
+        // Room for the 256 x 256 entry's pixels, not for its filtered rows (a filter byte more a row).
+        const imaging::testing::AllocationCeiling ceiling(256 * 256 * 4 + 128);
+        exit = extractIcon(m_dir / "two.ico", m_dir / "x", out, err);
+    }
+    EXPECT_EQ(exit, kExitFailure);
+    EXPECT_EQ(err.str(), "tessarine-cli: entry 1: cannot be written as PNG: out of memory\n");
+    EXPECT_EQ(out.str(), (m_dir / "x" / "0-16x16.png").string() + "\n");
+    const imaging::DecodeResult back = imaging::decodeImageFile(m_dir / "x" / "0-16x16.png");
+    ASSERT_TRUE(back.ok());
+    EXPECT_TRUE(back.image() == support::patternImage(16, 16));
+}
 
 } // namespace
 } // namespace tessarine::cli

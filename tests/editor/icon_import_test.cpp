@@ -15,9 +15,9 @@ namespace tessarine::editor {
 namespace {
 
 using Lines = std::vector<std::string>;
-using Bytes = std::vector<std::uint8_t>;
+using FileBytes = std::vector<std::uint8_t>;
 
-void writeBytes(const std::string& path, const Bytes& bytes)
+void writeBytes(const std::string& path, const FileBytes& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -69,14 +69,14 @@ void PrintTo(const IconCase& c, std::ostream* os)
 }
 
 // The icon file of the entries, laid out by our own writer.
-Bytes iconFile(const IconCase& c)
+FileBytes iconFile(const IconCase& c)
 {
     std::vector<ico::IconSlot> slots;
     for (const Entry& entry : c.entries) {
         slots.push_back(entry.bitsPerPixel == 32 ? ico::makeIcon(artwork(entry.side, entry.height))
                                                  : ico::test::patternedIcon(entry.side, entry.side, 24));
     }
-    Bytes file = ico::layoutIconFile(slots, { c.pngFrom });
+    FileBytes file = ico::layoutIconFile(slots, { c.pngFrom }).value();
     for (std::size_t i = 0; i < c.entries.size(); ++i) {
         if (c.entries[i].broken) {
             const auto size = static_cast<std::uint32_t>(file.size());
@@ -178,7 +178,7 @@ TEST(CompressLargeFrames, StoresFramesFrom256WideAsPngOnlyWhileOn)
         prompter.filesToSave.push_back(dir.file("out.ico"));
         ASSERT_TRUE(editor.saveIcon(true));
 
-        const Bytes file = readFile(dir.file("out.ico"));
+        const FileBytes file = readFile(dir.file("out.ico"));
         const auto directory = imaging::scanIconDirectory(std::as_bytes(std::span(file)));
         ASSERT_TRUE(directory.ok());
         std::vector<bool> png;

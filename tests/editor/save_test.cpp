@@ -11,15 +11,15 @@ namespace tessarine::editor {
 namespace {
 
 using Lines = std::vector<std::string>;
-using Bytes = std::vector<std::uint8_t>;
+using FileBytes = std::vector<std::uint8_t>;
 
 // What the icon file of these frames, in this order, holds.
-Bytes expectedIcon(const frames::FrameList& frames)
+FileBytes expectedIcon(const frames::FrameList& frames)
 {
     std::vector<ico::IconSlot> slots;
     for (const frames::Frame& frame : frames)
         slots.push_back(ico::makeIcon(frame.picture()));
-    return ico::layoutIconFile(slots);
+    return ico::layoutIconFile(slots).value();
 }
 
 class Save : public EditorTest {
@@ -103,7 +103,7 @@ TEST_F(Save, ANameWithoutExtensionGetsIcoAndReplacingThatFileIsAsked)
     loadPatternFrames({ { 24, 24 } });
     prompter.filesToSave = { dir.file("noext"), std::nullopt };
     prompter.answers = { Answer::No };
-    const Bytes before = readFile(dir.file("noext.ico"));
+    const FileBytes before = readFile(dir.file("noext.ico"));
     EXPECT_FALSE(editor.saveIcon(true));
     const std::string question = "ask warning: noext.ico already exists.\nDo you want to replace it?";
     EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", question, "save: Save Icon..." }));
@@ -138,7 +138,7 @@ TEST_F(Save, SaveWithAPathReplacesTheFileWithoutAsking)
 TEST_F(Save, SaveAsCancelledChangesNothingAndShowsNothing)
 {
     const std::string path = saveOneFrame();
-    const Bytes before = readFile(path);
+    const FileBytes before = readFile(path);
     editor.deleteSelected();
     loadPatternFrames({ { 24, 24 } });
 
@@ -173,7 +173,7 @@ TEST_F(Save, AFailedWriteKeepsNoPathAndTellsTheUser)
 TEST_F(Save, AnEmptyListFailsAndLeavesAnExistingFileAlone)
 {
     const std::string path = saveOneFrame();
-    const Bytes before = readFile(path);
+    const FileBytes before = readFile(path);
     editor.deleteSelected();
 
     EXPECT_FALSE(editor.saveIcon(false));

@@ -2,6 +2,7 @@
 #include "editor_fixture.h"
 
 #include "editor/messages.h"
+#include "imaging/allocation_probe.h"
 #include "imaging/resample.h"
 
 #include "support/param_name.h"
@@ -153,7 +154,7 @@ TEST_P(ScaleReplace, AddsNewSizesAndReplacesExistingOnlyWhenTicked)
             pictures.push_back(&frame.picture());
         }
     }
-    const std::vector<imaging::Image> expected = imaging::scaleToSizes(ramps(64, 64), made);
+    const std::vector<imaging::Image> expected = imaging::scaleToSizes(ramps(64, 64), made).value();
     for (std::size_t i = 0; i < made.size(); ++i)
         EXPECT_TRUE(*pictures[i] == expected[i]) << made[i].width << "x" << made[i].height;
 }
@@ -196,6 +197,25 @@ TEST_F(Scale, CancelOrNothingNewChangesNothing)
     EXPECT_TRUE(prompter.drained());
 }
 
+// A scaling that fails is an error with its reason, and no frame is made, missing or empty.
+TEST_F(Scale, AScalingThatFailsIsToldWithItsReasonAndChangesNothing)
+{
+    setUp({ 16, 64 }, 64);
+    const frames::Document before = doc();
+    prompter.scaleChoices.push_back(ScaleChoice { { 24, 256 }, std::nullopt, false });
+    {
+        // A 256 x 256 picture needs 256 KiB.
+        const imaging::testing::AllocationCeiling ceiling(128 * 1024);
+        EXPECT_TRUE(editor.scaleSelected(std::nullopt));
+    }
+    EXPECT_EQ(prompter.transcript(), (Lines { "scale: Scale", "error: The picture could not be scaled." }));
+    EXPECT_EQ(prompter.log.back().detail, "out of memory");
+    EXPECT_EQ(doc(), before);
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_TRUE(editor.isSaved());
+    EXPECT_TRUE(notices.empty());
+}
+
 struct ScaleDownCase {
     const char* name;
     Answer answer;
@@ -225,7 +245,8 @@ TEST_P(ImportScaleDown, AsksWithAWarningAndGoesOnWithTheNextFile)
             "ask warning: Image size larger than 512x512. Scale it down to fit? (big.png)" }));
     EXPECT_EQ(frameSizes(doc()), c.sizes);
     if (c.answer == Answer::Yes) {
-        EXPECT_TRUE(doc().frames().back().picture() == imaging::scaleToFit(ramps(1024, 600), 512, 512));
+        EXPECT_TRUE(
+            doc().frames().back().picture() == imaging::scaleToFit(ramps(1024, 600), 512, 512).value());
     }
 }
 
