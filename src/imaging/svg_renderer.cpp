@@ -265,9 +265,8 @@ std::vector<Image> renderSvgToSizes(
         if (!withinTarget(sizes[i]))
             continue;
         const Supersampled drawn(handle.value().get(), source, sizes[i]);
-        images[i] = options.crisp
-            ? sharpestPlacement([&](SubPixelOffset offset) { return drawn.average(offset); }).image
-            : drawn.average({});
+        images[i] = options.crisp ? crispPicture([&](SubPixelOffset offset) { return drawn.average(offset); })
+                                  : drawn.average({});
     }
     return images;
 }
