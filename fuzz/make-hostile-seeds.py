@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the forged seeds of fuzz/corpus: files that cost far more than their content if a reader
-lets them (a zlib bomb, icon entries sharing or nesting their bytes, overlapping bitmaps). Kept small so
-that the fuzzers' memory limits hold; the tests forge the full-sized ones themselves. Their names start
-with "forged-": they hold no picture for other readers to agree on."""
+lets them (a zlib bomb, icon entries sharing or nesting their bytes, overlapping bitmaps, SVG that expands
+or refers outside itself). Kept small so that the fuzzers' memory limits hold; the tests forge the
+full-sized ones themselves. Their names start with "forged-": they hold no picture for other readers to
+agree on."""
+import gzip
 import struct
 import sys
 import zlib
@@ -59,6 +61,42 @@ def overlapping_icon(count):
     return icon_of(entries, bytes(data))
 
 
+SVG_HEAD = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+            'width="16" height="16">')
+
+
+def svg(body, head=""):
+    return (head + SVG_HEAD + body + "</svg>").encode()
+
+
+def billion_laughs():
+    doctype = '<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY a0 "lol">'
+    for i in range(1, 10):
+        doctype += f'<!ENTITY a{i} "' + f"&a{i - 1};" * 10 + '">'
+    return svg("<text>&a9;</text>", doctype + "]>")
+
+
+def use_explosion():
+    body = '<defs><rect id="u0" width="1" height="1"/>'
+    for level in range(1, 13):
+        body += f'<g id="u{level}">' + f'<use xlink:href="#u{level - 1}"/>' * 10 + "</g>"
+    return svg(body + '</defs><use xlink:href="#u12"/>')
+
+
+def svg_seeds():
+    return {
+        "svg/forged-billion-laughs.svg": billion_laughs(),
+        "svg/forged-use-explosion.svg": use_explosion(),
+        "svg/forged-use-loop.svg": svg('<g id="a"><use xlink:href="#a"/></g>'),
+        "svg/forged-external-entity.svg": svg(
+            "<text>&x;</text>", '<!DOCTYPE svg [<!ENTITY x SYSTEM "file:///etc/passwd">]>'),
+        "svg/forged-external-image.svg": svg('<image xlink:href="/etc/passwd" width="16" height="16"/>'),
+        "svg/forged-deep-nesting.svg": svg("<g>" * 300 + "</g>" * 300),
+        "svg/forged-huge-size.svg": b'<svg xmlns="http://www.w3.org/2000/svg" width="1000000" height="1000000"/>',
+        "svg/forged-gzip-bomb.svgz": gzip.compress(svg("<!--" + " " * (1 << 20) + "-->"), 9, mtime=0),
+    }
+
+
 def main(out):
     bomb = bomb_png(16)
     files = {
@@ -67,6 +105,7 @@ def main(out):
         "ico/forged-nested-chunks.ico": nested_icon([16, 24, 32, 48]),
         "ico/forged-overlapping-1bit.ico": overlapping_icon(8),
     }
+    files.update(svg_seeds())
     for name, data in files.items():
         with open(f"{out}/{name}", "wb") as f:
             f.write(data)

@@ -223,6 +223,7 @@ MainWindow::MainWindow(
     });
     connect(m_strip, &views::FrameStrip::deleteRequested, action(Command::Delete), &QAction::trigger);
     m_editor.setChangeListener([this](const editor::DocumentChange& change) { documentChanged(change); });
+    rememberScaleChoices();
     connect(m_preview, &views::PreviewCanvas::zoomTextChanged, this, [this](const QString& text) {
         setStatusText(StatusText::Zoom, text);
         showZoom();
@@ -711,15 +712,21 @@ void MainWindow::endProgram()
 
 void MainWindow::scale()
 {
-    // The dialog opens as it was last accepted, also in a later session when there are settings.
-    const std::optional<editor::ScaleChoice> remembered
-        = m_settings != nullptr ? loadScaleChoice(*m_settings) : m_scaleChoice;
-    const std::optional<editor::ScaleChoice> accepted = m_editor.scaleSelected(remembered);
-    if (!accepted)
-        return;
-    m_scaleChoice = accepted;
-    if (m_settings != nullptr)
-        saveScaleChoice(*m_settings, *accepted);
+    m_editor.scaleSelected();
+}
+
+void MainWindow::rememberScaleChoices()
+{
+    // The Scale dialog (for Scale and for SVGs opened) opens as it was last accepted, also in a later
+    // session when there are settings.
+    m_editor.setScaleMemory({
+        [this] { return m_settings != nullptr ? loadScaleChoice(*m_settings) : m_scaleChoice; },
+        [this](const editor::ScaleChoice& accepted) {
+            m_scaleChoice = accepted;
+            if (m_settings != nullptr)
+                saveScaleChoice(*m_settings, accepted);
+        },
+    });
 }
 
 void MainWindow::readme()

@@ -142,6 +142,7 @@ private:
     void setAlphaFromColor();
     void shiftFrame();
     void scale();
+    void rememberScaleChoices();
     void readme();
     void openAboutWindow();
     void openWebsite();

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 
 #include "frames/size_rules.h"
 #include "imaging/resample.h"
+#include "imaging/svg_renderer.h"
 
 #include <algorithm>
 
@@ -60,6 +62,19 @@ QString sizeText(imaging::PixelSize size)
     return QStringLiteral("%1 x %2").arg(size.width).arg(size.height);
 }
 
+// "Source: logo.svg, 48 x 48, from vector": where the sizes come from, and whether they are rendered
+// from a vector (sharp at every size) or scaled from pixels.
+QString sourceText(const editor::ScaleOffer& offer)
+{
+    QStringList parts;
+    if (!offer.sourcePath.empty())
+        parts << QFileInfo(QString::fromStdString(offer.sourcePath)).fileName();
+    parts << sizeText(offer.source);
+    if (offer.vector)
+        parts << QStringLiteral("from vector");
+    return QStringLiteral("Source: %1").arg(parts.join(QStringLiteral(", ")));
+}
+
 QSpinBox* sideBox(int value, const QString& name, QWidget* parent)
 {
     auto* box = new QSpinBox(parent);
@@ -78,6 +93,10 @@ ScaleDialog::ScaleDialog(const editor::ScaleOffer& offer, QWidget* parent)
     setObjectName(QStringLiteral("ScaleDialog"));
     setWindowTitle(QStringLiteral("Scale"));
     setModal(true);
+
+    m_sourceLine = new QLabel(sourceText(offer), this);
+    m_sourceLine->setObjectName(QStringLiteral("scaleSource"));
+    m_sourceLine->setTextFormat(Qt::PlainText);
 
     auto* sizes = new QGroupBox(QStringLiteral("Sizes"), this);
     auto* grid = new QGridLayout(sizes);
@@ -147,6 +166,7 @@ ScaleDialog::ScaleDialog(const editor::ScaleOffer& offer, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_sourceLine);
     layout->addWidget(sizes);
     layout->addLayout(sets);
     layout->addLayout(customRow);
@@ -188,9 +208,11 @@ void ScaleDialog::updatePreview()
 {
     const editor::ScaleChoice chosen = choice();
     const std::vector<imaging::PixelSize> sizes = editor::chosenSizes(chosen);
-    // A preview that cannot be made shows the grounds only; OK then says why the picture was not scaled.
-    imaging::ScaledImages made = imaging::scaleToSizes(
-        m_offer.picture, sizes, { .crisp = chosen.crisp, .limits = frames::kScaleLimits });
+    // Made as OK will make them: rendered from the vector when there is one. A preview that cannot be made
+    // shows the grounds only; OK then says why the picture was not scaled.
+    const imaging::ScaleOptions options { .crisp = chosen.crisp, .limits = frames::kScaleLimits };
+    imaging::ScaledImages made = m_offer.vector ? imaging::renderSvgToSizes(*m_offer.vector, sizes, options)
+                                                : imaging::scaleToSizes(m_offer.picture, sizes, options);
     const std::vector<imaging::Image> scaled = made ? std::move(made).value() : std::vector<imaging::Image>();
 
     int width = kPreviewGap;

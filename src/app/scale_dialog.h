@@ -26,12 +26,15 @@ class ScaleDialog : public QDialog {
     Q_OBJECT
 public:
     // Ticked as offer.preset says; sizes in the list marked "existing", larger than the source "enlarged".
+    // Names the source, and says when the sizes are rendered from its vector.
     explicit ScaleDialog(const editor::ScaleOffer& offer, QWidget* parent = nullptr);
 
     // What is ticked and typed now.
     editor::ScaleChoice choice() const;
 
-    // For tests: the standard size's check box (nullptr for a size not offered), and the others.
+    // For tests: the line naming the source, the standard size's check box (nullptr for a size not
+    // offered), and the others.
+    QLabel* sourceLine() const { return m_sourceLine; }
     QCheckBox* sizeBox(int side) const;
     QCheckBox* customBox() const { return m_customBox; }
     QSpinBox* customWidth() const { return m_customWidth; }
@@ -52,6 +55,7 @@ private:
     void updatePreview();
 
     editor::ScaleOffer m_offer;
+    QLabel* m_sourceLine = nullptr;
     std::array<QCheckBox*, editor::kStandardScaleSizes.size()> m_sizeBoxes {};
     QCheckBox* m_customBox = nullptr;
     QSpinBox* m_customWidth = nullptr;

@@ -17,7 +17,7 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
     for (const auto& path : images) {
         // Only what the frames so far leave of the job's budget: three huge icons are refused, not held.
         const imaging::Limits limits = frames::limitsLeft(frames::kFrameLimits, frames);
-        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits)) {
+        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits).images) {
             const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
             switch (judgement.verdict) {
             case frames::ImportVerdict::NeedsScaling: // only --sizes scales

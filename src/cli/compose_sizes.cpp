@@ -160,7 +160,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         limits.maxPixels = kSourcePixels - sourcePixels;
         // Nothing is made larger than the largest size; above it, a picture stays a source to scale down.
         limits.scaledDownTo = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()) + 1;
-        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits)) {
+        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits).images) {
             const frames::ImportJudgement judgement = frames::judgeImport(decoded, {});
             switch (judgement.verdict) {
             case frames::ImportVerdict::TooLarge:

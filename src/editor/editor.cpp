@@ -39,7 +39,7 @@ frames::DecodedFile decodeScalableSources(const std::filesystem::path& path)
     limits.maxPixels = frames::kJobPixels;
     // Larger pictures only become frames scaled down; still above the limit, so the user is asked.
     limits.scaledDownTo = frames::kMaxFrameSide + 1;
-    return frames::decodeForImport(path, limits);
+    return frames::decodeForImport(path, limits, frames::SvgAs::Vector);
 }
 
 } // namespace
@@ -153,18 +153,22 @@ void Editor::importImages(bool append)
     const std::vector<std::string> paths = m_prompter.chooseFilesToOpen("Open Images...", kOpenFilters);
     // A cancelled dialog changes nothing.
     if (!paths.empty())
-        replaceWithLoaded(load(frames::Document(), paths), paths);
+        replaceWithLoaded(paths);
 }
 
 void Editor::openFiles(const std::vector<std::string>& paths)
 {
     settleStroke();
     if (settleUnsaved("Do you want to save changes?"))
-        replaceWithLoaded(load(frames::Document(), paths), paths);
+        replaceWithLoaded(paths);
 }
 
-void Editor::replaceWithLoaded(frames::Document loaded, const std::vector<std::string>& paths)
+void Editor::replaceWithLoaded(const std::vector<std::string>& paths)
 {
+    bool cancelled = false;
+    frames::Document loaded = load(frames::Document(), paths, &cancelled);
+    if (loaded.empty() && cancelled)
+        return;
     m_doc = std::move(loaded);
     const bool fromIcon = !m_doc.empty() && isOneIconFile(paths);
     m_currentFile = fromIcon ? paths.front() : std::string();
@@ -178,7 +182,7 @@ void Editor::addFiles(const std::vector<std::string>& paths)
     settleStroke();
     const bool intoEmpty = m_doc.empty();
     frames::Document loaded = load(m_doc, paths);
-    if (loaded.count() == m_doc.count())
+    if (loaded == m_doc)
         return;
     const bool fromIcon = intoEmpty && isOneIconFile(paths);
     if (fromIcon)
@@ -196,13 +200,21 @@ void Editor::addFiles(const std::vector<std::string>& paths)
     }
 }
 
-frames::Document Editor::load(frames::Document doc, const std::vector<std::string>& paths)
+frames::Document Editor::load(frames::Document doc, const std::vector<std::string>& paths, bool* cancelled)
 {
     const int before = doc.count();
+    bool vectorAdded = false; // frames of a vector may replace as many as they add
     for (const std::string& path : paths) {
         // Decoded once: these exact images become the frames, or fitted copies where the user asks.
         frames::DecodedFile file = m_decode(toPath(path));
-        for (imaging::DecodeResult& decoded : file) {
+        if (file.vector) {
+            const Verdict verdict = addVectorFrames(doc, path, *file.vector);
+            vectorAdded = vectorAdded || verdict == Verdict::Accept;
+            if (verdict == Verdict::Skip && cancelled != nullptr)
+                *cancelled = true;
+            continue;
+        }
+        for (imaging::DecodeResult& decoded : file.images) {
             Verdict verdict = judge(path, decoded, doc);
             if (verdict == Verdict::ScaleDown) {
                 const int side = frames::kMaxFrameSide;
@@ -222,7 +234,7 @@ frames::Document Editor::load(frames::Document doc, const std::vector<std::strin
         }
     }
     // Also after refused files, as long as there are frames; a load that added none changes nothing.
-    if (doc.count() != before)
+    if (doc.count() != before || vectorAdded)
         doc.finishImport();
     return doc;
 }

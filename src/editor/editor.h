@@ -42,7 +42,14 @@ enum class EndDecision { Quit, Stay };
 // With Compress Large Frames on, frames at least this wide are saved as PNG entries.
 inline constexpr int kCompressFromWidth = 256;
 
-// Reads one file for import (frames::decodeForImport unless a test fakes it).
+// Where the Scale dialog's last accepted choice is kept (the shell's settings): recalled each time the
+// dialog opens, kept each time it is accepted. Without one the dialog opens with the first-time sizes.
+struct ScaleMemory {
+    std::function<std::optional<ScaleChoice>()> recall;
+    std::function<void(const ScaleChoice&)> keep;
+};
+
+// Reads one file for import, an SVG as its vector (frames::decodeForImport unless a test fakes it).
 using DecodeFunction = std::function<frames::DecodedFile(const std::filesystem::path&)>;
 
 // The open dialog's filters; the first is selected when it opens.
@@ -81,10 +88,11 @@ public:
     void selectFrame(int row);
     // Save (false) and Save As (true): whether the file was written. A cancelled dialog changes nothing.
     bool saveIcon(bool saveAs);
-    // Scale: new sizes made from the selected frame, which stays selected. The dialog opens with
-    // remembered ticked (the first-time sizes without one). The choice accepted, for the shell to
-    // remember; nullopt when cancelled. Defined in scale.cpp.
-    std::optional<ScaleChoice> scaleSelected(const std::optional<ScaleChoice>& remembered);
+    // Scale: new sizes made from the selected frame, which stays selected; rendered again from its vector
+    // when it has one. The dialog opens with the remembered choice ticked. The choice accepted (and kept),
+    // nullopt when cancelled. Defined in scale.cpp.
+    std::optional<ScaleChoice> scaleSelected();
+    void setScaleMemory(ScaleMemory memory) { m_scaleMemory = std::move(memory); }
     // What the save dialog opens on: the current file, else the first frame's source picture named .ico
     // in its folder; empty when there is neither.
     std::string suggestedIconName() const;
@@ -146,15 +154,26 @@ private:
         std::string suggested, std::string_view extension);
     // Asks about unsaved changes before they would be dropped; false when the command must stop.
     bool settleUnsaved(std::string_view question);
-    // The document that loading paths makes, starting from start.
-    frames::Document load(frames::Document start, const std::vector<std::string>& paths);
-    // Replaces the document with loaded from paths: a fresh history; the current file is the one icon
-    // file it came from, or none.
-    void replaceWithLoaded(frames::Document loaded, const std::vector<std::string>& paths);
+    // The document that loading paths makes, starting from start. cancelled, when given, tells whether an
+    // SVG on the way added nothing (its Scale dialog cancelled).
+    frames::Document load(
+        frames::Document start, const std::vector<std::string>& paths, bool* cancelled = nullptr);
+    // Replaces the document with the one loading paths makes: a fresh history; the current file is the one
+    // icon file it came from, or none. When that makes no frames because a Scale dialog was cancelled,
+    // nothing changes.
+    void replaceWithLoaded(const std::vector<std::string>& paths);
     // Whether the file at path may become a frame; asks and tells as needed. ScaleDown: the user wants it
-    // fitted into the frame limit first.
-    enum class Verdict { Accept, ScaleDown, Skip };
+    // fitted into the frame limit first. Refused: told why, and the load goes on.
+    enum class Verdict { Accept, ScaleDown, Skip, Refused };
     Verdict judge(const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc);
+    // An SVG being loaded: the Scale dialog chooses the sizes its frames are rendered at, and they join doc
+    // (Accept). Skip when nothing was added (the dialog cancelled, or every size there already), Refused when
+    // the frames were refused. In scale.cpp.
+    Verdict addVectorFrames(
+        frames::Document& doc, const std::string& path, const imaging::VectorSource& vector);
+    // The choice the Scale dialog opens with, and the dialog for offer (its choice kept when accepted).
+    std::optional<ScaleChoice> rememberedScale() const;
+    std::optional<ScaleChoice> chooseScale(const ScaleOffer& offer);
     // Undo or Redo: the document step gives, when there is one.
     void goThroughHistory(const std::function<std::optional<frames::Document>()>& step);
     void notify(DocumentChange change = {});
@@ -175,6 +194,7 @@ private:
     Prompter& m_prompter;
     DecodeFunction m_decode;
     ChangeListener m_listener;
+    ScaleMemory m_scaleMemory;
     std::optional<Stroke> m_stroke;
     frames::Document m_doc;
     History m_history;

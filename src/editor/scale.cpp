@@ -1,11 +1,15 @@
-// Scale: icon sizes made from the selected frame.
+// Scale: icon sizes made from the selected frame, or from an SVG being loaded.
 #include "editor/editor.h"
 #include "editor/messages.h"
+#include "frames/import_rules.h"
 #include "frames/size_rules.h"
 #include "imaging/resample.h"
+#include "imaging/svg_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
+#include <span>
 
 namespace tessarine::editor {
 
@@ -16,9 +20,82 @@ bool hasSize(const frames::Frame& frame, imaging::PixelSize size)
     return frame.width() == size.width && frame.height() == size.height;
 }
 
+bool anyHasSize(const frames::FrameList& list, imaging::PixelSize size)
+{
+    return std::any_of(
+        list.begin(), list.end(), [&](const frames::Frame& frame) { return hasSize(frame, size); });
+}
+
+// New sizes of frame: rendered again from its vector while it has one, so that they are as sharp as a
+// rendering at that size; otherwise scaled from its pixels.
+imaging::ScaledImages makeSizes(
+    const frames::Frame& frame, std::span<const imaging::PixelSize> sizes, const ScaleChoice& choice)
+{
+    const imaging::ScaleOptions options { .crisp = choice.crisp, .limits = frames::kScaleLimits };
+    if (frame.vector())
+        return imaging::renderSvgToSizes(*frame.vector(), sizes, options);
+    return imaging::scaleToSizes(frame.picture(), sizes, options);
+}
+
 } // namespace
 
-std::optional<ScaleChoice> Editor::scaleSelected(const std::optional<ScaleChoice>& remembered)
+std::optional<ScaleChoice> Editor::rememberedScale() const
+{
+    return m_scaleMemory.recall ? m_scaleMemory.recall() : std::nullopt;
+}
+
+std::optional<ScaleChoice> Editor::chooseScale(const ScaleOffer& offer)
+{
+    std::optional<ScaleChoice> choice = m_prompter.chooseScaleSizes(offer);
+    if (choice && m_scaleMemory.keep)
+        m_scaleMemory.keep(*choice);
+    return choice;
+}
+
+Editor::Verdict Editor::addVectorFrames(
+    frames::Document& doc, const std::string& path, const imaging::VectorSource& vector)
+{
+    const std::optional<ScaleChoice> choice
+        = chooseScale(makeVectorScaleOffer(doc.frames(), vector, path, rememberedScale()));
+    if (!choice)
+        return Verdict::Skip;
+    std::vector<imaging::PixelSize> sizes;
+    for (const imaging::PixelSize size : chosenSizes(*choice)) {
+        if (choice->replaceExisting || !anyHasSize(doc.frames(), size))
+            sizes.push_back(size);
+    }
+    if (sizes.empty()) {
+        m_prompter.tell(kNothingToScaleMessage, MessageIcon::Information);
+        return Verdict::Skip;
+    }
+
+    frames::FrameList kept;
+    for (const frames::Frame& frame : doc.frames()) {
+        if (std::none_of(sizes.begin(), sizes.end(), [&](auto size) { return hasSize(frame, size); }))
+            kept.push_back(frame);
+    }
+    std::int64_t pixels = frames::framePixels(kept);
+    for (const imaging::PixelSize size : sizes)
+        pixels += std::int64_t { size.width } * size.height;
+    if (pixels > frames::kJobPixels) {
+        m_prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, path), MessageIcon::Warning,
+            overBudgetReason());
+        return Verdict::Refused;
+    }
+    imaging::ScaledImages rendered = imaging::renderSvgToSizes(
+        vector, sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
+    if (!rendered) {
+        m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(rendered.failure()));
+        return Verdict::Refused;
+    }
+    for (imaging::Image& image : std::move(rendered).value())
+        kept.emplace_back(std::move(image), path, vector);
+    // The load sorts and selects when it ends.
+    doc = frames::Document(std::move(kept));
+    return Verdict::Accept;
+}
+
+std::optional<ScaleChoice> Editor::scaleSelected()
 {
     if (m_doc.selected() == nullptr) {
         m_prompter.tell(kSelectFrameToScaleMessage, MessageIcon::Information);
@@ -26,7 +103,7 @@ std::optional<ScaleChoice> Editor::scaleSelected(const std::optional<ScaleChoice
     }
     const int sourceAt = *m_doc.selectedIndex();
     const std::optional<ScaleChoice> choice
-        = m_prompter.chooseScaleSizes(makeScaleOffer(m_doc.frames(), sourceAt, remembered));
+        = chooseScale(makeScaleOffer(m_doc.frames(), sourceAt, rememberedScale()));
     if (!choice)
         return std::nullopt;
 
@@ -37,9 +114,7 @@ std::optional<ScaleChoice> Editor::scaleSelected(const std::optional<ScaleChoice
         // The source is that size already, and scaling it to its own size gives it back unchanged.
         if (hasSize(selected, size))
             continue;
-        const bool taken = std::any_of(
-            list.begin(), list.end(), [&](const frames::Frame& frame) { return hasSize(frame, size); });
-        if (!taken || choice->replaceExisting)
+        if (!anyHasSize(list, size) || choice->replaceExisting)
             sizes.push_back(size);
     }
     if (sizes.empty()) {
@@ -49,8 +124,7 @@ std::optional<ScaleChoice> Editor::scaleSelected(const std::optional<ScaleChoice
 
     apply("Scale",
         [&](frames::Document& doc) {
-            imaging::ScaledImages scaled = imaging::scaleToSizes(
-                selected.picture(), sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
+            imaging::ScaledImages scaled = makeSizes(selected, sizes, *choice);
             if (!scaled) {
                 m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
                 return false;
@@ -71,7 +145,7 @@ std::optional<ScaleChoice> Editor::scaleSelected(const std::optional<ScaleChoice
                 kept.push_back(list[i]);
             }
             for (imaging::Image& image : std::move(scaled).value())
-                kept.push_back(selected.withPicture(std::move(image)));
+                kept.emplace_back(std::move(image), selected.sourcePath(), selected.vector());
             std::vector<std::size_t> order(kept.size());
             std::iota(order.begin(), order.end(), std::size_t { 0 });
             std::stable_sort(order.begin(), order.end(),

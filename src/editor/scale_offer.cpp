@@ -2,6 +2,7 @@
 #include "editor/scale_offer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessarine::editor {
 
@@ -13,8 +14,28 @@ bool ScaleOffer::isExisting(imaging::PixelSize size) const
 bool ScaleOffer::isEnlarged(imaging::PixelSize size) const
 {
     // The fitted picture grows only when both sides of the target exceed the source's.
-    return size.width > source.width && size.height > source.height;
+    return !vector && size.width > source.width && size.height > source.height;
 }
+
+namespace {
+
+// The sizes in frames, and the remembered choice ticked, or else the first-time sizes not enlarged.
+void offerAmong(
+    ScaleOffer& offer, const frames::FrameList& frames, const std::optional<ScaleChoice>& remembered)
+{
+    for (const frames::Frame& each : frames)
+        offer.existing.push_back({ each.width(), each.height() });
+    if (remembered) {
+        offer.preset = *remembered;
+        return;
+    }
+    for (const int size : kFirstScaleSizes) {
+        if (!offer.isEnlarged({ size, size }))
+            offer.preset.sizes.push_back(size);
+    }
+}
+
+} // namespace
 
 ScaleOffer makeScaleOffer(
     const frames::FrameList& frames, int source, const std::optional<ScaleChoice>& remembered)
@@ -22,17 +43,23 @@ ScaleOffer makeScaleOffer(
     ScaleOffer offer;
     const frames::Frame& frame = frames.at(static_cast<std::size_t>(source));
     offer.source = { frame.width(), frame.height() };
+    offer.sourcePath = frame.sourcePath();
     offer.picture = frame.picture();
-    for (const frames::Frame& each : frames)
-        offer.existing.push_back({ each.width(), each.height() });
-    if (remembered) {
-        offer.preset = *remembered;
-        return offer;
-    }
-    for (const int size : kFirstScaleSizes) {
-        if (!offer.isEnlarged({ size, size }))
-            offer.preset.sizes.push_back(size);
-    }
+    offer.vector = frame.vector();
+    offerAmong(offer, frames, remembered);
+    return offer;
+}
+
+ScaleOffer makeVectorScaleOffer(const frames::FrameList& frames, const imaging::VectorSource& vector,
+    const std::string& path, const std::optional<ScaleChoice>& remembered)
+{
+    ScaleOffer offer;
+    // Nominal sizes may be fractional; the dialog names the size as the file declares it, at least a pixel.
+    offer.source = { std::max(1, static_cast<int>(std::lround(vector.width()))),
+        std::max(1, static_cast<int>(std::lround(vector.height()))) };
+    offer.sourcePath = path;
+    offer.vector = vector;
+    offerAmong(offer, frames, remembered);
     return offer;
 }
 

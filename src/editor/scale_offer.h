@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tessarine::editor {
@@ -31,20 +32,26 @@ struct ScaleChoice {
 };
 
 struct ScaleOffer {
-    imaging::PixelSize source; // the selected frame's size
+    imaging::PixelSize source; // the selected frame's size, or a vector's nominal size
+    std::string sourcePath; // the file the source came from, to name it
     std::vector<imaging::PixelSize> existing; // every size in the list, the source's included
     ScaleChoice preset; // ticked when the dialog opens
-    imaging::Image picture; // the selected frame's picture, for the dialog's previews
+    imaging::Image picture; // the selected frame's picture, for the dialog's previews; none for a file
+    std::optional<imaging::VectorSource> vector; // the sizes are rendered from this vector, not scaled
 
     // A frame of that size is in the list.
     bool isExisting(imaging::PixelSize size) const;
-    // Fitting the source into size would enlarge it.
+    // Fitting the source into size would enlarge it: never for a vector, which renders sharp at any size.
     bool isEnlarged(imaging::PixelSize size) const;
 };
 
 // The offer for scaling frames[source]: the remembered choice ticked, or the first-time sizes.
 ScaleOffer makeScaleOffer(
     const frames::FrameList& frames, int source, const std::optional<ScaleChoice>& remembered);
+
+// The offer for making frames from the vector read from path, to add to frames.
+ScaleOffer makeVectorScaleOffer(const frames::FrameList& frames, const imaging::VectorSource& vector,
+    const std::string& path, const std::optional<ScaleChoice>& remembered);
 
 // The choice's sizes, standard ones first, each once; sizes no frame may have left out.
 std::vector<imaging::PixelSize> chosenSizes(const ScaleChoice& choice);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/image.h"
+#include "imaging/svg_renderer.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,11 +15,14 @@ namespace tessarine::frames {
 // A picture shared by every copy of the document that holds it: never changed after it is made.
 using SharedPicture = std::shared_ptr<const imaging::Image>;
 
-// One frame: its size is its picture's, so the two cannot disagree.
+// One frame: its size is its picture's, so the two cannot disagree. A frame rendered from a vector picture
+// keeps the vector, so other sizes can be rendered from it rather than scaled from its pixels; once its
+// pixels are replaced (edited by hand) they are the truth and the vector is forgotten.
 class Frame {
 public:
-    // A frame owning picture; sourcePath as the dialog gave it.
-    Frame(imaging::Image picture, std::string sourcePath);
+    // A frame owning picture; sourcePath as the dialog gave it; vector, when picture was rendered from it.
+    Frame(imaging::Image picture, std::string sourcePath,
+        std::optional<imaging::VectorSource> vector = std::nullopt);
     // A frame sharing picture, which must not be null.
     Frame(SharedPicture picture, std::string sourcePath);
 
@@ -28,13 +32,16 @@ public:
     int height() const { return m_picture->height(); }
     std::int64_t area() const { return std::int64_t { width() } * height(); } // the sort key
     const std::string& sourcePath() const { return m_sourcePath; }
+    // The vector the picture was rendered from, while the pixels are still its rendering.
+    const std::optional<imaging::VectorSource>& vector() const { return m_vector; }
 
-    // The same frame (source path included) showing picture instead.
+    // The same frame (source path included) showing picture instead, which no vector made.
     Frame withPicture(imaging::Image picture) const;
 
 private:
     SharedPicture m_picture;
     std::string m_sourcePath;
+    std::optional<imaging::VectorSource> m_vector;
 };
 
 using FrameList = std::vector<Frame>;
@@ -64,8 +71,8 @@ public:
     void clear();
     // Adds frame at the end, unsorted, as a load goes; false (and nothing added) when it has no pixels.
     bool append(Frame frame);
-    // The frame at position shows picture instead; false (and nothing changed) for a position outside
-    // the list or a picture without pixels.
+    // The frame at position shows picture instead, and forgets any vector; false (and nothing changed) for
+    // a position outside the list or a picture without pixels.
     bool replacePicture(int position, imaging::Image picture);
     // The same, sharing picture (which must not be null) rather than taking a copy.
     bool replacePicture(int position, SharedPicture picture);

@@ -4,6 +4,7 @@
 #include "imaging/decode_image_file.h"
 #include "imaging/decoders.h"
 #include "imaging/icon_file_reader.h"
+#include "imaging/svg_renderer.h"
 
 #include <algorithm>
 
@@ -71,27 +72,37 @@ imaging::Limits limitsLeft(const imaging::Limits& limits, const FrameList& frame
     return left;
 }
 
-DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits)
+DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits, SvgAs svg)
 {
     DecodedFile file;
     const imaging::InputResult read = imaging::readInputFile(path);
     if (!read) {
-        file.emplace_back(read.failure());
+        file.images.emplace_back(read.failure());
         return file;
     }
     const imaging::InputBytes& input = read.value();
-    if (!input.whole() || imaging::sniffFormat(input.bytes) != imaging::ImageFormat::Ico) {
-        file.push_back(imaging::decodeInputBytes(input, limits));
+    const imaging::ImageFormat format
+        = input.whole() ? imaging::sniffFormat(input.bytes) : imaging::ImageFormat::Unknown;
+    if (format == imaging::ImageFormat::Svg && svg == SvgAs::Vector) {
+        imaging::VectorResult loaded = imaging::loadSvg(input.bytes);
+        if (loaded)
+            file.vector = std::move(loaded).value();
+        else
+            file.images.emplace_back(loaded.failure());
+        return file;
+    }
+    if (format != imaging::ImageFormat::Ico) {
+        file.images.push_back(imaging::decodeInputBytes(input, limits));
         return file;
     }
     // An icon is a set of frames already: one per size, each judged as if it were a file of its own.
     imaging::IconFramesResult icon = imaging::decodeIconFrames(input.bytes, limits);
     if (!icon.ok()) {
-        file.emplace_back(icon.error(), icon.detail());
+        file.images.emplace_back(icon.error(), icon.detail());
         return file;
     }
     for (imaging::IconFrame& frame : std::move(icon).frames())
-        file.push_back(std::move(frame.image));
+        file.images.push_back(std::move(frame.image));
     return file;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,19 @@ struct ImportJudgement {
 // Judges decoded against the frames already in the list.
 ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameList& frames);
 
-// What one file offers as frames, each judged on its own: one image for most formats, one per distinct
-// size for an icon or cursor; a single failed result when the file cannot be read at all.
-using DecodedFile = std::vector<imaging::DecodeResult>;
+// What one file offers as frames, each image judged on its own: one image for most formats, one per
+// distinct size for an icon or cursor; a single failed result when the file cannot be read at all. An SVG
+// read for its vector gives that and no image.
+struct DecodedFile {
+    std::vector<imaging::DecodeResult> images;
+    std::optional<imaging::VectorSource> vector;
+};
+
+// How an SVG is read: as a picture at the size it declares, or as the vector to render chosen sizes from.
+enum class SvgAs { Picture, Vector };
 
 // Reads the file at path for import, each image within limits (kScaleSourceLimits to be offered scaling).
-DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits = kFrameLimits);
+DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits = kFrameLimits,
+    SvgAs svg = SvgAs::Picture);
 
 } // namespace tessarine::frames

@@ -36,4 +36,18 @@ inline constexpr double kCrispSteps[] = { 0, 0.125, -0.125, 0.25, -0.25, 0.375, 
 // with no hard edges stays where it was. render gives the picture shifted by an offset (null on failure).
 CrispPlacement sharpestPlacement(const std::function<Image(SubPixelOffset)>& render);
 
+// How far sharpening moves a pixel: this fraction of its difference from the mean of its 3 x 3
+// neighbourhood, and never past the neighbour it moves towards.
+inline constexpr double kSharpenAmount = 0.5;
+
+// image sharpened lightly without a halo: each pixel moves, in premultiplied RGBA, towards the one of its
+// eight neighbours that lies furthest away from their mean, by kSharpenAmount of its own distance from the
+// mean. Each result is a blend of the pixel and one neighbour, so no channel leaves their range (no
+// lighter or darker ring), a one-colour shape keeps its colour, and between two colours every pixel stays
+// between them.
+Image sharpenedLightly(const Image& image);
+
+// What Crisp edges makes of a picture: the sharpest placement, sharpened lightly.
+Image crispPicture(const std::function<Image(SubPixelOffset)>& render);
+
 } // namespace tessarine::imaging

@@ -71,7 +71,7 @@ Image resampleShifted(const Image& source, int width, int height, SubPixelOffset
 // a small picture, and a shift of an eighth of a pixel is one of its pixels.
 constexpr int kCrispWorkingScale = 8;
 
-// The sharpest placement of the shrunk source; one that is not shrunk on both axes is not moved.
+// The crisp picture of the shrunk source; one that is not shrunk on both axes is not moved.
 Image resampleCrisp(const Image& source, int width, int height)
 {
     if (width >= source.width() || height >= source.height())
@@ -82,11 +82,11 @@ Image resampleCrisp(const Image& source, int width, int height)
     if (shrinkFirst)
         working = resample(source, kCrispWorkingScale * width, kCrispWorkingScale * height);
     const Image& from = shrinkFirst ? working : source;
-    return sharpestPlacement([&](SubPixelOffset offset) {
+    return crispPicture([&](SubPixelOffset offset) {
         if (offset.x == 0 && offset.y == 0)
             return resample(source, width, height);
         return resampleShifted(from, width, height, offset);
-    }).image;
+    });
 }
 
 // One side of the fitted picture when the other side fills its target: from * otherTarget / other, rounded,

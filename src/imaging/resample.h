@@ -28,7 +28,8 @@ struct ScaleLimits {
 
 struct ScaleOptions {
     // Each size made smaller than the picture is shifted by up to half a pixel each way so that its hard
-    // edges fall on whole pixels (crisp.h). Every pixel stays an average of the source's, so no halo.
+    // edges fall on whole pixels, then sharpened lightly (crisp.h). Every pixel stays an average of the
+    // source's and then a blend of two neighbours, so no halo.
     bool crisp = false;
     ScaleLimits limits {};
 };

@@ -266,7 +266,7 @@ ScaledImages renderSvgToSizes(
         for (std::size_t i = 0; i < sizes.size(); ++i) {
             const Supersampled drawn(handle.value().get(), source, sizes[i]);
             images[i] = options.crisp
-                ? sharpestPlacement([&](SubPixelOffset offset) { return drawn.average(offset); }).image
+                ? crispPicture([&](SubPixelOffset offset) { return drawn.average(offset); })
                 : drawn.average({});
             if (images[i].isNull())
                 return { ScaleError::CannotRender,

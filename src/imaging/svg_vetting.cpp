@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -170,6 +171,7 @@ std::string Scanner::startTag()
     const int index = static_cast<int>(m_elements.size());
     Element element;
     element.parent = m_open.empty() ? -1 : m_open.back();
+    std::optional<View> id; // recorded with the element, so that no id names an element never recorded
     bool selfClosing = false;
     while (m_at < m_text.size()) {
         const char c = m_text[m_at];
@@ -199,7 +201,7 @@ std::string Scanner::startTag()
         const View value = m_text.substr(open + 1, close - open - 1);
         m_at = close + 1;
         if (attribute == "id")
-            m_ids.emplace(value, index);
+            id = value;
         if (endsWithName(attribute, "href")) {
             if (!isInside(value))
                 return "refers to a file or address outside the SVG";
@@ -210,6 +212,8 @@ std::string Scanner::startTag()
     if (element.parent >= 0)
         m_elements[static_cast<std::size_t>(element.parent)].children.push_back(index);
     m_elements.push_back(std::move(element));
+    if (id)
+        m_ids.emplace(*id, index);
     if (!selfClosing) {
         if (static_cast<int>(m_open.size()) >= kMaxSvgDepth)
             return "nested deeper than a drawing may be";

@@ -12,10 +12,33 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tessarine::app {
+
+// Runs act on the visible dialog of type D once start has opened it; a dialog act leaves open is cancelled.
+// Whether such a dialog was seen.
+template <typename D>
+bool whileDialogOpen(const std::function<void()>& start, const std::function<void(D&)>& act)
+{
+    bool seen = false;
+    QTimer::singleShot(0, qApp, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<D*>(top); dialog && dialog->isVisible()) {
+                seen = true;
+                act(*dialog);
+                if (dialog->isVisible())
+                    dialog->reject();
+            }
+        }
+    });
+    start();
+    return seen;
+}
 
 // Records what would have been opened.
 class RecordingLauncher final : public Launcher {

@@ -75,8 +75,8 @@ TEST_F(MainWindowTest, OpenTellsEachUnreadableFileWithItsReasonAndLoadsTheRest)
     EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 2"));
 }
 
-// An SVG opens as a picture through the same decoding: at the size it declares, drawn by area coverage.
-TEST_F(MainWindowTest, AnSvgOpensAtItsOwnSize)
+// An SVG named at start asks for its sizes as Open does, each drawn from the vector by area coverage.
+TEST_F(MainWindowTest, AnSvgAsksForItsSizes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -86,13 +86,14 @@ TEST_F(MainWindowTest, AnSvgOpensAtItsOwnSize)
     file.write(QByteArray::fromStdString(test::clippedMaskedSvg()));
     file.close();
 
+    prompter.scaleChoices.push_back(editor::ScaleChoice { { 24, 48 }, std::nullopt, false });
     window.openFiles({ path });
-    EXPECT_TRUE(prompter.transcript().empty());
+    EXPECT_EQ(prompter.transcript(), std::vector<std::string> { "scale: Scale" });
     const frames::Document& doc = editor.document();
-    ASSERT_EQ(doc.count(), 1);
-    EXPECT_EQ(doc.at(0).width(), 48);
-    EXPECT_EQ(doc.at(0).height(), 48);
-    EXPECT_GE(test::premultipliedPsnr(doc.at(0).picture(), test::clippedMaskedExact(48)), 40.0);
+    ASSERT_EQ(doc.count(), 2);
+    for (const frames::Frame& frame : doc.frames())
+        EXPECT_GE(test::premultipliedPsnr(frame.picture(), test::clippedMaskedExact(frame.width())), 40.0);
+    EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 2"));
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -106,19 +105,7 @@ protected:
     // Runs act on the dialog of type D once it is open, then the command.
     template <typename D> void whileOpen(Command command, std::function<void(D&)> act)
     {
-        bool seen = false;
-        QTimer::singleShot(0, &window, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<D*>(top); dialog && dialog->isVisible()) {
-                    seen = true;
-                    act(*dialog);
-                    if (dialog->isVisible())
-                        dialog->reject();
-                }
-            }
-        });
-        window.action(command)->trigger();
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(whileDialogOpen<D>([&] { window.action(command)->trigger(); }, act));
     }
 
     const imaging::Image& shown() const { return editor.document().frames()[0].picture(); }

@@ -52,11 +52,11 @@ public:
             frames::DecodedFile file;
             const auto it = m_files.find(path.string());
             if (it == m_files.end())
-                file.emplace_back(imaging::DecodeError::CannotOpen);
+                file.images.emplace_back(imaging::DecodeError::CannotOpen);
             else if (const auto* error = std::get_if<imaging::DecodeError>(&it->second))
-                file.emplace_back(*error);
+                file.images.emplace_back(*error);
             else
-                file.emplace_back(std::get<imaging::Image>(it->second));
+                file.images.emplace_back(std::get<imaging::Image>(it->second));
             return file;
         };
     }

@@ -68,7 +68,7 @@ TEST_F(History, ScaleIsOneStep)
 {
     loadFrames({ { 48, 48 } });
     prompter.scaleChoices.push_back(ScaleChoice { { 16, 32 }, std::nullopt, false });
-    editor.scaleSelected(std::nullopt);
+    editor.scaleSelected();
     ASSERT_EQ(state(), "16 32 48 @2");
     EXPECT_EQ(undoAll(), (std::vector<std::string> { "48 @0", "@-1" }));
     editor.redo();
@@ -270,7 +270,7 @@ TEST_F(History, UndoAndRedoNameTheirStep)
     EXPECT_EQ(editor.undoName(), "Add from File");
     editor.selectFrame(1);
     prompter.scaleChoices.push_back(ScaleChoice { { 24 }, std::nullopt, false });
-    editor.scaleSelected(std::nullopt);
+    editor.scaleSelected();
     prompter.shiftDialogs.push_back({ {}, ShiftChoice { 1, 0, true } });
     editor.shiftFrame();
     EXPECT_EQ(editor.undoName(), "Shift");

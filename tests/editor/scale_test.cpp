@@ -56,7 +56,7 @@ TEST_F(Scale, WithNoFrameSelectedTellsTheUserAndOpensNoDialog)
     editor.resetDocument(frames::Document(doc().frames()));
     notices.clear();
 
-    EXPECT_EQ(editor.scaleSelected(std::nullopt), std::nullopt);
+    EXPECT_EQ(editor.scaleSelected(), std::nullopt);
     EXPECT_EQ(prompter.transcript(), (Lines { "info: Select a frame to scale." }));
     EXPECT_TRUE(notices.empty());
 }
@@ -81,7 +81,8 @@ TEST_P(ScaleDefaults, FirstTimeSizesNotLargerThanTheSourceOtherwiseTheRemembered
     const OfferCase c = GetParam();
     loadFrames({ { c.sourceWidth, c.sourceHeight } });
     prompter.scaleChoices.push_back(std::nullopt);
-    editor.scaleSelected(c.remembered);
+    editor.setScaleMemory({ [&] { return c.remembered; }, {} });
+    editor.scaleSelected();
     ASSERT_EQ(prompter.transcript(), (Lines { "scale: Scale" }));
     EXPECT_EQ(offer().preset.sizes, c.ticked);
     EXPECT_EQ(offer().preset, c.remembered.value_or(ScaleChoice { c.ticked, std::nullopt, false }));
@@ -102,7 +103,7 @@ TEST_F(Scale, OfferMarksSizesInTheListAsExistingAndLargerThanTheSourceAsEnlarged
 {
     setUp({ 16, 20, 40 }, 40);
     prompter.scaleChoices.push_back(std::nullopt);
-    editor.scaleSelected(std::nullopt);
+    editor.scaleSelected();
     EXPECT_EQ(offer().source, (imaging::PixelSize { 40, 40 }));
     for (const int side : { 16, 20, 40 })
         EXPECT_TRUE(offer().isExisting({ side, side })) << side;
@@ -135,7 +136,7 @@ TEST_P(ScaleReplace, AddsNewSizesAndReplacesExistingOnlyWhenTicked)
     setUp({ 16, 32, 32, 64 }, 64);
     const ScaleChoice choice { { 16, 24, 32, 64, 128 }, imaging::PixelSize { 24, 12 }, c.replaceExisting };
     prompter.scaleChoices.push_back(choice);
-    EXPECT_EQ(editor.scaleSelected(std::nullopt), choice);
+    EXPECT_EQ(editor.scaleSelected(), choice);
 
     EXPECT_EQ(frameSizes(doc()), c.sizes);
     EXPECT_EQ(framePaths(doc()), c.paths);
@@ -173,7 +174,7 @@ TEST_F(Scale, TheSourceStaysSelectedAheadOfNewFramesOfItsArea)
 {
     setUp({ 16, 32 }, 32);
     prompter.scaleChoices.push_back(ScaleChoice { {}, imaging::PixelSize { 64, 16 }, false });
-    editor.scaleSelected(std::nullopt);
+    editor.scaleSelected();
     EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 32, 32 }, { 64, 16 } }));
     EXPECT_EQ(doc().selectedIndex(), 1);
 }
@@ -182,11 +183,11 @@ TEST_F(Scale, CancelOrNothingNewChangesNothing)
 {
     setUp({ 16, 32 }, 32);
     prompter.scaleChoices.push_back(std::nullopt);
-    EXPECT_EQ(editor.scaleSelected(std::nullopt), std::nullopt);
+    EXPECT_EQ(editor.scaleSelected(), std::nullopt);
 
     // Every ticked size exists and Replace is not ticked: the user is told, the choice still remembered.
     prompter.scaleChoices.push_back(ScaleChoice { { 16, 32 }, std::nullopt, false });
-    EXPECT_TRUE(editor.scaleSelected(std::nullopt));
+    EXPECT_TRUE(editor.scaleSelected());
     EXPECT_EQ(prompter.transcript(),
         (Lines { "scale: Scale", "scale: Scale", "info: All chosen sizes already exist." }));
     EXPECT_TRUE(notices.empty());
@@ -206,7 +207,7 @@ TEST_F(Scale, AScalingThatFailsIsToldWithItsReasonAndChangesNothing)
     {
         // A 256 x 256 picture needs 256 KiB.
         const imaging::testing::AllocationCeiling ceiling(128 * 1024);
-        EXPECT_TRUE(editor.scaleSelected(std::nullopt));
+        EXPECT_TRUE(editor.scaleSelected());
     }
     EXPECT_EQ(prompter.transcript(), (Lines { "scale: Scale", "error: The picture could not be scaled." }));
     EXPECT_EQ(prompter.log.back().detail, "out of memory");

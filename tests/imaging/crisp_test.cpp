@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -131,6 +132,49 @@ TEST(CrispEdges, ChangesSoftArtworkLittle)
                       scaleToSizes(blob, size, { .crisp = true }).value().front()),
             40.0)
             << side;
+    }
+}
+
+// Sharpening on its own, on the no-halo fixtures scaled plainly so that their edges lie between pixels:
+// sharper, yet every premultiplied channel stays within its 3 x 3 neighbourhood's range in the input (one
+// unit for rounding), a one-colour shape keeps its colour and two colours stay between them.
+TEST(CrispEdges, SharpeningNeverOvershootsItsNeighbours)
+{
+    const auto premultiplied = [](const Image& image, int x, int y, int channel) {
+        const Bgra p = pixelAt(image, x, y);
+        const std::uint8_t values[] = { p.b, p.g, p.r, p.a };
+        return channel == 3 ? p.a : values[channel] * p.a / 255.0;
+    };
+    const Image oneColour = squareOn(192, 45, 96, kTeal, kTransparent);
+    const Image twoColours = squareOn(192, 45, 96, kRed, kYellow);
+    for (const int side : { 16, 24, 40 }) {
+        for (const Image* fixture : { &oneColour, &twoColours }) {
+            const Image plain = scaleToFit(*fixture, side, side).value();
+            const Image sharp = sharpenedLightly(plain);
+            EXPECT_GT(edgeEnergy(sharp, Axis::X), 1.05 * edgeEnergy(plain, Axis::X)) << side;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    for (int channel = 0; channel < 4; ++channel) {
+                        double low = 255, high = 0;
+                        for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, side - 1); ++ny)
+                            for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, side - 1); ++nx) {
+                                low = std::min(low, premultiplied(plain, nx, ny, channel));
+                                high = std::max(high, premultiplied(plain, nx, ny, channel));
+                            }
+                        const double value = premultiplied(sharp, x, y, channel);
+                        EXPECT_TRUE(value >= low - 1 && value <= high + 1)
+                            << side << " at " << x << "," << y << " channel " << channel;
+                    }
+                    const Bgra p = pixelAt(sharp, x, y);
+                    if (fixture == &oneColour && p.a > 0) {
+                        EXPECT_NEAR(p.b, kTeal.b, 1) << side << " at " << x << "," << y;
+                        EXPECT_NEAR(p.g, kTeal.g, 1) << side << " at " << x << "," << y;
+                    }
+                    if (fixture == &twoColours) {
+                        EXPECT_TRUE(p.b == 0 && p.r == 255 && p.a == 255) << side << " at " << x << "," << y;
+                    }
+                }
+        }
     }
 }
 

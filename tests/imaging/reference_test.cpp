@@ -311,11 +311,13 @@ TEST(AgainstOtherReaders, SeedFilesWrittenByOtherProgramsDecodeTheSame)
     const auto references = std::filesystem::path(TESSARINE_TEST_DATA) / "imaging" / "reference";
     int compared = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(TESSARINE_FUZZ_CORPUS)) {
-        // Forged to cost work rather than to show a picture; the hostile-input tests judge those.
-        if (!entry.is_regular_file() || entry.path().filename().string().starts_with("forged-"))
+        // Forged to cost work rather than to show a picture; the hostile-input tests judge those. Drawings
+        // are judged against exact coverage by the SVG tests: Qt reads no SVG here.
+        const auto format = entry.path().parent_path().filename().string();
+        if (!entry.is_regular_file() || entry.path().filename().string().starts_with("forged-")
+            || format == "svg")
             continue;
         SCOPED_TRACE(entry.path().string());
-        const auto format = entry.path().parent_path().filename().string();
         const auto bytes = testing::readFile(entry.path());
         const auto reference = references / (entry.path().filename().string() + ".png");
         if (std::filesystem::exists(reference)) {

@@ -218,6 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Refusals, HostileSvg,
             "external entity" },
         HostileCase { "UseExplosion", useExplosion(), "once <use> is expanded" },
         HostileCase { "UseLoop", svgWith("<g id=\"a\"><use xlink:href=\"#a\"/></g>"), "refers to itself" },
+        // The tag breaks off after its id: no <use> may reach an element that was never read.
+        HostileCase {
+            "UseOfATagCutShort", svgWith("<use xlink:href=\"#a\"/><g id=\"a\" x"), "not valid SVG" },
         HostileCase { "UseMutualLoop",
             svgWith("<use id=\"a\" xlink:href=\"#b\"/><use id=\"b\" xlink:href=\"#a\"/>"),
             "refers to itself" },
