@@ -34,7 +34,8 @@ struct ScaleOptions {
 Image scaleToFit(const Image& source, int width, int height);
 
 // scaleToFit for each size, in the order given (a null image for a size outside the limits), sharing the
-// work: sizes at most half the largest are scaled from the largest, so only one pass reads the source.
+// work: each size is scaled from a larger one already made where one is at least twice its size, and a large
+// source is read once for all the sizes that are not.
 // With options.crisp every size made smaller is placed from the source itself.
 std::vector<Image> scaleToSizes(
     const Image& source, std::span<const PixelSize> sizes, const ScaleOptions& options = {});
