@@ -1,7 +1,7 @@
 // The picture the decode and scale benchmarks share: full-colour artwork with varying alpha.
 #pragma once
 
-#include "ico/png_writer.h"
+#include "ico/png_entry.h"
 #include "imaging/image.h"
 
 #include <cstdint>
@@ -32,7 +32,7 @@ inline imaging::Image artwork(int side)
 // The 1024 x 1024 artwork as a PNG file in memory, made once.
 inline const std::vector<std::uint8_t>& artworkPng1024()
 {
-    static const auto file = ico::encodePng(artwork(1024));
+    static const auto file = ico::encodePng(artwork(1024)).value();
     return file;
 }
 

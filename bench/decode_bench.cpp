@@ -2,7 +2,7 @@
 // BM_DecodePng/N beside BM_LibpngBaseline/N, BM_DecodeJpeg/N beside BM_LibjpegBaseline/N.
 #include "artwork.h"
 #include "frames/size_rules.h"
-#include "ico/png_writer.h"
+#include "ico/png_entry.h"
 #include "imaging/decoders.h"
 #include "imaging/resample.h"
 
@@ -33,8 +33,8 @@ imaging::Bytes bytesOf(const std::vector<std::uint8_t>& data)
 
 const std::vector<std::uint8_t>& pngOf(int side)
 {
-    static const auto small = ico::encodePng(artwork(256));
-    static const auto large = ico::encodePng(artwork(512));
+    static const auto small = ico::encodePng(artwork(256)).value();
+    static const auto large = ico::encodePng(artwork(512)).value();
     if (side == 1024)
         return artworkPng1024();
     return side == 256 ? small : large;

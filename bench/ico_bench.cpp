@@ -38,7 +38,7 @@ void BM_IcoLayout(benchmark::State& state)
     const auto& slots = sevenFrames();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::vector<std::uint8_t> file = ico::layoutIconFile(slots);
+        const std::vector<std::uint8_t> file = ico::layoutIconFile(slots).value();
         bytes = file.size();
         benchmark::DoNotOptimize(file.data());
     }
@@ -49,7 +49,7 @@ BENCHMARK(BM_IcoLayout);
 // The floor: allocating and copying the finished file's bytes once.
 void BM_IcoLayoutBaseline(benchmark::State& state)
 {
-    const std::vector<std::uint8_t> source = ico::layoutIconFile(sevenFrames());
+    const std::vector<std::uint8_t> source = ico::layoutIconFile(sevenFrames()).value();
     for (auto _ : state) {
         std::vector<std::uint8_t> copy(source.begin(), source.end());
         benchmark::DoNotOptimize(copy.data());
@@ -77,7 +77,7 @@ void BM_EncodePngEntry(benchmark::State& state)
     const auto& frame = artworkFrame(state.range(0));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::vector<std::uint8_t> png = ico::encodePngEntry(frame);
+        const std::vector<std::uint8_t> png = ico::encodePngEntry(frame).value();
         bytes = png.size();
         benchmark::DoNotOptimize(png.data());
     }
@@ -91,7 +91,7 @@ void BM_BitmapEntryLayout(benchmark::State& state)
     const std::vector<ico::IconSlot> slots { artworkFrame(state.range(0)) };
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::vector<std::uint8_t> file = ico::layoutIconFile(slots);
+        const std::vector<std::uint8_t> file = ico::layoutIconFile(slots).value();
         bytes = file.size();
         benchmark::DoNotOptimize(file.data());
     }

@@ -21,7 +21,7 @@ void BM_ScaleStandardSizes(benchmark::State& state)
     const auto source = bench::artwork(1024);
     for (auto _ : state) {
         auto scaled = imaging::scaleToSizes(source, kSizes);
-        if (scaled.back().isNull())
+        if (!scaled)
             state.SkipWithError("scale failed");
         benchmark::DoNotOptimize(scaled);
     }
@@ -34,7 +34,7 @@ void BM_ScaleStandardSizesOneByOne(benchmark::State& state)
     for (auto _ : state) {
         for (const auto size : kSizes) {
             auto scaled = imaging::scaleToFit(source, size.width, size.height);
-            if (scaled.isNull())
+            if (!scaled)
                 state.SkipWithError("scale failed");
             benchmark::DoNotOptimize(scaled);
         }
@@ -47,7 +47,7 @@ void BM_ScaleCrisp(benchmark::State& state)
     const auto source = bench::artwork(1024);
     for (auto _ : state) {
         auto scaled = imaging::scaleToSizes(source, kSizes, { .crisp = true });
-        if (scaled.back().isNull())
+        if (!scaled)
             state.SkipWithError("scale failed");
         benchmark::DoNotOptimize(scaled);
     }
@@ -67,7 +67,7 @@ void BM_RenderSvgSizes(benchmark::State& state)
             break;
         }
         auto images = imaging::renderSvgToSizes(loaded.value(), sizes, { .crisp = state.range(0) != 0 });
-        if (images.back().isNull())
+        if (!images)
             state.SkipWithError("render failed");
         benchmark::DoNotOptimize(images);
     }
@@ -93,7 +93,7 @@ void BM_ScaleEverySide(benchmark::State& state)
     const auto sizes = everySide(1, 512);
     for (auto _ : state) {
         auto scaled = imaging::scaleToSizes(hugeArtwork(), sizes);
-        if (scaled.back().isNull())
+        if (!scaled)
             state.SkipWithError("scale failed");
         benchmark::DoNotOptimize(scaled);
     }
@@ -108,7 +108,7 @@ void BM_ScaleEverySideEachFromSource(benchmark::State& state)
         for (int side = 257; side < 512; ++side)
             benchmark::DoNotOptimize(imaging::scaleToFit(hugeArtwork(), side, side));
         auto scaled = imaging::scaleToSizes(hugeArtwork(), small);
-        if (scaled.back().isNull())
+        if (!scaled)
             state.SkipWithError("scale failed");
         benchmark::DoNotOptimize(scaled);
     }

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "frames/size_rules.h"
 #include "imaging/resample.h"
 
 #include <algorithm>
@@ -187,8 +188,10 @@ void ScaleDialog::updatePreview()
 {
     const editor::ScaleChoice chosen = choice();
     const std::vector<imaging::PixelSize> sizes = editor::chosenSizes(chosen);
-    std::vector<imaging::Image> scaled
-        = imaging::scaleToSizes(m_offer.picture, sizes, { .crisp = chosen.crisp });
+    // A preview that cannot be made shows the grounds only; OK then says why the picture was not scaled.
+    imaging::ScaledImages made = imaging::scaleToSizes(
+        m_offer.picture, sizes, { .crisp = chosen.crisp, .limits = frames::kScaleLimits });
+    const std::vector<imaging::Image> scaled = made ? std::move(made).value() : std::vector<imaging::Image>();
 
     int width = kPreviewGap;
     int tallest = 0;
@@ -203,9 +206,7 @@ void ScaleDialog::updatePreview()
     QPainter painter(&canvas);
     painter.fillRect(0, 0, canvas.width(), m_previewBandHeight, kLightGround);
     painter.fillRect(0, m_previewBandHeight, canvas.width(), m_previewBandHeight, kDarkGround);
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        if (scaled[i].isNull())
-            continue;
+    for (std::size_t i = 0; i < scaled.size(); ++i) {
         const QImage picture(scaled[i].pixels().data(), scaled[i].width(), scaled[i].height(),
             static_cast<qsizetype>(scaled[i].stride()), QImage::Format_ARGB32);
         for (const bool dark : { false, true }) {

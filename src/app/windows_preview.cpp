@@ -2,6 +2,7 @@
 #include "app/windows_preview.h"
 
 #include "editor/check_words.h"
+#include "editor/messages.h"
 #include "frames/icon_check.h"
 
 #include <QCheckBox>
@@ -127,7 +128,15 @@ void WindowsPreview::redraw()
                 ? std::string("No frames.")
                 : std::string(darkGround() ? "On the dark (#202020) Windows 11 taskbar"
                                            : "On the light (#F3F3F3) Windows 11 taskbar") };
-        m_sheet = editor::drawReviewSheet(pictures, ground, header, {}, *m_font);
+        editor::ReviewSheetResult drawn = editor::drawReviewSheet(pictures, ground, header, {}, *m_font);
+        if (drawn) {
+            m_sheet = std::move(drawn).value();
+        } else {
+            // Nothing half drawn: the list says why the places are missing.
+            m_sheet = {};
+            m_problems->addItem(QString::fromStdString(
+                std::string(editor::kScaleFailedMessage) + " " + editor::scaleReason(drawn.failure())));
+        }
     }
     m_view->sheetChanged();
 }

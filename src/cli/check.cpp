@@ -3,9 +3,10 @@
 
 #include "cli/reporting.h"
 #include "editor/check_words.h"
+#include "editor/messages.h"
 #include "editor/review_sheet.h"
 #include "frames/import_rules.h"
-#include "ico/png_writer.h"
+#include "ico/png_entry.h"
 #include "imaging/icon_file_reader.h"
 
 #include <optional>
@@ -93,14 +94,19 @@ int reviewIcon(const std::filesystem::path& sheet, const std::filesystem::path& 
     if (footer.empty())
         footer.emplace_back(editor::kNoProblems);
     const imaging::Rgb grounds[] = { frames::kLightTaskbar, frames::kDarkTaskbar };
-    const editor::ReviewSheet drawn
+    const editor::ReviewSheetResult drawn
         = editor::drawReviewSheet(checked->pictures, grounds, header, footer, *font);
-    const std::vector<std::uint8_t> png = ico::encodePng(drawn.picture);
-    if (png.empty()) {
-        err << kProgramPrefix << "cannot encode " << sheet.string() << '\n';
+    if (!drawn) {
+        err << kProgramPrefix << sheet.string() << ": " << editor::scaleReason(drawn.failure()) << '\n';
         return kExitFailure;
     }
-    return writeFileReporting(sheet, png, err) ? kExitOk : kExitFailure;
+    const ico::EncodedPng png = ico::encodePng(drawn.value().picture);
+    if (!png) {
+        err << kProgramPrefix << "cannot encode " << sheet.string() << ": " << ico::describe(png.error())
+            << '\n';
+        return kExitFailure;
+    }
+    return writeFileReporting(sheet, png.value(), err) ? kExitOk : kExitFailure;
 }
 
 } // namespace tessarine::cli

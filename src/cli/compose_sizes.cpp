@@ -206,18 +206,20 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         }
         if (wanted.empty())
             continue;
-        std::vector<imaging::Image> scaled = sources[s].vector
-            ? imaging::renderSvgToSizes(*sources[s].vector, wanted, scale)
-            : imaging::scaleToSizes(sources[s].image, wanted, scale);
-        for (std::size_t k = 0; k < at.size(); ++k) {
-            // A size that could not be made is an error, never a missing frame.
-            if (k >= scaled.size() || scaled[k].isNull()) {
-                err << kProgramPrefix << sources[s].path << ": could not be scaled to " << sides[at[k]] << "x"
-                    << sides[at[k]] << '\n';
-                return kExitFailure;
-            }
-            made[at[k]].emplace(std::move(scaled[k]), sources[s].path);
+        imaging::ScaleOptions options = scale;
+        options.limits = frames::kScaleLimits;
+        imaging::ScaledImages scaled = sources[s].vector
+            ? imaging::renderSvgToSizes(*sources[s].vector, wanted, options)
+            : imaging::scaleToSizes(sources[s].image, wanted, options);
+        // A size that could not be made is an error, never a missing frame.
+        if (!scaled) {
+            err << kProgramPrefix << sources[s].path
+                << ": could not be scaled: " << editor::scaleReason(scaled.failure()) << '\n';
+            return kExitFailure;
         }
+        std::vector<imaging::Image> pictures = std::move(scaled).value();
+        for (std::size_t k = 0; k < at.size(); ++k)
+            made[at[k]].emplace(std::move(pictures[k]), sources[s].path);
     }
     for (std::size_t i = 0; i < sides.size(); ++i) {
         const imaging::Image& from = sources[chosen[i]].image;

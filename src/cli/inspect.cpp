@@ -3,7 +3,7 @@
 
 #include "cli/reporting.h"
 #include "frames/import_rules.h"
-#include "ico/png_writer.h"
+#include "ico/png_entry.h"
 #include "imaging/icon_file_reader.h"
 
 #include <optional>
@@ -136,8 +136,14 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
             status = kExitFailure;
             continue;
         }
-        const std::vector<std::uint8_t> png = ico::encodePng(decoded.image());
-        if (png.empty() || !target.ensure(err)) {
+        const ico::EncodedPng png = ico::encodePng(decoded.image());
+        if (!png) {
+            err << kProgramPrefix << "entry " << entry.index
+                << ": cannot be written as PNG: " << ico::describe(png.error()) << '\n';
+            status = kExitFailure;
+            continue;
+        }
+        if (!target.ensure(err)) {
             status = kExitFailure;
             continue;
         }
@@ -146,7 +152,7 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
         if (!batch)
             batch.emplace(target.path());
         // A link found in the folder is never written through: someone else may have put it there.
-        if (!reportReplace(target.path() / name, batch->add(name, png), err)) {
+        if (!reportReplace(target.path() / name, batch->add(name, png.value()), err)) {
             status = kExitFailure;
             continue;
         }

@@ -203,9 +203,16 @@ frames::Document Editor::load(frames::Document doc, const std::vector<std::strin
             Verdict verdict = judge(path, decoded, doc);
             if (verdict == Verdict::ScaleDown) {
                 const int side = frames::kMaxFrameSide;
-                decoded = imaging::scaleToFit(decoded.image(), side, side);
-                // The fitted frame may be a size already in the list.
-                verdict = judge(path, decoded, doc);
+                imaging::ScaleResult fitted
+                    = imaging::scaleToFit(decoded.image(), side, side, { .limits = frames::kScaleLimits });
+                if (fitted) {
+                    decoded = std::move(fitted).value();
+                    // The fitted frame may be a size already in the list.
+                    verdict = judge(path, decoded, doc);
+                } else {
+                    m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(fitted.failure()));
+                    verdict = Verdict::Stop;
+                }
             }
             if (verdict == Verdict::Stop) {
                 stopped = true;

@@ -72,12 +72,13 @@ void Editor::pasteFromFile()
         },
         [&](frames::Document& doc, int row, const std::string&) {
             const frames::Frame& frame = doc.at(row);
-            imaging::Image scaled = imaging::scaleToFit(*source, frame.width(), frame.height());
-            if (scaled.isNull()) {
-                m_prompter.tell(kScaleFailedMessage, MessageIcon::Error);
+            imaging::ScaleResult scaled = imaging::scaleToFit(
+                *source, frame.width(), frame.height(), { .limits = frames::kScaleLimits });
+            if (!scaled) {
+                m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
                 return false;
             }
-            return doc.replacePicture(row, std::move(scaled));
+            return doc.replacePicture(row, std::move(scaled).value());
         },
     });
 }

@@ -23,6 +23,12 @@ std::string decodeReason(const imaging::DecodeFailure& failure)
     return failure.detail.empty() ? std::string(imaging::describe(failure.code)) : failure.detail;
 }
 
+std::string scaleReason(const imaging::Failure<imaging::ScaleError>& failure)
+{
+    std::string reason(imaging::describe(failure.code));
+    return failure.detail.empty() ? reason : reason + " (" + failure.detail + ")";
+}
+
 std::string_view fileNamePart(std::string_view path)
 {
     const std::size_t slash = path.find_last_of("/\\");

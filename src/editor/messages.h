@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frames/import_rules.h"
+#include "imaging/resample.h"
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ inline constexpr std::string_view kScaleFailedMessage = "The picture could not b
 
 // The decoder's reason for a refusal, for the detail text: its own words, else its code's.
 std::string decodeReason(const imaging::DecodeFailure& failure);
+
+// Why a scaling failed, for the detail text under kScaleFailedMessage.
+std::string scaleReason(const imaging::Failure<imaging::ScaleError>& failure);
 
 // The text after the last '/' or '\\' of path (all of it when it has neither).
 std::string_view fileNamePart(std::string_view path);

@@ -52,7 +52,7 @@ void drawOver(imaging::Image& image, const imaging::Image& source, int x, int y)
 }
 
 // What a place shows: the frame itself when it is exact, else the frame fitted into the size.
-imaging::Image drawnIcon(const imaging::Image& frame, const frames::PlaceUse& use)
+imaging::ScaleResult drawnIcon(const imaging::Image& frame, const frames::PlaceUse& use)
 {
     if (use.choice.fit == frames::FrameFit::Exact)
         return frame;
@@ -89,7 +89,7 @@ const SheetTile* ReviewSheet::tileAt(int x, int y) const
     return nullptr;
 }
 
-ReviewSheet drawReviewSheet(std::span<const imaging::Image* const> frames,
+ReviewSheetResult drawReviewSheet(std::span<const imaging::Image* const> frames,
     std::span<const imaging::Rgb> grounds, std::span<const std::string> header,
     std::span<const std::string> footer, const imaging::Font& font)
 {
@@ -137,8 +137,11 @@ ReviewSheet drawReviewSheet(std::span<const imaging::Image* const> frames,
     }
     for (const Row& row : rows)
         for (const Cell& cell : row.cells) {
-            const imaging::Image icon
+            const imaging::ScaleResult drawn
                 = drawnIcon(*frames[static_cast<std::size_t>(cell.use.choice.frame)], cell.use);
+            if (!drawn)
+                return drawn.failure();
+            const imaging::Image& icon = drawn.value();
             const int tileSide = cell.use.size + 2 * kTilePadding;
             for (int g = 0; g < static_cast<int>(grounds.size()); ++g) {
                 SheetTile tile { cell.use, g, cell.x + g * (tileSide + kTileGap), row.y, tileSide, tileSide,

@@ -3,6 +3,7 @@
 
 #include "frames/windows_use.h"
 #include "imaging/image.h"
+#include "imaging/resample.h"
 #include "imaging/text.h"
 
 #include <optional>
@@ -38,8 +39,9 @@ struct ReviewSheet {
 // Draws frames where Windows shows them, each place and scale labelled and then drawn once on each ground:
 // the frame used composited over the ground, exactly its pixels when no scaling is needed, otherwise
 // scaled with the program's resampler. header lines go above, footer lines below. A picture of only the
-// header and footer when frames is empty.
-ReviewSheet drawReviewSheet(std::span<const imaging::Image* const> frames,
+// header and footer when frames is empty. A frame that cannot be scaled fails the whole sheet.
+using ReviewSheetResult = imaging::Result<ReviewSheet, imaging::ScaleError>;
+ReviewSheetResult drawReviewSheet(std::span<const imaging::Image* const> frames,
     std::span<const imaging::Rgb> grounds, std::span<const std::string> header,
     std::span<const std::string> footer, const imaging::Font& font);
 

@@ -1,6 +1,7 @@
 // Scale: icon sizes made from the selected frame.
 #include "editor/editor.h"
 #include "editor/messages.h"
+#include "frames/size_rules.h"
 #include "imaging/resample.h"
 
 #include <algorithm>
@@ -48,11 +49,10 @@ std::optional<ScaleChoice> Editor::scaleSelected(const std::optional<ScaleChoice
 
     apply("Scale",
         [&](frames::Document& doc) {
-            std::vector<imaging::Image> scaled
-                = imaging::scaleToSizes(selected.picture(), sizes, { .crisp = choice->crisp });
-            if (std::any_of(scaled.begin(), scaled.end(),
-                    [](const imaging::Image& image) { return image.isNull(); })) {
-                m_prompter.tell(kScaleFailedMessage, MessageIcon::Error);
+            imaging::ScaledImages scaled = imaging::scaleToSizes(
+                selected.picture(), sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
+            if (!scaled) {
+                m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
                 return false;
             }
             // The frames kept, in their order, then the new ones; sorted stably by area as an import
@@ -70,7 +70,7 @@ std::optional<ScaleChoice> Editor::scaleSelected(const std::optional<ScaleChoice
                     sourceInKept = kept.size();
                 kept.push_back(list[i]);
             }
-            for (imaging::Image& image : scaled)
+            for (imaging::Image& image : std::move(scaled).value())
                 kept.push_back(selected.withPicture(std::move(image)));
             std::vector<std::size_t> order(kept.size());
             std::iota(order.begin(), order.end(), std::size_t { 0 });

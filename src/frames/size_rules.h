@@ -3,6 +3,7 @@
 
 #include "ico/icon_file_writer.h"
 #include "imaging/decode_result.h"
+#include "imaging/resample.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,17 @@ namespace tessarine::frames {
 inline constexpr int kMaxFrameSide = 512;
 inline constexpr imaging::Limits kFrameLimits { kMaxFrameSide, kMaxFrameSide };
 
-// Pictures up to this side may be scaled down into frames.
+// Pictures up to this side may be scaled down into frames. A vector picture is drawn as a frame.
 inline constexpr int kMaxScaleSourceSide = 4096;
-inline constexpr imaging::Limits kScaleSourceLimits { kMaxScaleSourceSide, kMaxScaleSourceSide };
+inline constexpr imaging::Limits kScaleSourceLimits {
+    .maxWidth = kMaxScaleSourceSide, .maxHeight = kMaxScaleSourceSide, .vectorFit = kMaxFrameSide
+};
+
+static_assert(std::int64_t { kMaxScaleSourceSide } * kMaxScaleSourceSide <= imaging::kMaxPixels,
+    "every picture that may be scaled must be decodable");
+
+// Scaling makes frames from such pictures.
+inline constexpr imaging::ScaleLimits kScaleLimits { kScaleSourceLimits, kMaxFrameSide };
 
 // The pixels one job may hold as frames at once (64 MiB of BGRA): the program's document, or everything
 // one tessarine-cli run composes. Saving holds about three more copies of them for a moment.

@@ -106,12 +106,11 @@ void compressIfWide(Measured& m, const LayoutOptions& options)
     const IconImage& image = *m.image;
     if (options.pngFromWidth <= 0 || image.bitsPerPixel != 32 || image.width < options.pngFromWidth)
         return;
-    m.png = encodePngEntry(image);
-    if (!m.png.empty() && m.png.size() <= kMaxFileSize) {
+    EncodedPng png = encodePngEntry(image);
+    if (png && png.value().size() <= kMaxFileSize) {
+        m.png = std::move(png).value();
         m.tableBytes = 0;
         m.bytesInRes = static_cast<std::uint32_t>(m.png.size());
-    } else {
-        m.png.clear();
     }
 }
 
@@ -243,9 +242,12 @@ std::uint64_t bitmapEntryBytes(int width, int height, int bitsPerPixel)
     return bitmapBytes(width, height, bitsPerPixel);
 }
 
-std::vector<std::uint8_t> layoutIconFile(std::span<const IconSlot> images, const LayoutOptions& options)
+LayoutResult layoutIconFile(std::span<const IconSlot> images, const LayoutOptions& options)
 {
-    return layout(sequenceOf(images), options).bytes;
+    Layout file = layout(sequenceOf(images), options);
+    if (file.imageCount == 0)
+        return file.failure;
+    return std::move(file.bytes);
 }
 
 std::string_view describe(WriteError error)

@@ -19,12 +19,6 @@ struct LayoutOptions {
     int pngFromWidth = 0;
 };
 
-// The whole file, byte for byte; empty slots are skipped. Empty when no slot is usable.
-// A slot is unusable when its sizes contradict each other: bit depth not 1, 4, 8, 24 or 32, bit arrays
-// not of the length its width and height need, or a colour table longer than 2^bpp entries (a shorter
-// one is filled out with zero entries).
-std::vector<std::uint8_t> layoutIconFile(std::span<const IconSlot> images, const LayoutOptions& options = {});
-
 enum class WriteError {
     NothingUsable, // no slot holds a usable image
     TooManyImages, // more images than the directory's 16-bit count holds
@@ -38,8 +32,17 @@ std::string_view describe(WriteError error);
 // The most images one icon file holds.
 inline constexpr std::size_t kMaxIconImages = 0xFFFF;
 
+// The whole file, byte for byte, or why there is none.
+using LayoutResult = imaging::Result<std::vector<std::uint8_t>, WriteError>;
+
 // The number of images written, or why none were.
 using WriteResult = imaging::Result<int, WriteError>;
+
+// The whole file; empty slots are skipped. A slot is unusable when its sizes contradict each other: bit
+// depth not 1, 4, 8, 24 or 32, bit arrays not of the length its width and height need, or a colour table
+// longer than 2^bpp entries (a shorter one is filled out with zero entries). A 32-bpp image that cannot
+// be made a PNG stays a bitmap.
+LayoutResult layoutIconFile(std::span<const IconSlot> images, const LayoutOptions& options = {});
 
 // The bytes a bitmap entry of this size and depth takes in the file (header, colour table, colour and
 // mask bits); 0 for a depth or size no entry can have.

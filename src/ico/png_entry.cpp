@@ -1,31 +1,24 @@
-// PNG entries: filtered rows compressed by libdeflate into one zlib stream, framed here.
-//
-// Chosen by measurement on three 256 x 256 artworks (bench/png-entries-vs-tools.sh, BM_EncodePngEntry):
-// for the same time or less, libdeflate gives a smaller stream than zlib on each, so libpng (which only
-// drives zlib) is not used; the PNG is one IHDR, one IDAT and an IEND, laid out as the icon writer lays
-// out its bytes. No one filter plan wins everywhere: per-row choice wins on shaded and noisy artwork,
-// Sub throughout on flat icons (Up, Average and Paeth throughout never won). And libdeflate's fast
-// levels, which take fewer matches, give the smallest stream on noise-like artwork, where its stronger
-// levels lose. So each plan is compressed at a fast level, the better one again at a stronger level,
-// and the smaller stream is kept. That is smaller than ImageMagick's and Pillow's entries on each
-// artwork, in less time than ImageMagick's encoding on noisy artwork and about the same (a millisecond
-// more) on flat icons, and in a fraction of Pillow's.
+// PNG: filtered rows compressed by libdeflate into one zlib stream, framed here as one IHDR, one IDAT and
+// an IEND. libdeflate rather than zlib (libpng only drives zlib), the two filter plans and the two levels
+// were chosen by measurement: bench/README.md.
 #include "ico/png_entry.h"
 
 #include <libdeflate.h>
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 namespace tessarine::ico {
 
 namespace {
 
-// Levels chosen by measurement (see the top of this file); level 8 and up cost twice and more.
+// Levels chosen by measurement (bench/README.md); level 8 and up cost twice and more.
 constexpr int kTrialLevel = 4;
 constexpr int kFinalLevel = 7;
 constexpr std::size_t kBytesPerPixel = 4;
@@ -88,17 +81,22 @@ std::uint64_t signedSum(const std::uint8_t* bytes, std::size_t n)
     return sum;
 }
 
+// The pixels to encode: width x height, each row B, G, R, A, wherever it lies.
+struct Pixels {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    std::function<const std::uint8_t*(std::size_t y)> topDownRow;
+};
+
 // The image data before compression: each top-down row as a filter byte and the filtered R, G, B, A.
-std::vector<std::uint8_t> filteredRows(const IconImage& image, FilterPlan plan)
+std::vector<std::uint8_t> filteredRows(const Pixels& image, FilterPlan plan)
 {
-    const auto width = static_cast<std::size_t>(image.width);
-    const auto height = static_cast<std::size_t>(image.height);
-    const std::size_t n = width * kBytesPerPixel;
+    const std::size_t height = image.height;
+    const std::size_t n = image.width * kBytesPerPixel;
     std::vector<std::uint8_t> out((n + 1) * height);
     std::vector<std::uint8_t> row(n), prev(n, 0), trial(n);
     for (std::size_t y = 0; y < height; ++y) {
-        // The icon stores the bottom row first, as B, G, R, A.
-        const std::uint8_t* bgra = image.colourBits.data() + (height - 1 - y) * n;
+        const std::uint8_t* bgra = image.topDownRow(y);
         for (std::size_t i = 0; i < n; i += kBytesPerPixel) {
             row[i] = bgra[i + 2];
             row[i + 1] = bgra[i + 1];
@@ -158,12 +156,12 @@ std::vector<std::uint8_t> compress(const Compressor& compressor, const std::vect
     return out;
 }
 
-std::vector<std::uint8_t> encode(const IconImage& image)
+EncodedPng encode(const Pixels& image)
 {
     const Compressor trial(libdeflate_alloc_compressor(kTrialLevel));
     const Compressor final(libdeflate_alloc_compressor(kFinalLevel));
     if (!trial || !final)
-        return {};
+        return EncodeError::OutOfMemory;
     std::vector<std::uint8_t> bestRaw;
     std::vector<std::uint8_t> idat;
     for (const FilterPlan plan : { kAdaptive, FilterPlan { Sub } }) {
@@ -174,13 +172,14 @@ std::vector<std::uint8_t> encode(const IconImage& image)
             bestRaw = std::move(raw);
         }
     }
+    // libdeflate fails only for an output buffer too small, and it was sized by its own bound.
     if (idat.empty())
-        return {};
+        return { EncodeError::OutOfMemory, "the compressor failed" };
     std::vector<std::uint8_t> stronger = compress(final, bestRaw);
     if (!stronger.empty() && stronger.size() < idat.size())
         idat = std::move(stronger);
     if (idat.size() > kMaxChunk)
-        return {};
+        return { EncodeError::TooLarge, "compressed data of " + std::to_string(idat.size()) + " bytes" };
 
     std::vector<std::uint8_t> png;
     png.reserve(kSignature.size() + 25 + 12 + idat.size() + 12);
@@ -196,21 +195,54 @@ std::vector<std::uint8_t> encode(const IconImage& image)
     return png;
 }
 
+// Encodes pixels of a checked size; running out of memory is an error like any other.
+EncodedPng encodeChecked(const Pixels& pixels)
+{
+    if (pixels.width * kBytesPerPixel + 1 > kMaxChunk)
+        return { EncodeError::TooLarge, "rows of " + std::to_string(pixels.width) + " pixels" };
+    try {
+        return encode(pixels);
+    } catch (const std::bad_alloc&) {
+        return EncodeError::OutOfMemory;
+    }
+}
+
 } // namespace
 
-std::vector<std::uint8_t> encodePngEntry(const IconImage& image)
+std::string_view describe(EncodeError error)
+{
+    switch (error) {
+    case EncodeError::NotEncodable:
+        return "not a 32-bit picture of its size";
+    case EncodeError::TooLarge:
+        return "too large for a PNG";
+    case EncodeError::OutOfMemory:
+        return "out of memory";
+    }
+    return "unknown error";
+}
+
+EncodedPng encodePngEntry(const IconImage& image)
 {
     if (image.bitsPerPixel != 32 || image.width <= 0 || image.height <= 0)
-        return {};
-    const auto rowBytes = static_cast<std::uint64_t>(image.width) * kBytesPerPixel;
-    if (rowBytes + 1 > kMaxChunk
-        || image.colourBits.size() != rowBytes * static_cast<std::uint64_t>(image.height))
-        return {};
-    try {
-        return encode(image);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+        return EncodeError::NotEncodable;
+    const auto width = static_cast<std::size_t>(image.width);
+    const auto height = static_cast<std::size_t>(image.height);
+    // Both stay below 2^63 for any int width and height.
+    const std::uint64_t rowBytes = std::uint64_t { width } * kBytesPerPixel;
+    if (image.colourBits.size() != rowBytes * height)
+        return EncodeError::NotEncodable;
+    // The icon stores the bottom row first.
+    return encodeChecked({ width, height,
+        [&](std::size_t y) { return image.colourBits.data() + (height - 1 - y) * rowBytes; } });
+}
+
+EncodedPng encodePng(const imaging::Image& image)
+{
+    if (image.isNull())
+        return EncodeError::NotEncodable;
+    return encodeChecked({ static_cast<std::size_t>(image.width()), static_cast<std::size_t>(image.height()),
+        [&](std::size_t y) { return image.row(static_cast<int>(y)); } });
 }
 
 } // namespace tessarine::ico

@@ -104,7 +104,7 @@ DecodeResult dispatch(Bytes data, const Limits& limits)
     case ImageFormat::Tga:
         return decodeTga(data, limits);
     case ImageFormat::Svg:
-        return decodeSvg(data);
+        return decodeSvg(data, limits);
     case ImageFormat::Unknown:
         break;
     }

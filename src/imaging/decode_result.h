@@ -47,6 +47,9 @@ struct Limits {
     // decode at a lower resolution natively (JPEG 2000) may give it smaller, but no side below this
     // unless the picture's own is.
     int scaledDownTo = 0;
+    // Above 0: a vector picture larger than a square of this side is drawn fitted in it. At 0 it is fitted
+    // in maxWidth x maxHeight.
+    int vectorFit = 0;
 };
 
 // An image, or why there is none.

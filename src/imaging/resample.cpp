@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <string>
 #include <utility>
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
@@ -14,9 +16,6 @@
 #include <stb_image_resize.h>
 
 namespace tessarine::imaging {
-
-static_assert(std::int64_t { kScaleSourceLimits.maxWidth } * kScaleSourceLimits.maxHeight <= kMaxPixels,
-    "every picture that may be scaled must be decodable");
 
 namespace {
 
@@ -123,29 +122,49 @@ Image centred(Image fitted, PixelSize target)
     return out;
 }
 
-namespace {
-
-bool withinLimits(PixelSize size)
+std::string_view describe(ScaleError error)
 {
-    return size.width >= 1 && size.width <= kMaxScaleTarget && size.height >= 1
-        && size.height <= kMaxScaleTarget;
+    switch (error) {
+    case ScaleError::NoPicture:
+        return "no picture to scale";
+    case ScaleError::SourceTooLarge:
+        return "picture too large to scale";
+    case ScaleError::BadSize:
+        return "size outside the limits";
+    case ScaleError::OutOfMemory:
+        return "out of memory";
+    case ScaleError::CannotRender:
+        return "the drawing could not be rendered";
+    }
+    return "unknown error";
 }
 
-} // namespace
-
-std::vector<Image> scaleToSizes(
-    const Image& source, std::span<const PixelSize> sizes, const ScaleOptions& options)
+Status<ScaleError> checkScaleSize(PixelSize size, const ScaleLimits& limits)
 {
-    std::vector<Image> results(sizes.size());
-    if (source.isNull() || source.width() > kScaleSourceLimits.maxWidth
-        || source.height() > kScaleSourceLimits.maxHeight)
-        return results;
+    const bool ok = size.width >= 1 && size.width <= limits.maxSide && size.height >= 1
+        && size.height <= limits.maxSide && std::int64_t { size.width } * size.height <= kMaxPixels;
+    if (ok)
+        return Done {};
+    return { ScaleError::BadSize, std::to_string(size.width) + "x" + std::to_string(size.height) };
+}
+
+namespace {
+
+ScaledImages scale(const Image& source, std::span<const PixelSize> sizes, const ScaleOptions& options)
+{
+    const Limits& limits = options.limits.source;
+    if (source.isNull())
+        return ScaleError::NoPicture;
+    if (source.width() > limits.maxWidth || source.height() > limits.maxHeight
+        || std::int64_t { source.width() } * source.height() > limits.maxPixels)
+        return { ScaleError::SourceTooLarge,
+            std::to_string(source.width()) + "x" + std::to_string(source.height()) };
 
     std::vector<PixelSize> fitted(sizes.size());
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
-        if (!withinLimits(sizes[i]))
-            continue;
+        if (auto checked = checkScaleSize(sizes[i], options.limits); !checked)
+            return checked.failure();
         fitted[i] = fittedSize(source, sizes[i]);
         order.push_back(i);
     }
@@ -197,18 +216,36 @@ std::vector<Image> scaleToSizes(
         made[i] = (from->width() == want.width && from->height() == want.height) ? *from
             : options.crisp ? resampleCrisp(*from, want.width, want.height)
                             : resample(*from, want.width, want.height);
+        // The resampler fails only when its own buffers cannot be had.
+        if (made[i].isNull())
+            return ScaleError::OutOfMemory;
         if (first)
             firstPass.push_back(i);
     }
+    std::vector<Image> results(sizes.size());
     for (const auto i : order)
         results[i] = centred(std::move(made[i]), sizes[i]);
     return results;
 }
 
-Image scaleToFit(const Image& source, int width, int height)
+} // namespace
+
+ScaledImages scaleToSizes(const Image& source, std::span<const PixelSize> sizes, const ScaleOptions& options)
+{
+    try {
+        return scale(source, sizes, options);
+    } catch (const std::bad_alloc&) {
+        return ScaleError::OutOfMemory;
+    }
+}
+
+ScaleResult scaleToFit(const Image& source, int width, int height, const ScaleOptions& options)
 {
     const PixelSize size[] = { { width, height } };
-    return std::move(scaleToSizes(source, size).front());
+    ScaledImages scaled = scaleToSizes(source, size, options);
+    if (!scaled)
+        return scaled.failure();
+    return std::move(std::move(scaled).value().front());
 }
 
 } // namespace tessarine::imaging

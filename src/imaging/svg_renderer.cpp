@@ -2,6 +2,7 @@
 #include "imaging/svg_renderer.h"
 
 #include "imaging/crisp.h"
+#include "imaging/dimensions.h"
 #include "imaging/svg_vetting.h"
 
 #include <librsvg/rsvg.h>
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 #include <string_view>
 
 namespace tessarine::imaging {
@@ -196,12 +199,6 @@ private:
     bool m_ok = false;
 };
 
-bool withinTarget(PixelSize size)
-{
-    return size.width >= 1 && size.height >= 1 && size.width <= kMaxScaleTarget
-        && size.height <= kMaxScaleTarget;
-}
-
 } // namespace
 
 bool looksLikeSvg(std::span<const std::byte> data)
@@ -254,40 +251,55 @@ VectorResult loadSvg(std::span<const std::byte> data)
     return VectorSource(std::make_shared<const std::string>(std::move(text)), width, height);
 }
 
-std::vector<Image> renderSvgToSizes(
+ScaledImages renderSvgToSizes(
     const VectorSource& source, std::span<const PixelSize> sizes, const ScaleOptions& options)
 {
-    std::vector<Image> images(sizes.size());
+    for (const PixelSize size : sizes) {
+        if (auto checked = checkScaleSize(size, options.limits); !checked)
+            return checked.failure();
+    }
     auto handle = parse(source.text());
     if (!handle)
-        return images;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        if (!withinTarget(sizes[i]))
-            continue;
-        const Supersampled drawn(handle.value().get(), source, sizes[i]);
-        images[i] = options.crisp
-            ? sharpestPlacement([&](SubPixelOffset offset) { return drawn.average(offset); }).image
-            : drawn.average({});
+        return { ScaleError::CannotRender, handle.detail() };
+    std::vector<Image> images(sizes.size());
+    try {
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const Supersampled drawn(handle.value().get(), source, sizes[i]);
+            images[i] = options.crisp
+                ? sharpestPlacement([&](SubPixelOffset offset) { return drawn.average(offset); }).image
+                : drawn.average({});
+            if (images[i].isNull())
+                return { ScaleError::CannotRender,
+                    std::to_string(sizes[i].width) + "x" + std::to_string(sizes[i].height) };
+        }
+    } catch (const std::bad_alloc&) {
+        return ScaleError::OutOfMemory;
     }
     return images;
 }
 
-DecodeResult decodeSvg(std::span<const std::byte> data)
+DecodeResult decodeSvg(std::span<const std::byte> data, const Limits& limits)
 {
     auto loaded = loadSvg(data);
     if (!loaded)
         return loaded.failure();
     const VectorSource& source = loaded.value();
-    const double limit = kMaxScaleTarget;
+    const int fitIn = limits.vectorFit > 0 ? limits.vectorFit : std::min(limits.maxWidth, limits.maxHeight);
+    const double limit = fitIn;
     const double scale = std::min({ 1.0, limit / source.width(), limit / source.height() });
     const auto side = [&](double nominal) {
-        return std::clamp(static_cast<int>(std::lround(nominal * scale)), 1, kMaxScaleTarget);
+        return std::clamp(static_cast<int>(std::lround(nominal * scale)), 1, fitIn);
     };
     const PixelSize size[] = { { side(source.width()), side(source.height()) } };
-    Image image = std::move(renderSvgToSizes(source, size).front());
-    if (image.isNull())
+    if (auto failure = checkDimensions(size[0].width, size[0].height, limits))
+        return *failure;
+    ScaledImages rendered = renderSvgToSizes(source, size);
+    if (!rendered) {
+        if (rendered.error() == ScaleError::OutOfMemory)
+            return DecodeError::OutOfMemory;
         return { DecodeError::BadVector, "could not be rendered" };
-    return image;
+    }
+    return std::move(std::move(rendered).value().front());
 }
 
 } // namespace tessarine::imaging

@@ -46,13 +46,13 @@ bool looksLikeSvg(std::span<const std::byte> data);
 // the reason as detail for an SVG we will not render; Corrupt for one the parser rejects.
 VectorResult loadSvg(std::span<const std::byte> data);
 
-// The vector rendered at each size, fitted with its aspect kept and centred on transparent pixels (a null
-// image for a size outside 1..kMaxScaleTarget, or when rendering fails). With options.crisp, each size
-// is placed on the pixel grid as scaleToSizes does for pictures.
-std::vector<Image> renderSvgToSizes(
+// The vector rendered at each size, fitted with its aspect kept and centred on transparent pixels; every
+// size within options.limits, or none. With options.crisp, each size is placed on the pixel grid as
+// scaleToSizes does for pictures.
+ScaledImages renderSvgToSizes(
     const VectorSource& source, std::span<const PixelSize> sizes, const ScaleOptions& options = {});
 
-// The SVG as a plain picture: at its nominal size (rounded), fitted in kMaxScaleTarget when larger.
-DecodeResult decodeSvg(std::span<const std::byte> data);
+// The SVG as a plain picture: at its nominal size (rounded), fitted as limits.vectorFit says when larger.
+DecodeResult decodeSvg(std::span<const std::byte> data, const Limits& limits);
 
 } // namespace tessarine::imaging

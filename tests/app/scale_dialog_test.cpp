@@ -193,7 +193,7 @@ TEST(ScaleDialog, PreviewsShowEachSizeAndFollowCrispEdges)
     for (const bool crisp : { false, true }) {
         SCOPED_TRACE(crisp);
         dialog.crispBox()->setChecked(crisp);
-        const auto made = imaging::scaleToSizes(offer.picture, sizes, { .crisp = crisp });
+        const auto made = imaging::scaleToSizes(offer.picture, sizes, { .crisp = crisp }).value();
         for (std::size_t i = 0; i < std::size(sizes); ++i) {
             const int side = sizes[i].width;
             for (const bool dark : { false, true }) {

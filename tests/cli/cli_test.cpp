@@ -2,7 +2,7 @@
 #include "analytic_picture.h"
 #include "hostile_fixtures.h"
 #include "ico/atomic_replace.h"
-#include "ico/png_writer.h"
+#include "ico/png_entry.h"
 #include "imaging/decode_image_file.h"
 #include "imaging/icon_file_reader.h"
 #include "imaging/image.h"
@@ -70,7 +70,7 @@ protected:
     fs::path png(const std::string& name, int width, int height, unsigned seed = 1)
     {
         const fs::path path = m_dir / name;
-        writeBytes(path, ico::encodePng(patterned(width, height, seed)));
+        writeBytes(path, ico::encodePng(patterned(width, height, seed)).value());
         return path;
     }
 
@@ -513,7 +513,7 @@ TEST_F(Cli, SizesChooseHandMadeFramesThenTheSmallestLargeEnoughImageThenTheLarge
         { "n40.png", patterned(40, 40, 5) },
     };
     for (const auto& [name, image] : inputs)
-        writeBytes(m_dir / name, ico::encodePng(image));
+        writeBytes(m_dir / name, ico::encodePng(image).value());
     png("huge.png", 4097, 8);
     writeBytes(m_dir / "notes.txt", std::vector<std::uint8_t>(100, 'x'));
     const std::vector<std::uint8_t> oldBytes(777, 0x5A);
@@ -581,7 +581,7 @@ TEST_F(Cli, SizesChooseHandMadeFramesThenTheSmallestLargeEnoughImageThenTheLarge
                         together.push_back({ otherSide, otherSide });
                     }
                 }
-                expected = imaging::scaleToSizes(inputs.at(from), together)[at];
+                expected = imaging::scaleToSizes(inputs.at(from), together).value()[at];
             }
             EXPECT_TRUE(written[i] == expected);
         }
@@ -608,7 +608,7 @@ TEST_F(Cli, SvgGivesEverySizeFromTheVectorBesideHandMadeFrames)
 {
     writeBytes(m_dir / "drawing.svg", bytesOfText(test::clippedMaskedSvg()));
     const imaging::Image handMade = patterned(32, 32, 7);
-    writeBytes(m_dir / "hand32.png", ico::encodePng(handMade));
+    writeBytes(m_dir / "hand32.png", ico::encodePng(handMade).value());
     const fs::path output = m_dir / "out.ico";
     const CliRun r
         = run(inFolder({ "-o", "@out.ico", "--sizes", "16,24,32,256", "@drawing.svg", "@hand32.png" }));
@@ -652,7 +652,7 @@ TEST_F(Cli, RefusedSvgSaysWhyAndWritesNothing)
 TEST_F(Cli, SizeSetsAndCrispEdges)
 {
     const imaging::Image source = patterned(300, 300, 9);
-    writeBytes(m_dir / "big.png", ico::encodePng(source));
+    writeBytes(m_dir / "big.png", ico::encodePng(source).value());
     const auto sides = [](const std::vector<imaging::Image>& frames) {
         std::vector<int> out;
         for (const auto& frame : frames)
@@ -667,7 +667,7 @@ TEST_F(Cli, SizeSetsAndCrispEdges)
 
     ASSERT_EQ(run(inFolder({ "-o", "@crisp.ico", "--crisp", "--sizes", "16,24", "@big.png" })).exitCode, 0);
     const imaging::PixelSize sizes[] = { { 16, 16 }, { 24, 24 } };
-    const auto expected = imaging::scaleToSizes(source, sizes, { .crisp = true });
+    const auto expected = imaging::scaleToSizes(source, sizes, { .crisp = true }).value();
     const auto written = iconFrames(m_dir / "crisp.ico");
     ASSERT_EQ(written.size(), 2u);
     EXPECT_TRUE(written[0] == expected[0]);
@@ -775,7 +775,7 @@ TEST_F(Cli, TransparentMakesExactlyThatColourTransparent)
     }
     art.pixels()[0] = 0x1F; // the first pixel is #0A141F
     const fs::path input = m_dir / "art.png";
-    writeBytes(input, ico::encodePng(art));
+    writeBytes(input, ico::encodePng(art).value());
     const fs::path out = m_dir / "out.ico";
 
     for (const std::vector<std::string>& extra : { std::vector<std::string> {}, { "--sizes", "16" } }) {
@@ -865,7 +865,7 @@ protected:
         imaging::makeOpaque(image);
         frames[side] = image;
         const fs::path path = m_dir / ("f" + std::to_string(side) + ".png");
-        writeBytes(path, ico::encodePng(image));
+        writeBytes(path, ico::encodePng(image).value());
         return path;
     }
 
@@ -982,7 +982,7 @@ TEST_F(Cli, HostileFilesStayWithinTheirMemoryBound)
         // Gone before the runs: a child starts out sharing this program's memory, and would count it.
         imaging::Image flat(4096, 4096);
         std::fill(flat.pixels().begin(), flat.pixels().end(), std::uint8_t { 0x80 });
-        const std::vector<std::uint8_t> huge = ico::encodePng(flat);
+        const std::vector<std::uint8_t> huge = ico::encodePng(flat).value();
         save("huge.png", std::as_bytes(std::span(huge)));
     }
     std::string everySize = "1";

@@ -4,7 +4,7 @@
 #include "cli/reporting.h"
 #include "editor/editor.h"
 #include "ico/atomic_replace.h"
-#include "ico/png_writer.h"
+#include "ico/png_entry.h"
 #include "support/param_name.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_prompter.h"
@@ -47,7 +47,7 @@ protected:
     {
         imaging::Image image(width, height);
         image.pixels()[3] = 255;
-        ASSERT_TRUE(ico::replaceFileAtomically(m_dir / name, ico::encodePng(image)).ok());
+        ASSERT_TRUE(ico::replaceFileAtomically(m_dir / name, ico::encodePng(image).value()).ok());
     }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }

@@ -76,7 +76,7 @@ Bytes iconFile(const IconCase& c)
         slots.push_back(entry.bitsPerPixel == 32 ? ico::makeIcon(artwork(entry.side, entry.height))
                                                  : ico::test::patternedIcon(entry.side, entry.side, 24));
     }
-    Bytes file = ico::layoutIconFile(slots, { c.pngFrom });
+    Bytes file = ico::layoutIconFile(slots, { c.pngFrom }).value();
     for (std::size_t i = 0; i < c.entries.size(); ++i) {
         if (c.entries[i].broken) {
             const auto size = static_cast<std::uint32_t>(file.size());

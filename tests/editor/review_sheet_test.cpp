@@ -40,7 +40,7 @@ TEST(ReviewSheet, EveryPlaceOnEachGroundWithExactFramesAtOneToOne)
     const imaging::Rgb grounds[] = { frames::kLightTaskbar, frames::kDarkTaskbar };
     const std::vector<std::string> header { "header" };
     const std::vector<std::string> footer { "problem: one", "problem: two" };
-    const ReviewSheet sheet = drawReviewSheet(pointers, grounds, header, footer, *font);
+    const ReviewSheet sheet = drawReviewSheet(pointers, grounds, header, footer, *font).value();
 
     ASSERT_EQ(sheet.tiles.size(), 28u * 2);
     int exact = 0;

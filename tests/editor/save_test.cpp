@@ -19,7 +19,7 @@ Bytes expectedIcon(const frames::FrameList& frames)
     std::vector<ico::IconSlot> slots;
     for (const frames::Frame& frame : frames)
         slots.push_back(ico::makeIcon(frame.picture()));
-    return ico::layoutIconFile(slots);
+    return ico::layoutIconFile(slots).value();
 }
 
 class Save : public EditorTest {

@@ -153,7 +153,7 @@ TEST_P(ScaleReplace, AddsNewSizesAndReplacesExistingOnlyWhenTicked)
             pictures.push_back(&frame.picture());
         }
     }
-    const std::vector<imaging::Image> expected = imaging::scaleToSizes(ramps(64, 64), made);
+    const std::vector<imaging::Image> expected = imaging::scaleToSizes(ramps(64, 64), made).value();
     for (std::size_t i = 0; i < made.size(); ++i)
         EXPECT_TRUE(*pictures[i] == expected[i]) << made[i].width << "x" << made[i].height;
 }
@@ -225,7 +225,8 @@ TEST_P(ImportScaleDown, AsksWithAWarningAndGoesOnWithTheNextFile)
             "ask warning: Image size larger than 512x512. Scale it down to fit? (big.png)" }));
     EXPECT_EQ(frameSizes(doc()), c.sizes);
     if (c.answer == Answer::Yes) {
-        EXPECT_TRUE(doc().frames().back().picture() == imaging::scaleToFit(ramps(1024, 600), 512, 512));
+        EXPECT_TRUE(
+            doc().frames().back().picture() == imaging::scaleToFit(ramps(1024, 600), 512, 512).value());
     }
 }
 

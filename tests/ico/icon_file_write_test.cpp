@@ -45,7 +45,7 @@ TEST_F(IconFileWrite, WritesTheLayoutAndCountsOnlyUsableImages)
 {
     const fs::path target = m_folder / "app.ico";
     EXPECT_EQ(imagesWritten(writeIconFile(m_slots, target)), 2);
-    EXPECT_EQ(readAll(target), layoutIconFile(m_slots));
+    EXPECT_EQ(readAll(target), layoutIconFile(m_slots).value());
     EXPECT_EQ(m_folder.names(), std::set<std::string> { "app.ico" });
 }
 
@@ -55,7 +55,7 @@ TEST_F(IconFileWrite, ReplacesALongerExistingFileAndKeepsItsPermissions)
     writeAll(target, m_old);
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     EXPECT_EQ(imagesWritten(writeIconFile(m_slots, target)), 2);
-    EXPECT_EQ(readAll(target), layoutIconFile(m_slots));
+    EXPECT_EQ(readAll(target), layoutIconFile(m_slots).value());
     struct stat st { };
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -70,7 +70,7 @@ TEST_F(IconFileWrite, ASymbolicLinkKeepsPointingAtTheReplacedFile)
     fs::create_symlink(real, link);
     EXPECT_EQ(imagesWritten(writeIconFile(m_slots, link)), 2);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readAll(real), layoutIconFile(m_slots));
+    EXPECT_EQ(readAll(real), layoutIconFile(m_slots).value());
 }
 
 TEST_F(IconFileWrite, PartialWritesAreContinuedUntilComplete)
@@ -80,7 +80,7 @@ TEST_F(IconFileWrite, PartialWritesAreContinuedUntilComplete)
         return writeToDescriptor(fd, bytes.first(std::min<std::size_t>(bytes.size(), 100)));
     };
     EXPECT_EQ(imagesWritten(writeIconFile(m_slots, target, {}, trickle)), 2);
-    EXPECT_EQ(readAll(target), layoutIconFile(m_slots));
+    EXPECT_EQ(readAll(target), layoutIconFile(m_slots).value());
 }
 
 // A full disk: some bytes go out, then the system refuses (or stops making progress).
@@ -147,7 +147,7 @@ TEST_F(IconFileWrite, OnlyRegularFilesAreReplaced)
     fs::create_symlink(loop, loop);
     writeAll(m_folder / "real.ico", m_old);
     fs::create_symlink(m_folder / "real.ico", link);
-    const std::vector<std::uint8_t> bytes = layoutIconFile(m_slots);
+    const std::vector<std::uint8_t> bytes = layoutIconFile(m_slots).value();
 
     EXPECT_EQ(replaceFileAtomically(fifo, bytes).error(), ReplaceError::NotAFile);
     EXPECT_EQ(replaceFileAtomically(loop, bytes).error(), ReplaceError::NotAFile);
@@ -168,7 +168,7 @@ TEST_F(IconFileWrite, ADanglingLinkGetsTheFileItNames)
     fs::create_directory(m_folder / "sub");
     EXPECT_EQ(imagesWritten(writeIconFile(m_slots, link)), 2);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readAll(m_folder / "real.ico"), layoutIconFile(m_slots));
+    EXPECT_EQ(readAll(m_folder / "real.ico"), layoutIconFile(m_slots).value());
 }
 
 TEST_F(IconFileWrite, AMissingFolderOrEmptyPathWritesNothing)

@@ -17,7 +17,7 @@ using test::patternedIcon;
 TEST(IconLayout, SixteenBySixteenMatchesTheWorkedExampleByteForByte)
 {
     const std::vector<IconSlot> slots { patternedIcon(16, 16, 32) };
-    const auto file = layoutIconFile(slots);
+    const auto file = layoutIconFile(slots).value();
     ASSERT_EQ(file.size(), 1150u);
     const std::vector<std::uint8_t> head { 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, // ICONDIR
         0x10, 0x10, 0x00, 0x00, 0x01, 0x00, 0x20, 0x00, 0x68, 0x04, 0x00, 0x00, 0x16, 0x00, 0x00, 0x00, 0x28,
@@ -90,7 +90,7 @@ TEST(IconLayout, FiguresForEverySizeAndDepth)
 {
     for (const auto& c : layoutCases()) {
         SCOPED_TRACE(c.name);
-        const auto file = layoutIconFile(c.slots);
+        const auto file = layoutIconFile(c.slots).value();
         ASSERT_EQ(file.size(), c.fileSize);
         EXPECT_EQ(getU16(file, 0), 0);
         EXPECT_EQ(getU16(file, 2), 1);
@@ -127,7 +127,7 @@ TEST(IconLayout, ColourTableColourBitsAndMaskFollowTheHeaderInOrder)
     IconImage icon = patternedIcon(32, 32, 4, 5);
     icon.colourTable.resize(3); // a table that could not be read fully: the rest stays zero
     const std::vector<IconSlot> slots { icon };
-    const auto file = layoutIconFile(slots);
+    const auto file = layoutIconFile(slots).value();
     ASSERT_EQ(file.size(), 22u + 744u);
 
     std::vector<std::uint8_t> table(64, 0);
@@ -157,7 +157,7 @@ TEST(IconLayout, NothingUsableGivesNoBytes)
         { wrongColourBits, wrongMask, oddDepth, tableTooLong, noWidth },
     };
     for (const auto& slots : cases)
-        EXPECT_TRUE(layoutIconFile(slots).empty());
+        EXPECT_EQ(layoutIconFile(slots).error(), WriteError::NothingUsable);
 }
 
 TEST(IconLayout, InconsistentImagesAreSkippedLikeEmptySlots)
@@ -167,7 +167,7 @@ TEST(IconLayout, InconsistentImagesAreSkippedLikeEmptySlots)
     const std::vector<IconSlot> withBad { patternedIcon(16, 16, 32), wrongColourBits,
         patternedIcon(32, 32, 32) };
     const std::vector<IconSlot> clean { patternedIcon(16, 16, 32), patternedIcon(32, 32, 32) };
-    EXPECT_EQ(layoutIconFile(withBad), layoutIconFile(clean));
+    EXPECT_EQ(layoutIconFile(withBad).value(), layoutIconFile(clean).value());
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST(IconRoundTrip, FramesReadBackWithTheirExactPixels)
         images.push_back(patternedImage(w, h));
         slots.push_back(makeIcon(images.back()));
     }
-    const auto file = layoutIconFile(slots);
+    const auto file = layoutIconFile(slots).value();
     const auto directory = imaging::readIconDirectory(asBytes(file));
     ASSERT_TRUE(directory.ok()) << directory.detail();
     ASSERT_EQ(directory.entries().size(), images.size());
@@ -83,7 +83,7 @@ TEST(IconRoundTrip, EveryBitDepthReadsBackWithItsColoursAndMask)
         slots.push_back(patternedIcon(20, 9, bpp, static_cast<unsigned>(bpp)));
         slots.push_back(patternedIcon(48, 48, bpp, static_cast<unsigned>(bpp) + 1));
     }
-    const auto file = layoutIconFile(slots);
+    const auto file = layoutIconFile(slots).value();
     const auto directory = imaging::readIconDirectory(asBytes(file));
     ASSERT_TRUE(directory.ok()) << directory.detail();
     ASSERT_EQ(directory.entries().size(), slots.size());
@@ -118,7 +118,7 @@ TEST_P(IconRewrite, AnIconWeWroteReadsBackAndWritesAgainByteForByte)
         images.push_back(patternedImage(w, h));
         slots.push_back(makeIcon(images.back()));
     }
-    const auto file = layoutIconFile(slots, GetParam().options);
+    const auto file = layoutIconFile(slots, GetParam().options).value();
 
     const auto read = imaging::decodeIconFrames(asBytes(file), { 4096, 4096 });
 
@@ -131,7 +131,7 @@ TEST_P(IconRewrite, AnIconWeWroteReadsBackAndWritesAgainByteForByte)
         EXPECT_TRUE(image.image() == images[i]) << images[i].width() << "x" << images[i].height();
         again.push_back(makeIcon(image.image()));
     }
-    EXPECT_TRUE(layoutIconFile(again, GetParam().options) == file);
+    EXPECT_TRUE(layoutIconFile(again, GetParam().options).value() == file);
 }
 
 INSTANTIATE_TEST_SUITE_P(IconRoundTrip, IconRewrite,

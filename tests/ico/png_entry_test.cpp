@@ -38,8 +38,8 @@ TEST(PngEntries, WideThirtyTwoBitFramesBecomePngAndEveryOtherFrameStaysTheSameBi
                                          : patternedIcon(stored.width, stored.height, stored.bpp));
     }
 
-    const auto bitmaps = layoutIconFile(slots);
-    const auto file = layoutIconFile(slots, { 256 });
+    const auto bitmaps = layoutIconFile(slots).value();
+    const auto file = layoutIconFile(slots, { 256 }).value();
 
     ASSERT_EQ(getU16(file, 4), want.size());
     std::uint32_t expectedOffset = 6 + 16 * static_cast<std::uint32_t>(want.size());
@@ -73,12 +73,29 @@ TEST(PngEntries, WideThirtyTwoBitFramesBecomePngAndEveryOtherFrameStaysTheSameBi
 
 TEST(PngEntries, OnlyThirtyTwoBitImagesWithBitsOfTheirSizeAreEncoded)
 {
-    EXPECT_FALSE(encodePngEntry(*makeIcon(patternedImage(3, 2))).empty());
-    EXPECT_TRUE(encodePngEntry(patternedIcon(4, 4, 24)).empty());
+    EXPECT_TRUE(encodePngEntry(*makeIcon(patternedImage(3, 2))).ok());
     auto cut = *makeIcon(patternedImage(4, 4));
     cut.colourBits.pop_back();
-    EXPECT_TRUE(encodePngEntry(cut).empty());
-    EXPECT_TRUE(encodePngEntry(IconImage {}).empty());
+    for (const IconImage& image : { patternedIcon(4, 4, 24), cut, IconImage {} })
+        EXPECT_EQ(encodePngEntry(image).error(), EncodeError::NotEncodable);
+    EXPECT_EQ(encodePng(imaging::Image()).error(), EncodeError::NotEncodable);
+}
+
+// A picture is encoded from its top-down rows by the same encoder as an entry from its bottom-up bits:
+// the same bytes, which decode to exactly its pixels.
+TEST(PngFiles, PicturesAreTheirEntriesBytesAndDecodeExactly)
+{
+    for (const auto& [width, height] : { std::pair { 1, 1 }, { 3, 2 }, { 17, 5 }, { 256, 256 } }) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const imaging::Image image = patternedImage(width, height);
+        const EncodedPng png = encodePng(image);
+        ASSERT_TRUE(png.ok());
+        EXPECT_TRUE(std::ranges::equal(std::span(png.value()).first(8), kPngSignature));
+        EXPECT_EQ(png.value(), encodePngEntry(*makeIcon(image)).value());
+        const auto decoded = imaging::decodePng(std::as_bytes(std::span(png.value())), {});
+        ASSERT_TRUE(decoded.ok()) << decoded.detail();
+        EXPECT_TRUE(decoded.image() == image);
+    }
 }
 
 } // namespace

@@ -75,9 +75,9 @@ const Image& hardEdged()
 TEST(CrispEdges, HalvesThePartlyCoveredPixelsMovingAtMostHalfAPixel)
 {
     for (const int side : { 16, 24, 32 }) {
-        const Image plain = scaleToFit(hardEdged(), side, side);
+        const Image plain = scaleToFit(hardEdged(), side, side).value();
         const PixelSize size[] = { { side, side } };
-        const Image crisp = scaleToSizes(hardEdged(), size, { .crisp = true }).front();
+        const Image crisp = scaleToSizes(hardEdged(), size, { .crisp = true }).value().front();
         EXPECT_LE(2 * partlyCovered(crisp), partlyCovered(plain))
             << side << ": " << partlyCovered(crisp) << " against " << partlyCovered(plain);
         // Half a pixel, and what rounding the alpha to 8 bits moves the centre by.
@@ -95,8 +95,8 @@ TEST(CrispEdges, AddsNoHalo)
     const Image twoColours = squareOn(192, 45, 96, kRed, kYellow);
     for (const int side : { 16, 24, 32, 48 }) {
         const PixelSize size[] = { { side, side } };
-        const Image shape = scaleToSizes(oneColour, size, { .crisp = true }).front();
-        const Image pair = scaleToSizes(twoColours, size, { .crisp = true }).front();
+        const Image shape = scaleToSizes(oneColour, size, { .crisp = true }).value().front();
+        const Image pair = scaleToSizes(twoColours, size, { .crisp = true }).value().front();
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
                 const Bgra p = pixelAt(shape, x, y);
@@ -127,8 +127,8 @@ TEST(CrispEdges, ChangesSoftArtworkLittle)
         }
     for (const int side : { 16, 24, 32, 48 }) {
         const PixelSize size[] = { { side, side } };
-        EXPECT_GE(test::premultipliedPsnr(
-                      scaleToFit(blob, side, side), scaleToSizes(blob, size, { .crisp = true }).front()),
+        EXPECT_GE(test::premultipliedPsnr(scaleToFit(blob, side, side).value(),
+                      scaleToSizes(blob, size, { .crisp = true }).value().front()),
             40.0)
             << side;
     }
@@ -142,8 +142,8 @@ TEST(CrispEdges, AppliesToVectors)
     auto loaded = loadSvg(std::as_bytes(std::span(svg.data(), svg.size())));
     ASSERT_TRUE(loaded.ok()) << loaded.detail();
     const PixelSize sizes[] = { { 16, 16 }, { 24, 24 }, { 32, 32 } };
-    const auto plain = renderSvgToSizes(loaded.value(), sizes);
-    const auto crisp = renderSvgToSizes(loaded.value(), sizes, { .crisp = true });
+    const auto plain = renderSvgToSizes(loaded.value(), sizes).value();
+    const auto crisp = renderSvgToSizes(loaded.value(), sizes, { .crisp = true }).value();
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
         EXPECT_LE(2 * partlyCovered(crisp[i]), partlyCovered(plain[i])) << sizes[i].width;
         EXPECT_LE(std::abs(centroid(crisp[i]).first - centroid(plain[i]).first), 0.51) << sizes[i].width;

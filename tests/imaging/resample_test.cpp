@@ -1,5 +1,6 @@
 // scaleToFit: exact at the same size, no colour from transparent pixels, aspect kept, and closer to the
 // picture drawn at the small size than the common icon tools get.
+#include "allocation_probe.h"
 #include "analytic_picture.h"
 #include "fixtures.h"
 #include "imaging/decode_image_file.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,7 +42,7 @@ TEST(ScaleToFit, SameSizeGivesTheSamePixels)
 {
     for (const auto& [width, height] : { std::pair { 37, 37 }, std::pair { 40, 17 } }) {
         const auto source = testing::noiseImage(width, height, 99);
-        EXPECT_EQ(scaleToFit(source, width, height), source) << width << "x" << height;
+        EXPECT_EQ(scaleToFit(source, width, height).value(), source) << width << "x" << height;
     }
 }
 
@@ -57,7 +59,7 @@ TEST(ScaleToFit, TransparentColourNeverBleedsIntoVisiblePixels)
                 std::memcpy(source.row(y) + x * Image::kBytesPerPixel, &kRed, sizeof kRed);
 
     for (const int side : { 16, 23, 48, 100, 300 }) {
-        const auto scaled = scaleToFit(source, side, side);
+        const auto scaled = scaleToFit(source, side, side).value();
         ASSERT_EQ(scaled.width(), side);
         int visible = 0;
         for (int y = 0; y < side; ++y)
@@ -90,7 +92,7 @@ TEST_P(AspectFit, KeepsTheAspectCentredOnTransparentPixels)
 {
     const auto& c = GetParam();
     const Bgra blue { 200, 60, 10, 255 };
-    const auto scaled = scaleToFit(filled(c.sourceWidth, c.sourceHeight, blue), c.width, c.height);
+    const auto scaled = scaleToFit(filled(c.sourceWidth, c.sourceHeight, blue), c.width, c.height).value();
     ASSERT_EQ(scaled.width(), c.width);
     ASSERT_EQ(scaled.height(), c.height);
     for (int y = 0; y < c.height; ++y)
@@ -114,49 +116,72 @@ INSTANTIATE_TEST_SUITE_P(Sources, AspectFit,
         FitCase { "OddMarginsRoundDown", 30, 10, 21, 21, 0, 7, 21, 7 }),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(ScaleToFit, RefusesSizesOutsideItsLimits)
+// The caller's limits, and what no image may hold whatever they say; a refusal names its size.
+TEST(ScaleToFit, RefusesWhatIsOutsideTheLimitsItIsGiven)
 {
-    const Image small(8, 8);
-    EXPECT_TRUE(scaleToFit(Image(), 16, 16).isNull()) << "null source";
-    EXPECT_TRUE(scaleToFit(small, 0, 16).isNull());
-    EXPECT_TRUE(scaleToFit(small, 16, kMaxScaleTarget + 1).isNull());
-    EXPECT_FALSE(scaleToFit(small, kMaxScaleTarget, 1).isNull());
-    EXPECT_TRUE(scaleToFit(Image(kScaleSourceLimits.maxWidth + 1, 1), 16, 16).isNull());
-    EXPECT_FALSE(scaleToFit(Image(kScaleSourceLimits.maxWidth, 2), 16, 16).isNull());
+    const ScaleLimits limits { { 64, 32 }, 40 };
+    struct Case {
+        const char* name;
+        Image source;
+        PixelSize size;
+        ScaleLimits limits;
+        std::optional<ScaleError> error;
+        const char* detail;
+    } const cases[] = {
+        { "null source", Image(), { 16, 16 }, {}, ScaleError::NoPicture, "" },
+        { "zero side", Image(8, 8), { 0, 16 }, {}, ScaleError::BadSize, "0x16" },
+        { "above the side", Image(8, 8), { 16, 41 }, limits, ScaleError::BadSize, "16x41" },
+        { "at the side", Image(8, 8), { 40, 1 }, limits, std::nullopt, "" },
+        { "wider source", Image(65, 1), { 16, 16 }, limits, ScaleError::SourceTooLarge, "65x1" },
+        { "taller source", Image(1, 33), { 16, 16 }, limits, ScaleError::SourceTooLarge, "1x33" },
+        { "largest source", Image(64, 32), { 16, 16 }, limits, std::nullopt, "" },
+        { "more pixels than any image", Image(8, 8), { 1 << 14, 1 << 14 }, {}, ScaleError::BadSize, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScaleResult scaled = scaleToFit(c.source, c.size.width, c.size.height, { .limits = c.limits });
+        ASSERT_EQ(scaled.ok(), !c.error);
+        if (c.error) {
+            EXPECT_EQ(scaled.error(), *c.error);
+            EXPECT_NE(scaled.detail().find(c.detail), std::string::npos) << scaled.detail();
+        }
+    }
 }
 
-// The decoder's own ceilings (pixels, file size) leave room for the largest picture that may be scaled.
-TEST(ScaleToFit, LargestScalableSourceDecodes)
+// One size the resampler cannot make fails them all: no frame is left out or left empty.
+TEST(ScaleToSizes, OneSizeOutsideTheLimitsFailsAll)
 {
-    const int side = kScaleSourceLimits.maxWidth;
-    testing::PngSpec spec;
-    spec.width = spec.height = side;
-    spec.colourType = 0; // grey, one bit a pixel: small to make, full size to decode
-    spec.bitDepth = 1;
-    const auto file = testing::encodePng(spec, std::vector<std::uint16_t>(std::size_t(side) * side, 1));
-    const auto result = decodeImageBytes(file, kScaleSourceLimits);
-    ASSERT_TRUE(result.ok()) << describe(result.error()) << ": " << result.detail();
-    EXPECT_EQ(result.image().width(), side);
+    const PixelSize sizes[] = { { 16, 16 }, { 41, 16 }, { 32, 32 } };
+    const ScaledImages scaled = scaleToSizes(testing::noiseImage(64, 64, 2), sizes, { .limits = { {}, 40 } });
+    ASSERT_FALSE(scaled.ok());
+    EXPECT_EQ(scaled.error(), ScaleError::BadSize);
+    EXPECT_EQ(scaled.detail(), "41x16");
+}
 
-    const auto wider = testing::encodePngFromImage(Image(side + 1, 1));
-    EXPECT_EQ(decodeImageBytes(wider, kScaleSourceLimits).error(), DecodeError::TooLarge);
+// Running out of memory while scaling is an error, never an empty picture.
+TEST(ScaleToSizes, RunningOutOfMemoryIsAnError)
+{
+    const Image source = testing::noiseImage(300, 300, 4);
+    const PixelSize sizes[] = { { 256, 256 }, { 16, 16 } };
+    const testing::AllocationCeiling ceiling(64 * 1024);
+    const ScaledImages scaled = scaleToSizes(source, sizes);
+    ASSERT_FALSE(scaled.ok());
+    EXPECT_EQ(scaled.error(), ScaleError::OutOfMemory);
 }
 
 TEST(ScaleToSizes, GivesEachSizeInTheOrderAsked)
 {
     const auto source = testing::noiseImage(300, 200, 3);
-    const PixelSize sizes[]
-        = { { 16, 16 }, { kMaxScaleTarget + 1, 16 }, { 256, 256 }, { 37, 20 }, { 16, 16 } };
+    const PixelSize sizes[] = { { 16, 16 }, { 600, 16 }, { 256, 256 }, { 37, 20 }, { 16, 16 } };
 
-    const auto scaled = scaleToSizes(source, sizes);
+    const auto scaled = scaleToSizes(source, sizes).value();
 
     ASSERT_EQ(scaled.size(), std::size(sizes));
-    EXPECT_TRUE(scaled[1].isNull()) << "outside the limits";
-    for (const std::size_t i : { 0u, 2u, 3u, 4u }) {
+    for (const std::size_t i : { 0u, 1u, 2u, 3u, 4u }) {
         EXPECT_EQ(scaled[i].width(), sizes[i].width) << i;
         EXPECT_EQ(scaled[i].height(), sizes[i].height) << i;
     }
-    EXPECT_EQ(scaled[2], scaleToFit(source, 256, 256)) << "the largest is scaled from the source";
+    EXPECT_EQ(scaled[2], scaleToFit(source, 256, 256).value()) << "the largest is scaled from the source";
     EXPECT_EQ(scaled[0], scaled[4]) << "a size asked twice";
 }
 
@@ -182,13 +207,13 @@ protected:
     // above half the largest (many), the source is read once into a working copy that they all read.
     static const Image& sharedScale(int side, bool many)
     {
-        static const auto scaled = scaleToSizes(source(), test::kStandardIconSizes);
+        static const auto scaled = scaleToSizes(source(), test::kStandardIconSizes).value();
         static const auto manyScaled = [] {
             std::vector<PixelSize> sizes(
                 std::begin(test::kStandardIconSizes), std::end(test::kStandardIconSizes));
             for (const int extra : { 240, 224, 192, 160, 144 })
                 sizes.push_back({ extra, extra });
-            return scaleToSizes(source(), sizes);
+            return scaleToSizes(source(), sizes).value();
         }();
         for (std::size_t i = 0; i < std::size(test::kStandardIconSizes); ++i)
             if (test::kStandardIconSizes[i].width == side)
@@ -204,7 +229,7 @@ TEST_P(ScaleCloseness, AtLeastAsCloseAsPillowAndImageMagick)
 {
     const auto& c = GetParam();
     const auto direct = test::analyticDirect(c.side);
-    const double one = test::premultipliedPsnr(scaleToFit(source(), c.side, c.side), direct);
+    const double one = test::premultipliedPsnr(scaleToFit(source(), c.side, c.side).value(), direct);
     const double shared = test::premultipliedPsnr(sharedScale(c.side, false), direct);
     const double many = test::premultipliedPsnr(sharedScale(c.side, true), direct);
     for (const double ours : { one, shared, many }) {

@@ -60,7 +60,7 @@ constexpr PixelSize kSizes[]
 TEST(SvgRenderer, EverySizeIsCloseToExactCoverage)
 {
     const VectorSource source = load(test::clippedMaskedSvg());
-    const auto images = renderSvgToSizes(source, kSizes);
+    const auto images = renderSvgToSizes(source, kSizes).value();
     std::cout << "size   PSNR dB (premultiplied RGBA, against exact area coverage)\n";
     for (std::size_t i = 0; i < std::size(kSizes); ++i) {
         const int side = kSizes[i].width;
@@ -79,10 +79,10 @@ TEST(SvgRenderer, NominalSizeDoesNotLimitSharpness)
     ASSERT_TRUE(plain.ok());
     ASSERT_EQ(plain.image().width(), 48);
     const PixelSize big[] = { { 256, 256 } };
-    const Image drawn = renderSvgToSizes(load(svg), big).front();
+    const Image drawn = renderSvgToSizes(load(svg), big).value().front();
     const Image exact = test::clippedMaskedExact(256);
     const double fromVector = test::premultipliedPsnr(drawn, exact);
-    const double enlarged = test::premultipliedPsnr(scaleToFit(plain.image(), 256, 256), exact);
+    const double enlarged = test::premultipliedPsnr(scaleToFit(plain.image(), 256, 256).value(), exact);
     EXPECT_GE(fromVector, 40.0);
     EXPECT_GE(fromVector, enlarged + 10) << "enlarged from 48: " << enlarged;
 }
@@ -95,7 +95,7 @@ TEST(SvgRenderer, WideViewBoxIsFittedAndCentred)
     EXPECT_DOUBLE_EQ(source.width(), 100);
     EXPECT_DOUBLE_EQ(source.height(), 50);
     const PixelSize size[] = { { 32, 32 } };
-    const Image image = renderSvgToSizes(source, size).front();
+    const Image image = renderSvgToSizes(source, size).value().front();
     for (int y = 0; y < 32; ++y) {
         const int expected = (y >= 8 && y < 24) ? 255 : 0;
         EXPECT_EQ(alphaAt(image, 0, y), expected) << "row " << y;
@@ -104,20 +104,23 @@ TEST(SvgRenderer, WideViewBoxIsFittedAndCentred)
 }
 
 // By content, not name: SVG text with a prolog, and the same gzipped (SVGZ), decode as pictures at their
-// nominal size; one larger than 512 is fitted in 512 with its aspect.
-TEST(SvgRenderer, PlainDecodeGivesTheNominalSizeFittedIn512)
+// nominal size; a larger one is fitted with its aspect in the square the caller gives, else in its limits.
+TEST(SvgRenderer, PlainDecodeGivesTheNominalSizeFittedInTheLimits)
 {
     const std::string small = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- drawn by hand -->\n"
                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
                               "<rect width=\"40\" height=\"20\" fill=\"red\"/></svg>";
     const std::string large = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"1000\"/>";
+    const Limits fitIn512 { .maxWidth = 4096, .maxHeight = 4096, .vectorFit = 512 };
     struct Case {
         std::string bytes;
+        Limits limits;
         int width, height;
-    } const cases[] = { { small, 40, 20 }, { gzipped(small), 40, 20 }, { large, 512, 256 } };
+    } const cases[] = { { small, fitIn512, 40, 20 }, { gzipped(small), fitIn512, 40, 20 },
+        { large, fitIn512, 512, 256 }, { large, { 300, 300 }, 300, 150 }, { large, {}, 2000, 1000 } };
     for (const auto& c : cases) {
         EXPECT_EQ(sniffFormat(bytesOf(c.bytes)), ImageFormat::Svg);
-        const DecodeResult decoded = decodeImageBytes(bytesOf(c.bytes));
+        const DecodeResult decoded = decodeImageBytes(bytesOf(c.bytes), c.limits);
         ASSERT_TRUE(decoded.ok()) << decoded.detail();
         EXPECT_EQ(decoded.image().width(), c.width);
         EXPECT_EQ(decoded.image().height(), c.height);

@@ -2,7 +2,7 @@
 // icon size direct-N.png (drawn at that size), single-N.png (source.png scaled by scaleToFit) and
 // shared-N.png (scaled by scaleToSizes with all ten sizes at once).
 #include "analytic_picture.h"
-#include "ico/png_writer.h"
+#include "ico/png_entry.h"
 #include "imaging/resample.h"
 
 #include <cstdio>
@@ -14,7 +14,7 @@ namespace {
 
 bool writePng(const std::filesystem::path& path, const tessarine::imaging::Image& image)
 {
-    const auto bytes = tessarine::ico::encodePng(image);
+    const auto bytes = tessarine::ico::encodePng(image).value();
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return !bytes.empty() && out.good();
@@ -32,12 +32,12 @@ int main(int argc, char** argv)
     const std::filesystem::path dir = argv[1];
     const auto source = test::analyticSource();
     bool ok = writePng(dir / "source.png", source);
-    const auto shared = imaging::scaleToSizes(source, test::kStandardIconSizes);
+    const auto shared = imaging::scaleToSizes(source, test::kStandardIconSizes).value();
     for (std::size_t i = 0; i < shared.size(); ++i) {
         const int side = test::kStandardIconSizes[i].width;
         const auto name = std::to_string(side) + ".png";
         ok = writePng(dir / ("direct-" + name), test::analyticDirect(side)) && ok;
-        ok = writePng(dir / ("single-" + name), imaging::scaleToFit(source, side, side)) && ok;
+        ok = writePng(dir / ("single-" + name), imaging::scaleToFit(source, side, side).value()) && ok;
         ok = writePng(dir / ("shared-" + name), shared[i]) && ok;
     }
     if (!ok) {
