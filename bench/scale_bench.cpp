@@ -1,6 +1,6 @@
 // Scaling one 1024 x 1024 picture to the seven common icon sizes, beside decoding the same picture from PNG
 // (BM_DecodePng/1024): how a scale compares with the decode that precedes it. Crisp edges and rendering an
-// SVG to every size Windows uses are timed beside it.
+// SVG to every size Windows uses are timed beside it, and every side up to 512 of a 4096 x 4096 picture.
 #include "artwork.h"
 #include "editor/scale_offer.h"
 #include "imaging/resample.h"
@@ -73,8 +73,51 @@ void BM_RenderSvgSizes(benchmark::State& state)
     }
 }
 
+// Every side from 1 to 512 of a 4096 x 4096 picture in one call: the sides above 256 read one working copy.
+std::vector<imaging::PixelSize> everySide(int from, int to)
+{
+    std::vector<imaging::PixelSize> sizes;
+    for (int side = from; side <= to; ++side)
+        sizes.push_back({ side, side });
+    return sizes;
+}
+
+const imaging::Image& hugeArtwork()
+{
+    static const imaging::Image source = bench::artwork(4096);
+    return source;
+}
+
+void BM_ScaleEverySide(benchmark::State& state)
+{
+    const auto sizes = everySide(1, 512);
+    for (auto _ : state) {
+        auto scaled = imaging::scaleToSizes(hugeArtwork(), sizes);
+        if (!scaled)
+            state.SkipWithError("scale failed");
+        benchmark::DoNotOptimize(scaled);
+    }
+}
+
+// The baseline: each side above 256 from the whole source, the rest from the 512, as before the working copy.
+void BM_ScaleEverySideEachFromSource(benchmark::State& state)
+{
+    auto small = everySide(1, 256);
+    small.push_back({ 512, 512 });
+    for (auto _ : state) {
+        for (int side = 257; side < 512; ++side)
+            benchmark::DoNotOptimize(imaging::scaleToFit(hugeArtwork(), side, side));
+        auto scaled = imaging::scaleToSizes(hugeArtwork(), small);
+        if (!scaled)
+            state.SkipWithError("scale failed");
+        benchmark::DoNotOptimize(scaled);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ScaleEverySide)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ScaleEverySideEachFromSource)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ScaleStandardSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleCrisp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSvgSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -221,14 +221,16 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         for (std::size_t k = 0; k < at.size(); ++k)
             made[at[k]].emplace(std::move(pictures[k]), sources[s].path);
     }
-    frames::FrameList list;
-    for (std::optional<frames::Frame>& frame : made)
-        list.push_back(std::move(*frame));
     for (std::size_t i = 0; i < sides.size(); ++i) {
         const imaging::Image& from = sources[chosen[i]].image;
         if (!sources[chosen[i]].vector && !atLeast(from, sides[i]))
             err << editor::enlargedWarning(sides[i], sides[i], from.width(), from.height()) << '\n';
     }
+    // The sources are done with: the save holds only the frames and the file.
+    sources.clear();
+    frames::FrameList list;
+    for (std::optional<frames::Frame>& frame : made)
+        list.push_back(std::move(*frame));
     return writeIconReporting(list, out, err, layout);
 }
 

@@ -4,8 +4,6 @@
 #include "frames/size_rules.h"
 #include "ico/icon_image.h"
 
-#include <vector>
-
 namespace tessarine::frames {
 
 ico::WriteResult writeFramesAsIcon(
@@ -14,11 +12,14 @@ ico::WriteResult writeFramesAsIcon(
     // Checked before the icon images are made: 65,536 frames would cost their memory for nothing.
     if (frames.size() > kMaxFrames)
         return ico::WriteError::TooManyImages;
-    std::vector<ico::IconSlot> icons;
-    icons.reserve(frames.size());
-    for (const Frame& frame : frames)
-        icons.push_back(ico::makeIcon(frame.picture()));
-    return ico::writeIconFile(icons, path, layout);
+    // One icon image at a time: the save holds the frames, the file's bytes and the entry being made.
+    const ico::IconSequence icons { frames.size(),
+        [&frames](std::size_t i) { return ico::bitmapEntryBytes(frames[i].width(), frames[i].height(), 32); },
+        [&frames](std::size_t i, ico::IconSlot& scratch) -> const ico::IconImage* {
+            scratch = ico::makeIcon(frames[i].picture());
+            return scratch ? &*scratch : nullptr;
+        } };
+    return ico::writeIconSequence(icons, path, layout);
 }
 
 } // namespace tessarine::frames

@@ -64,17 +64,31 @@ struct Measured {
     std::vector<std::uint8_t> png; // the whole entry when it is stored as PNG
 };
 
+// Header, colour table, colour bits and mask bits of a bitmap entry; 0 for sizes no entry can have.
+std::uint64_t bitmapBytes(std::int64_t width, std::int64_t height, int bpp)
+{
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+        return 0;
+    // biHeight holds twice the height in a signed 32-bit field.
+    if (width <= 0 || width > std::numeric_limits<std::int32_t>::max() || height <= 0
+        || height > std::numeric_limits<std::int32_t>::max() / 2)
+        return 0;
+    const std::uint64_t tableEntries = bpp <= 8 ? std::uint64_t { 1 } << bpp : 0;
+    // Both products stay below 2^63 for any int width and height.
+    return kInfoHeaderSize + tableEntries * kColourEntrySize
+        + rowBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(bpp))
+        * static_cast<std::uint64_t>(height)
+        + rowBytes(static_cast<std::uint64_t>(width), 1) * static_cast<std::uint64_t>(height);
+}
+
 std::optional<Measured> measure(const IconImage& image)
 {
     const int bpp = image.bitsPerPixel;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
-        return std::nullopt;
-    // biHeight holds twice the height in a signed 32-bit field.
-    if (image.width <= 0 || image.height <= 0 || image.height > std::numeric_limits<std::int32_t>::max() / 2)
+    const std::uint64_t total = bitmapBytes(image.width, image.height, bpp);
+    if (total == 0 || total > kMaxFileSize)
         return std::nullopt;
     const auto width = static_cast<std::uint64_t>(image.width);
     const auto height = static_cast<std::uint64_t>(image.height);
-    // Both products stay below 2^63 for any int width and height.
     const std::uint64_t colourBytes = rowBytes(width, static_cast<std::uint64_t>(bpp)) * height;
     const std::uint64_t maskBytes = rowBytes(width, 1) * height;
     if (image.colourBits.size() != colourBytes || image.maskBits.size() != maskBytes)
@@ -83,9 +97,6 @@ std::optional<Measured> measure(const IconImage& image)
     if (image.colourTable.size() > tableEntries)
         return std::nullopt;
     const std::uint64_t tableBytes = tableEntries * kColourEntrySize;
-    const std::uint64_t total = kInfoHeaderSize + tableBytes + colourBytes + maskBytes;
-    if (total > kMaxFileSize)
-        return std::nullopt;
     return Measured { &image, static_cast<std::uint32_t>(tableBytes), static_cast<std::uint32_t>(total), {} };
 }
 
@@ -142,56 +153,98 @@ void appendImage(std::vector<std::uint8_t>& out, std::size_t entryAt, const Meas
     out.insert(out.end(), image.maskBits.begin(), image.maskBits.end());
 }
 
+// The directory was laid out for every image; entries of images that turned out unusable are dropped and
+// the images after them moved up, in place.
+void dropUnusedEntries(std::vector<std::uint8_t>& out, std::size_t used, std::size_t laidOut)
+{
+    const std::size_t gap = kEntrySize * (laidOut - used);
+    if (gap == 0)
+        return;
+    const auto from = out.begin() + static_cast<std::ptrdiff_t>(kDirSize + kEntrySize * used);
+    out.erase(from, from + static_cast<std::ptrdiff_t>(gap));
+    for (std::size_t i = 0; i < used; ++i) {
+        const std::size_t at = kDirSize + kEntrySize * i + kEntryImageOffset;
+        const std::uint32_t offset = static_cast<std::uint32_t>(out[at]) | std::uint32_t { out[at + 1] } << 8
+            | std::uint32_t { out[at + 2] } << 16 | std::uint32_t { out[at + 3] } << 24;
+        putU32le(out, at, offset - static_cast<std::uint32_t>(gap));
+    }
+}
+
 struct Layout {
     std::vector<std::uint8_t> bytes;
     int imageCount = 0;
     WriteError failure = WriteError::NothingUsable; // why imageCount is 0
 };
 
-Layout layout(std::span<const IconSlot> images, const LayoutOptions& options)
+// Lays the images out one at a time straight into the file's bytes, so that besides them only the image
+// being laid out (and its PNG) is held. The buffer is sized once, from the bitmap sizes, which no PNG entry
+// passes in practice.
+Layout layout(const IconSequence& images, const LayoutOptions& options)
 {
-    std::vector<Measured> usable;
-    for (const auto& slot : images) {
-        if (slot) {
-            if (auto measured = measure(*slot)) {
-                compressIfWide(*measured, options);
-                usable.push_back(std::move(*measured));
-            }
-        }
+    if (images.count > kMaxIconImages) {
+        // Only images of no possible size bring the count down; refused before any image is made.
+        std::size_t usable = 0;
+        for (std::size_t i = 0; i < images.count && usable <= kMaxIconImages; ++i)
+            if (images.bitmapBytes(i) != 0)
+                ++usable;
+        if (usable > kMaxIconImages)
+            return { {}, 0, WriteError::TooManyImages };
     }
-    if (usable.empty())
-        return {};
-    if (usable.size() > kMaxIconImages)
-        return { {}, 0, WriteError::TooManyImages };
-
-    const std::uint64_t firstImage = kDirSize + kEntrySize * usable.size();
-    std::uint64_t fileSize = firstImage;
-    for (const auto& m : usable)
-        fileSize += m.bytesInRes;
-    // Offsets are 32-bit fields.
-    if (fileSize > kMaxFileSize)
-        return { {}, 0, WriteError::FileTooLarge };
+    const std::uint64_t firstImage = kDirSize + kEntrySize * std::uint64_t { images.count };
+    std::uint64_t expected = firstImage;
+    for (std::size_t i = 0; i < images.count; ++i)
+        expected += images.bitmapBytes(i);
 
     Layout result;
-    result.bytes.reserve(static_cast<std::size_t>(fileSize));
+    result.bytes.reserve(static_cast<std::size_t>(std::min(expected, kMaxFileSize)));
     result.bytes.resize(static_cast<std::size_t>(firstImage), 0);
-    result.imageCount = static_cast<int>(usable.size());
-    putU16le(result.bytes, kDirType, kTypeIcon);
-    putU16le(result.bytes, kDirCount, static_cast<std::uint16_t>(usable.size()));
-
-    std::size_t entryAt = kDirSize;
-    for (const auto& m : usable) {
-        appendImage(result.bytes, entryAt, m);
-        entryAt += kEntrySize;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < images.count; ++i) {
+        IconSlot scratch;
+        const IconImage* image = images.make(i, scratch);
+        std::optional<Measured> measured;
+        if (image)
+            measured = measure(*image);
+        if (!measured)
+            continue;
+        if (used == kMaxIconImages)
+            return { {}, 0, WriteError::TooManyImages };
+        compressIfWide(*measured, options);
+        // Offsets are 32-bit fields.
+        if (result.bytes.size() + std::uint64_t { measured->bytesInRes } > kMaxFileSize)
+            return { {}, 0, WriteError::FileTooLarge };
+        appendImage(result.bytes, kDirSize + kEntrySize * used, *measured);
+        ++used;
     }
+    if (used == 0)
+        return {};
+    dropUnusedEntries(result.bytes, used, images.count);
+    result.imageCount = static_cast<int>(used);
+    putU16le(result.bytes, kDirType, kTypeIcon);
+    putU16le(result.bytes, kDirCount, static_cast<std::uint16_t>(used));
     return result;
+}
+
+IconSequence sequenceOf(std::span<const IconSlot> images)
+{
+    return { images.size(),
+        [images](std::size_t i) -> std::uint64_t {
+            const IconSlot& slot = images[i];
+            return slot ? bitmapBytes(slot->width, slot->height, slot->bitsPerPixel) : 0;
+        },
+        [images](std::size_t i, IconSlot&) { return images[i] ? &*images[i] : nullptr; } };
 }
 
 } // namespace
 
+std::uint64_t bitmapEntryBytes(int width, int height, int bitsPerPixel)
+{
+    return bitmapBytes(width, height, bitsPerPixel);
+}
+
 LayoutResult layoutIconFile(std::span<const IconSlot> images, const LayoutOptions& options)
 {
-    Layout file = layout(images, options);
+    Layout file = layout(sequenceOf(images), options);
     if (file.imageCount == 0)
         return file.failure;
     return std::move(file.bytes);
@@ -213,6 +266,12 @@ std::string_view describe(WriteError error)
 }
 
 WriteResult writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path,
+    const LayoutOptions& options, const ChunkWriter& write)
+{
+    return writeIconSequence(sequenceOf(images), path, options, write);
+}
+
+WriteResult writeIconSequence(const IconSequence& images, const std::filesystem::path& path,
     const LayoutOptions& options, const ChunkWriter& write)
 {
     const Layout file = layout(images, options);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -43,10 +44,28 @@ using WriteResult = imaging::Result<int, WriteError>;
 // be made a PNG stays a bitmap.
 LayoutResult layoutIconFile(std::span<const IconSlot> images, const LayoutOptions& options = {});
 
+// The bytes a bitmap entry of this size and depth takes in the file (header, colour table, colour and
+// mask bits); 0 for a depth or size no entry can have.
+std::uint64_t bitmapEntryBytes(int width, int height, int bitsPerPixel);
+
+// Images made one at a time while the file is laid out, so that only the one being written is held
+// beside the file's bytes.
+struct IconSequence {
+    std::size_t count = 0;
+    // bitmapEntryBytes of image i, known before it is made: the file's buffer is sized from these once.
+    std::function<std::uint64_t(std::size_t i)> bitmapBytes;
+    // Image i, made in scratch when it is not held elsewhere; nullptr (or an unusable image) is skipped.
+    std::function<const IconImage*(std::size_t i, IconSlot& scratch)> make;
+};
+
 // Writes the icon file to path, laid out with options. The old file at path is replaced only by a
 // complete new one; when nothing is usable no file is created or touched. Tests pass their own write to
 // play a full disk.
 WriteResult writeIconFile(std::span<const IconSlot> images, const std::filesystem::path& path,
+    const LayoutOptions& options = {}, const ChunkWriter& write = writeToDescriptor);
+
+// The same for images made as they are written; the file's bytes are the same as for those images held.
+WriteResult writeIconSequence(const IconSequence& images, const std::filesystem::path& path,
     const LayoutOptions& options = {}, const ChunkWriter& write = writeToDescriptor);
 
 } // namespace tessarine::ico

@@ -172,19 +172,46 @@ ScaledImages scale(const Image& source, std::span<const PixelSize> sizes, const 
     std::stable_sort(order.begin(), order.end(),
         [&](std::size_t a, std::size_t b) { return area(fitted[a]) > area(fitted[b]); });
 
-    // Largest first; a later size reads the largest picture instead of the source when that is the same size
-    // or at least twice as large. Only the first pass then reads the whole source, and no size is more than
-    // two passes from it: chaining box passes further compounded rounding and misaligned grids measurably.
+    // Largest first; a size reads the smallest picture already made from the source (or the working copy
+    // below) that is the same size or at least twice as large, else the source itself. No size is then more
+    // than two passes from what the source gave: chaining box passes further compounded rounding and
+    // misaligned grids measurably.
     std::vector<Image> made(sizes.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const auto i = order[k];
+    std::vector<std::size_t> firstPass; // indices read from the source or the working copy, smallest last
+    const auto fits = [](const Image& from, PixelSize want) {
+        return (from.width() == want.width && from.height() == want.height)
+            || (from.width() >= 2 * want.width && from.height() >= 2 * want.height);
+    };
+
+    // Sizes more than half the largest would each read the whole source. When several do and the source is
+    // at least four times the largest, one pass makes a working copy at twice the largest for them to read:
+    // a 4096 source scaled to every side from 1 to 512 then reads the source once, not 256 times.
+    Image working;
+    if (!options.crisp && !order.empty()) {
+        const PixelSize largest = fitted[order[0]];
+        std::size_t wide = 0;
+        for (const auto i : order)
+            if (2 * fitted[i].width > largest.width || 2 * fitted[i].height > largest.height)
+                ++wide;
+        if (wide >= 2 && source.width() >= 4 * largest.width && source.height() >= 4 * largest.height) {
+            const PixelSize twice = fittedSize(source, { 2 * largest.width, 2 * largest.height });
+            working = resample(source, twice.width, twice.height);
+        }
+    }
+    const Image& base = working.isNull() ? source : working;
+
+    for (const auto i : order) {
         const auto want = fitted[i];
-        const Image* from = &source;
-        if (k > 0 && !options.crisp) {
-            const Image& largest = made[order[0]];
-            const bool same = largest.width() == want.width && largest.height() == want.height;
-            if (same || (largest.width() >= 2 * want.width && largest.height() >= 2 * want.height))
-                from = &largest;
+        const Image* from = &base;
+        bool first = true;
+        if (!options.crisp) {
+            for (auto k = firstPass.rbegin(); k != firstPass.rend(); ++k) {
+                if (fits(made[*k], want)) {
+                    from = &made[*k];
+                    first = false;
+                    break;
+                }
+            }
         }
         made[i] = (from->width() == want.width && from->height() == want.height) ? *from
             : options.crisp ? resampleCrisp(*from, want.width, want.height)
@@ -192,6 +219,8 @@ ScaledImages scale(const Image& source, std::span<const PixelSize> sizes, const 
         // The resampler fails only when its own buffers cannot be had.
         if (made[i].isNull())
             return ScaleError::OutOfMemory;
+        if (first)
+            firstPass.push_back(i);
     }
     std::vector<Image> results(sizes.size());
     for (const auto i : order)

@@ -52,9 +52,10 @@ using ScaledImages = Result<std::vector<Image>, ScaleError>;
 // transparent pixels. Same size in and out gives the very same pixels.
 ScaleResult scaleToFit(const Image& source, int width, int height, const ScaleOptions& options = {});
 
-// scaleToFit for each size, in the order given, sharing the work: sizes at most half the largest are
-// scaled from the largest, so only one pass reads the source. With options.crisp every size made smaller
-// is placed from the source itself. Every size is made, or none.
+// scaleToFit for each size, in the order given, sharing the work: each size is scaled from a larger one
+// already made where one is at least twice its size, and a large source is read once for all the sizes that
+// are not. With options.crisp every size made smaller is placed from the source itself. Every size is made,
+// or none.
 ScaledImages scaleToSizes(
     const Image& source, std::span<const PixelSize> sizes, const ScaleOptions& options = {});
 

@@ -5,11 +5,31 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace {
 std::size_t g_largest = 0;
 std::size_t g_refuseAbove = SIZE_MAX;
+// Bytes held through operator new, as malloc counts them, and the most held since the last reset.
+std::size_t g_live = 0;
+std::size_t g_peak = 0;
+
+void* counted(void* p)
+{
+    if (p) {
+        g_live += ::malloc_usable_size(p);
+        g_peak = std::max(g_peak, g_live);
+    }
+    return p;
+}
+
+void release(void* p)
+{
+    if (p)
+        g_live -= ::malloc_usable_size(p);
+    std::free(p);
+}
 } // namespace
 
 void* operator new(std::size_t size)
@@ -17,7 +37,7 @@ void* operator new(std::size_t size)
     g_largest = std::max(g_largest, size);
     if (size > g_refuseAbove)
         throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
+    if (void* p = counted(std::malloc(size ? size : 1)))
         return p;
     throw std::bad_alloc();
 }
@@ -27,16 +47,16 @@ void* operator new(std::size_t size)
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     g_largest = std::max(g_largest, size);
-    return std::malloc(size ? size : 1);
+    return counted(std::malloc(size ? size : 1));
 }
 
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    release(p);
 }
 
 namespace tessarine::imaging::testing {
@@ -48,6 +68,19 @@ void resetLargestAllocation()
 std::size_t largestAllocation()
 {
     return g_largest;
+}
+
+void resetPeakHeld()
+{
+    g_peak = g_live;
+}
+std::size_t heldBytes()
+{
+    return g_live;
+}
+std::size_t peakHeld()
+{
+    return g_peak;
 }
 
 AllocationCeiling::AllocationCeiling(std::size_t bytes)

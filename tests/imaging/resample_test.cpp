@@ -203,29 +203,40 @@ protected:
         static const Image picture = test::analyticSource();
         return picture;
     }
-    // Every standard size in one call, as the program and tessarine-cli ask for them.
-    static const Image& sharedScale(int side)
+    // Every standard size in one call, as the program and tessarine-cli ask for them; with more sizes
+    // above half the largest (many), the source is read once into a working copy that they all read.
+    static const Image& sharedScale(int side, bool many)
     {
         static const auto scaled = scaleToSizes(source(), test::kStandardIconSizes).value();
-        for (std::size_t i = 0; i < scaled.size(); ++i)
+        static const auto manyScaled = [] {
+            std::vector<PixelSize> sizes(
+                std::begin(test::kStandardIconSizes), std::end(test::kStandardIconSizes));
+            for (const int extra : { 240, 224, 192, 160, 144 })
+                sizes.push_back({ extra, extra });
+            return scaleToSizes(source(), sizes).value();
+        }();
+        for (std::size_t i = 0; i < std::size(test::kStandardIconSizes); ++i)
             if (test::kStandardIconSizes[i].width == side)
-                return scaled[i];
+                return many ? manyScaled[i] : scaled[i];
         static const Image none;
         return none;
     }
 };
 
-// The analytic picture scaled from 1024, one size at a time or all at once, must be at least as close to the
-// same picture drawn at the small size as the common icon tools make it.
+// The analytic picture scaled from 1024, one size at a time or all at once (with or without a working copy),
+// must be at least as close to the same picture drawn at the small size as the common icon tools make it.
 TEST_P(ScaleCloseness, AtLeastAsCloseAsPillowAndImageMagick)
 {
     const auto& c = GetParam();
     const auto direct = test::analyticDirect(c.side);
     const double one = test::premultipliedPsnr(scaleToFit(source(), c.side, c.side).value(), direct);
-    const double shared = test::premultipliedPsnr(sharedScale(c.side), direct);
-    for (const double ours : { one, shared }) {
-        EXPECT_GE(ours, c.pillow) << "one size " << one << " dB, all sizes " << shared << " dB";
-        EXPECT_GE(ours, c.imageMagick) << "one size " << one << " dB, all sizes " << shared << " dB";
+    const double shared = test::premultipliedPsnr(sharedScale(c.side, false), direct);
+    const double many = test::premultipliedPsnr(sharedScale(c.side, true), direct);
+    for (const double ours : { one, shared, many }) {
+        EXPECT_GE(ours, c.pillow) << "one size " << one << " dB, all sizes " << shared << " dB, more "
+                                  << many;
+        EXPECT_GE(ours, c.imageMagick)
+            << "one size " << one << " dB, all sizes " << shared << " dB, more " << many;
     }
 }
 

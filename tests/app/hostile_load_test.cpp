@@ -1,0 +1,79 @@
+// Forged files given to the program three times, as on its command line, then saved: what the load, the
+// views and the save hold together stays within the job's budget, and a refusal says why.
+#include "app_fixture.h"
+#include "frames/size_rules.h"
+#include "hostile_fixtures.h"
+#include "imaging/allocation_probe.h"
+#include "support/param_name.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+namespace tessarine::app {
+namespace {
+
+struct HostileLoad {
+    const char* name;
+    imaging::testing::ByteVector (*forge)();
+    bool refused; // "Frames together too large." with its reason, and nothing to save
+};
+
+imaging::testing::ByteVector bombs()
+{
+    return imaging::testing::bombSharingIcon(1000);
+}
+
+imaging::testing::ByteVector nested()
+{
+    const int sides[] = { 16, 24, 32, 48, 64, 96, 128, 256 };
+    return imaging::testing::nestedChunkIcon(sides);
+}
+
+class HostileLoadTest : public MainWindowTest, public ::testing::WithParamInterface<HostileLoad> { };
+
+TEST_P(HostileLoadTest, ThreeTimesAndSavedWithinTheJobBudget)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("forged.ico"));
+    {
+        const imaging::testing::ByteVector bytes = GetParam().forge();
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // Every size already there is asked about; No keeps the first.
+    prompter.answers.assign(64, editor::Answer::No);
+    const std::size_t before = imaging::testing::heldBytes();
+    imaging::testing::resetPeakHeld();
+
+    window.openFiles({ path, path, path });
+    if (!GetParam().refused) {
+        prompter.filesToSave.push_back(dir.filePath(QStringLiteral("saved.ico")).toStdString());
+        window.action(Command::SaveAs)->trigger();
+    }
+    const std::size_t peak = imaging::testing::peakHeld() - before;
+
+    bool toldWhy = false;
+    for (const support::Prompt& prompt : prompter.log)
+        if (prompt.kind == support::Prompt::Kind::Message)
+            toldWhy = toldWhy
+                || (prompt.text.starts_with("Frames together too large.") && !prompt.detail.empty());
+    EXPECT_EQ(toldWhy, GetParam().refused);
+    EXPECT_EQ(editor.document().empty(), GetParam().refused);
+    EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("saved.ico"))), !GetParam().refused);
+    // The document at the budget and the file saved from it.
+    constexpr auto kBudgetBytes
+        = static_cast<std::size_t>(frames::kJobPixels) * imaging::Image::kBytesPerPixel;
+    EXPECT_LE(peak, 2 * kBudgetBytes) << peak / 1024 << " KB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forged, HostileLoadTest,
+    ::testing::Values(HostileLoad { "EntriesSharingABomb", bombs, false },
+        HostileLoad { "EntriesNestedInChunks", nested, false },
+        HostileLoad { "OverlappingBitmaps", imaging::testing::overlappingOneBitIcon, true }),
+    support::byName);
+
+} // namespace
+} // namespace tessarine::app
