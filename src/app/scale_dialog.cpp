@@ -203,7 +203,8 @@ void ScaleDialog::tickOnly(std::span<const int> sides)
             std::find(sides.begin(), sides.end(), editor::kStandardScaleSizes[i]) != sides.end());
 }
 
-// Two bands, light then dark; in each, every chosen size at 1:1 and then at 2x, bottoms aligned.
+// Two bands, light then dark; in each, every chosen size at 1:1 and then at 2x, tops aligned so that the
+// small sizes show without scrolling when a 256 makes the band tall.
 void ScaleDialog::updatePreview()
 {
     const editor::ScaleChoice chosen = choice();
@@ -252,8 +253,8 @@ QRect ScaleDialog::previewRect(imaging::PixelSize size, int factor, bool dark) c
         if (placed != size)
             continue;
         const int left = at.x() + (factor == 1 ? 0 : size.width + kPreviewGap);
-        const int bottom = (dark ? 2 : 1) * m_previewBandHeight - kPreviewGap;
-        return QRect(left, bottom - factor * size.height, factor * size.width, factor * size.height);
+        const int top = (dark ? m_previewBandHeight : 0) + kPreviewGap;
+        return QRect(left, top, factor * size.width, factor * size.height);
     }
     return {};
 }

@@ -4,8 +4,11 @@
 #include "editor/messages.h"
 #include "editor/paths.h"
 #include "imaging/decode_image_file.h"
+#include "imaging/decoders.h"
+#include "imaging/input_file.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/resample.h"
+#include "imaging/svg_renderer.h"
 
 #include <new>
 
@@ -49,12 +52,25 @@ namespace {
 // How a picture of another size than the frame goes in; a picture of the frame's size goes in as it is.
 enum class PastePlacement { ScaleToFit, KeepSize };
 
+// The drawing in the file at path when it is an SVG, so that scaling renders it at the frame's size
+// instead of enlarging its nominal-size picture.
+std::optional<imaging::VectorSource> vectorIn(const std::filesystem::path& path)
+{
+    const imaging::InputResult read = imaging::readInputFile(path);
+    if (!read || !read.value().whole()
+        || imaging::sniffFormat(read.value().bytes) != imaging::ImageFormat::Svg)
+        return std::nullopt;
+    imaging::VectorResult loaded = imaging::loadSvg(read.value().bytes);
+    return loaded ? std::optional(std::move(loaded).value()) : std::nullopt;
+}
+
 } // namespace
 
 void Editor::pasteFromFile()
 {
     // The picture is chosen and read, and the user says how it goes in, before anything changes.
     std::optional<imaging::Image> source;
+    std::optional<imaging::VectorSource> vector;
     editSelectedFrame(FrameEdit<PastePlacement> {
         "Paste from File",
         kSelectFrameToPasteMessage,
@@ -75,6 +91,7 @@ void Editor::pasteFromFile()
                 return std::nullopt;
             }
             source = std::move(decoded).image();
+            vector = vectorIn(toPath(path));
             const frames::Frame& frame = m_doc.at(row);
             if (source->width() == frame.width() && source->height() == frame.height())
                 return PastePlacement::ScaleToFit; // the very same pixels either way
@@ -90,13 +107,16 @@ void Editor::pasteFromFile()
             const frames::Frame& frame = doc.at(row);
             if (placement == PastePlacement::KeepSize)
                 return doc.replacePicture(row, imaging::centredOn(*source, frame.width(), frame.height()));
-            imaging::ScaleResult scaled = imaging::scaleToFit(
-                *source, frame.width(), frame.height(), { .limits = frames::kScaleLimits });
+            const imaging::ScaleOptions options { .limits = frames::kScaleLimits };
+            const imaging::PixelSize size { frame.width(), frame.height() };
+            imaging::ScaledImages scaled = vector
+                ? imaging::renderSvgToSizes(*vector, std::span(&size, 1), options)
+                : imaging::scaleToSizes(*source, std::span(&size, 1), options);
             if (!scaled) {
                 m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
                 return false;
             }
-            return doc.replacePicture(row, std::move(scaled).value());
+            return doc.replacePicture(row, std::move(std::move(scaled).value().front()));
         },
     });
 }

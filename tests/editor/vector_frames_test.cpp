@@ -204,6 +204,21 @@ TEST_F(VectorFrames, ScaleOnAVectorFrameRendersTheNewSizesFromTheVector)
     EXPECT_GE(test::premultipliedPsnr(large.picture(), test::clippedMaskedExact(256)), enlarged + 10);
 }
 
+// Pasting the (nominally 48 x 48) drawing into a larger frame renders it at the frame's size, never its
+// nominal-size picture enlarged; the frame then holds pixels only.
+TEST_F(VectorFrames, PastingAnSvgScaledToFitRendersItAtTheFramesSize)
+{
+    editor.openFiles({ picture(256) });
+    prompter.filesToOpen.push_back({ drawing() });
+    prompter.choices.push_back(0); // Scale to fit
+    editor.pasteFromFile();
+
+    ASSERT_TRUE(prompter.drained());
+    ASSERT_EQ(doc().count(), 1);
+    EXPECT_EQ(doc().at(0).picture(), direct(256));
+    EXPECT_FALSE(doc().at(0).vector().has_value());
+}
+
 // Each hand edit of the selected (16 x 16) vector frame.
 struct HandEdit {
     const char* name;
