@@ -979,11 +979,21 @@ TEST_F(Cli, HostileFilesStayWithinTheirMemoryBound)
     save("nested.ico", imaging::testing::nestedChunkIcon(sides));
     save("overlapping.ico", imaging::testing::overlappingOneBitIcon());
     {
-        // Gone before the runs: a child starts out sharing this program's memory, and would count it.
-        imaging::Image flat(4096, 4096);
-        std::fill(flat.pixels().begin(), flat.pixels().end(), std::uint8_t { 0x80 });
-        const std::vector<std::uint8_t> huge = ico::encodePng(flat).value();
-        save("huge.png", std::as_bytes(std::span(huge)));
+        // Made in a child of its own: a run starts out sharing this program's memory, and its peak counts
+        // this program's highest resident set, freed or not (under ASan freed memory also lingers).
+        const pid_t maker = fork();
+        ASSERT_GE(maker, 0);
+        if (maker == 0) {
+            imaging::Image flat(4096, 4096);
+            std::fill(flat.pixels().begin(), flat.pixels().end(), std::uint8_t { 0x80 });
+            const ico::EncodedPng huge = ico::encodePng(flat);
+            const bool written = huge && ico::replaceFileAtomically(m_dir / "huge.png", huge.value()).ok()
+                && huge.value().size() <= (1u << 20);
+            _exit(written ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(maker, &status, 0), maker);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "huge.png not written";
     }
     std::string everySize = "1";
     for (int side = 2; side <= 512; ++side)
