@@ -52,15 +52,13 @@ namespace {
 // How a picture of another size than the frame goes in; a picture of the frame's size goes in as it is.
 enum class PastePlacement { ScaleToFit, KeepSize };
 
-// The drawing in the file at path when it is an SVG, so that scaling renders it at the frame's size
-// instead of enlarging its nominal-size picture.
-std::optional<imaging::VectorSource> vectorIn(const std::filesystem::path& path)
+// The drawing in input when it is an SVG, so that scaling renders it at the frame's size instead of
+// enlarging its nominal-size picture.
+std::optional<imaging::VectorSource> vectorIn(const imaging::InputBytes& input)
 {
-    const imaging::InputResult read = imaging::readInputFile(path);
-    if (!read || !read.value().whole()
-        || imaging::sniffFormat(read.value().bytes) != imaging::ImageFormat::Svg)
+    if (!input.whole() || imaging::sniffFormat(input.bytes) != imaging::ImageFormat::Svg)
         return std::nullopt;
-    imaging::VectorResult loaded = imaging::loadSvg(read.value().bytes);
+    imaging::VectorResult loaded = imaging::loadSvg(input.bytes);
     return loaded ? std::optional(std::move(loaded).value()) : std::nullopt;
 }
 
@@ -81,8 +79,11 @@ void Editor::pasteFromFile()
                 return std::nullopt;
             const std::string& path = paths.front();
             // Any picture the scaler takes, not only frame-sized ones: it is scaled or cut to the frame.
-            imaging::DecodeResult decoded
-                = imaging::decodeImageFile(toPath(path), frames::kScaleSourceLimits);
+            // Read once: the picture, and the drawing too when it is one.
+            const imaging::InputResult read = imaging::readInputFile(toPath(path));
+            imaging::DecodeResult decoded = read
+                ? imaging::decodeInputBytes(read.value(), frames::kScaleSourceLimits)
+                : imaging::DecodeResult(read.failure());
             if (!decoded.ok()) {
                 const bool tooLarge = decoded.error() == imaging::DecodeError::TooLarge;
                 m_prompter.tell(tooLarge ? scaleSourceRefusal(path)
@@ -91,7 +92,7 @@ void Editor::pasteFromFile()
                 return std::nullopt;
             }
             source = std::move(decoded).image();
-            vector = vectorIn(toPath(path));
+            vector = vectorIn(read.value());
             const frames::Frame& frame = m_doc.at(row);
             if (source->width() == frame.width() && source->height() == frame.height())
                 return PastePlacement::ScaleToFit; // the very same pixels either way

@@ -17,14 +17,9 @@ ico::ReplaceResult notEncoded(const ico::EncodedPng& png)
 
 } // namespace
 
-ico::EncodedPng encodePngFile(const imaging::Image& picture)
-{
-    return ico::encodePng(picture);
-}
-
 ico::ReplaceResult exportFrame(const Frame& frame, const std::filesystem::path& path)
 {
-    const ico::EncodedPng png = encodePngFile(frame.picture());
+    const ico::EncodedPng png = ico::encodePng(frame.picture());
     if (!png)
         return notEncoded(png);
     return ico::replaceFileAtomically(path, png.value());
@@ -44,7 +39,7 @@ std::vector<ExportedFile> exportAllFrames(const FrameList& frames, const std::fi
     std::vector<std::size_t> added; // the files add() took, whose results commit() gives
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const std::string name = exportedFrameName(static_cast<int>(i), frames[i]);
-        const ico::EncodedPng png = encodePngFile(frames[i].picture());
+        const ico::EncodedPng png = ico::encodePng(frames[i].picture());
         ico::ReplaceResult result = png ? batch.add(name, png.value()) : notEncoded(png);
         if (result.ok())
             added.push_back(i);

@@ -3,7 +3,6 @@
 
 #include "frames/frame.h"
 #include "ico/atomic_replace.h"
-#include "ico/png_entry.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,9 +10,6 @@
 #include <vector>
 
 namespace tessarine::frames {
-
-// picture as the bytes of a PNG file, straight alpha, every pixel exact, or why it cannot be encoded.
-ico::EncodedPng encodePngFile(const imaging::Image& picture);
 
 // The frame as a PNG file at path, replaced atomically; a link there is followed (the user named it).
 ico::ReplaceResult exportFrame(const Frame& frame, const std::filesystem::path& path);
