@@ -89,16 +89,21 @@ constexpr std::array<CommandEntry, kCommandCount> kCommandTable { {
     { .command = Command::WindowsPreview,
         .text = "&Windows Preview\tCtrl+Shift+W",
         .shortcut = "Ctrl+Shift+W" },
-    { .command = Command::ZoomIn, .text = "ZoomIn", .standardKey = QKeySequence::ZoomIn, .name = "ZoomIn" },
+    // Many keyboards have no + of its own: Ctrl+= zooms in too.
+    { .command = Command::ZoomIn,
+        .text = "Zoom &In\tCtrl++",
+        .otherShortcut = "Ctrl+=",
+        .standardKey = QKeySequence::ZoomIn,
+        .name = "ZoomIn" },
     { .command = Command::ZoomOut,
-        .text = "ZoomOut",
+        .text = "Zoom &Out\tCtrl+-",
         .standardKey = QKeySequence::ZoomOut,
         .name = "ZoomOut" },
     { .command = Command::ZoomActualSize,
-        .text = "ZoomActualSize",
+        .text = "&100%\tCtrl+0",
         .shortcut = "Ctrl+0",
         .name = "ZoomActualSize" },
-    { .command = Command::ZoomFit, .text = "ZoomFit", .shortcut = "F", .name = "ZoomFit" },
+    { .command = Command::ZoomFit, .text = "&Fit\tF", .shortcut = "F", .name = "ZoomFit" },
 } };
 
 constexpr bool coversEveryCommand()
@@ -130,7 +135,9 @@ const MenuSpec kMenus[] = {
         { Command::Undo, Command::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
             Command::SetAlphaFromColor } },
     { "&Transform", { Command::Shift, Command::Scale } },
-    { "&View", { Command::WindowsPreview } },
+    { "&View",
+        { Command::ZoomIn, Command::ZoomOut, Command::ZoomActualSize, Command::ZoomFit, kLine,
+            Command::WindowsPreview } },
     { "&Help", { Command::Readme, kLine, Command::Website, Command::About } },
 };
 

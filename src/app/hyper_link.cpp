@@ -23,6 +23,13 @@ void HyperLink::setTextColor(const QColor& color)
     showColour();
 }
 
+void HyperLink::setUnderlined(bool underlined)
+{
+    QFont font = this->font();
+    font.setUnderline(underlined);
+    setFont(font);
+}
+
 void HyperLink::showColour()
 {
     QPalette palette = this->palette();

@@ -13,6 +13,7 @@ public:
 
     const QColor& textColor() const { return m_normal; }
     void setTextColor(const QColor& color);
+    void setUnderlined(bool underlined);
     bool isHovered() const { return m_hovered; }
 
 Q_SIGNALS:

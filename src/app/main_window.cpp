@@ -10,6 +10,7 @@
 #include "app/status_bar.h"
 #include "app/windows_preview.h"
 #include "editor/session.h"
+#include "editor/windows_problems.h"
 #include "views/frame_strip.h"
 #include "views/frame_strip_paint.h"
 #include "views/look.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -223,8 +225,12 @@ void MainWindow::buildToolbar(QWidget* client)
     // Only the user's choice counts: activated is not sent when the program sets the item.
     connect(m_zoomBox, &QComboBox::activated, this, &MainWindow::applyZoomChoice);
 
-    m_makerLink = new HyperLink(QStringLiteral("Orvalen"), m_look.shadowColor, QColor(0, 0, 255));
+    // It looks like the link it is: the link colour, underlined, its address on pointing.
+    m_makerLink = new HyperLink(
+        QStringLiteral("Orvalen"), QGuiApplication::palette().color(QPalette::Link), QColor(0, 0, 255));
     m_makerLink->setObjectName(QStringLiteral("MakerLink"));
+    m_makerLink->setUnderlined(true);
+    m_makerLink->setToolTip(websiteAddress());
     connect(m_makerLink, &HyperLink::clicked, this, [this] { m_launcher.launchExternal(websiteAddress()); });
 
     m_commands.fillToolbar(m_toolBar, m_zoomBox, m_makerLink);
@@ -327,12 +333,15 @@ void MainWindow::documentChanged(const editor::DocumentChange& change)
     }
     showDocumentState();
     m_preview->refresh();
+    if (m_paint != nullptr)
+        m_paint->documentChanged(); // the pixel under the pointer may have changed (an undo)
     if (!m_stripClickPending) {
         m_strip->refresh(); // a repaint the strip did not cause shows no hover
         m_strip->showSelection(); // the program may have chosen a row out of sight
     }
     if (m_windowsPreview != nullptr)
-        m_windowsPreview->showFrames(editor.overlay().shownFrames(editor.document().frames()));
+        m_windowsPreview->showFrames(editor.overlay().shownFrames(editor.document().frames()),
+            editor::windowsProblems(editor, m_session.saver));
 }
 
 void MainWindow::showDocumentState()
@@ -426,7 +435,8 @@ void MainWindow::openWindowsPreview()
             [this](int position) { m_session.editor.selectFrame(position); });
     }
     const editor::Editor& editor = m_session.editor;
-    m_windowsPreview->showFrames(editor.overlay().shownFrames(editor.document().frames()));
+    m_windowsPreview->showFrames(editor.overlay().shownFrames(editor.document().frames()),
+        editor::windowsProblems(editor, m_session.saver));
     m_windowsPreview->show();
     m_windowsPreview->raise();
     m_windowsPreview->activateWindow();

@@ -53,6 +53,8 @@ public:
 
     QAction* toolAction(views::Tool tool) const { return m_toolActions[static_cast<std::size_t>(tool)]; }
     QAction* swapAction() const { return m_swapAction; }
+    // The document changed (an undo, an edit): the readout shows the pixel under the pointer as it is now.
+    void documentChanged() { showReadout(); }
     // Tests answer the colour dialog here.
     void setColorChooser(ColorChooser chooser) { m_chooseColor = std::move(chooser); }
 

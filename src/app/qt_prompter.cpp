@@ -109,8 +109,9 @@ void QtPrompter::tell(std::string_view text, editor::MessageIcon icon, std::stri
     QMessageBox box(boxIcon(icon), QString::fromLatin1(kAppName), toQString(text), QMessageBox::Ok,
         QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // The reason and the path belong in view, not behind "Show Details...".
     if (!detail.empty())
-        box.setDetailedText(toQString(detail));
+        box.setInformativeText(toQString(detail));
     box.exec();
 }
 

@@ -17,9 +17,9 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "codecs/svg_renderer.h"
 #include "frames/size_rules.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 
@@ -37,7 +37,16 @@ const QString kCrispKey = QStringLiteral("Scale/crisp");
 const QColor kLightGround(0xf3, 0xf3, 0xf3);
 const QColor kDarkGround(0x20, 0x20, 0x20);
 constexpr int kPreviewGap = 8;
-constexpr QSize kPreviewViewport(520, 300);
+// Room at the start for the light and the dark previews of the sizes up to 48, side by side.
+constexpr QSize kPreviewViewport(580, 300);
+// From this side on a size is shown at 1:1 only: it is large enough to judge, and a 2x copy of a 256
+// would keep the 1:1 one out of view.
+constexpr int kNoDoubleFrom = 128;
+
+bool doubled(imaging::PixelSize size)
+{
+    return std::max(size.width, size.height) < kNoDoubleFrom;
+}
 
 QString setText(const QString& name, std::span<const int> sides)
 {
@@ -159,7 +168,7 @@ ScaleDialog::ScaleDialog(const editor::ScaleOffer& offer, QWidget* parent)
     previewArea->setObjectName(QStringLiteral("scalePreviewArea"));
     previewArea->setWidget(m_preview);
     previewArea->setWidgetResizable(false);
-    previewArea->setFixedSize(kPreviewViewport);
+    previewArea->setMinimumSize(kPreviewViewport);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -172,9 +181,8 @@ ScaleDialog::ScaleDialog(const editor::ScaleOffer& offer, QWidget* parent)
     layout->addLayout(customRow);
     layout->addWidget(m_replaceBox);
     layout->addWidget(m_crispBox);
-    layout->addWidget(previewArea);
+    layout->addWidget(previewArea, 1); // the previews take what the dialog grows by
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const auto enableCustom = [this](bool on) {
         m_customWidth->setEnabled(on);
@@ -203,8 +211,9 @@ void ScaleDialog::tickOnly(std::span<const int> sides)
             std::find(sides.begin(), sides.end(), editor::kStandardScaleSizes[i]) != sides.end());
 }
 
-// Two bands, light then dark; in each, every chosen size at 1:1 and then at 2x, tops aligned so that the
-// small sizes show without scrolling when a 256 makes the band tall.
+// Two bands side by side, light then dark; in each, one line per chosen size, smallest first: the size at
+// 1:1 and, below kNoDoubleFrom, at 2x. So the small sizes show on both grounds without scrolling, and a
+// 256 below them shows whole as soon as the dialog has room for it.
 void ScaleDialog::updatePreview()
 {
     const editor::ScaleChoice chosen = choice();
@@ -216,25 +225,27 @@ void ScaleDialog::updatePreview()
                                                 : imaging::scaleToSizes(m_offer.picture, sizes, options);
     const std::vector<imaging::Image> scaled = made ? std::move(made).value() : std::vector<imaging::Image>();
 
-    int width = kPreviewGap;
-    int tallest = 0;
+    int bandWidth = kPreviewGap;
+    int height = kPreviewGap;
     m_previewPlaces.clear();
     for (const imaging::PixelSize size : sizes) {
-        m_previewPlaces.push_back({ size, QPoint(width, 0) });
-        width += 3 * size.width + 2 * kPreviewGap;
-        tallest = std::max(tallest, 2 * size.height);
+        m_previewPlaces.push_back({ size, QPoint(kPreviewGap, height) });
+        const int factor = doubled(size) ? 2 : 1;
+        bandWidth = std::max(bandWidth, (doubled(size) ? 3 : 1) * size.width + 3 * kPreviewGap);
+        height += factor * size.height + kPreviewGap;
     }
-    m_previewBandHeight = tallest + 2 * kPreviewGap;
-    QImage canvas(std::max(width, 1), 2 * m_previewBandHeight, QImage::Format_ARGB32_Premultiplied);
+    m_previewBandWidth = bandWidth;
+    QImage canvas(2 * m_previewBandWidth, height, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
-    painter.fillRect(0, 0, canvas.width(), m_previewBandHeight, kLightGround);
-    painter.fillRect(0, m_previewBandHeight, canvas.width(), m_previewBandHeight, kDarkGround);
+    painter.fillRect(0, 0, m_previewBandWidth, canvas.height(), kLightGround);
+    painter.fillRect(m_previewBandWidth, 0, m_previewBandWidth, canvas.height(), kDarkGround);
     for (std::size_t i = 0; i < scaled.size(); ++i) {
         const QImage picture(scaled[i].pixels().data(), scaled[i].width(), scaled[i].height(),
             static_cast<qsizetype>(scaled[i].stride()), QImage::Format_ARGB32);
         for (const bool dark : { false, true }) {
             for (const int factor : { 1, 2 })
-                painter.drawImage(previewRect(sizes[i], factor, dark), picture);
+                if (const QRect place = previewRect(sizes[i], factor, dark); !place.isEmpty())
+                    painter.drawImage(place, picture);
         }
     }
     painter.end();
@@ -250,11 +261,11 @@ QImage ScaleDialog::previewImage() const
 QRect ScaleDialog::previewRect(imaging::PixelSize size, int factor, bool dark) const
 {
     for (const auto& [placed, at] : m_previewPlaces) {
-        if (placed != size)
+        if (placed != size || (factor == 2 && !doubled(size)))
             continue;
-        const int left = at.x() + (factor == 1 ? 0 : size.width + kPreviewGap);
-        const int top = (dark ? m_previewBandHeight : 0) + kPreviewGap;
-        return QRect(left, top, factor * size.width, factor * size.height);
+        const int left
+            = (dark ? m_previewBandWidth : 0) + at.x() + (factor == 1 ? 0 : size.width + kPreviewGap);
+        return QRect(left, at.y(), factor * size.width, factor * size.height);
     }
     return {};
 }

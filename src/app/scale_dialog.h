@@ -43,10 +43,11 @@ public:
     QCheckBox* crispBox() const { return m_crispBox; }
     QPushButton* windowsSetButton() const { return m_windowsSet; }
     QPushButton* windowsAllSetButton() const { return m_windowsAllSet; }
-    // The previews as shown: each chosen size at 1:1 and 2x, on a light ground above a dark one.
+    // The previews as shown: each chosen size at 1:1 and (below 128) 2x, on a light ground beside a dark
+    // one.
     QImage previewImage() const;
     // Where the preview of size at factor (1 or 2) lies in previewImage() on the light or dark ground;
-    // empty for a size not chosen.
+    // empty for a size not chosen, and at 2x for a size of 128 or more.
     QRect previewRect(imaging::PixelSize size, int factor, bool dark) const;
 
 private:
@@ -67,7 +68,7 @@ private:
     QPushButton* m_windowsAllSet = nullptr;
     QLabel* m_preview = nullptr;
     std::vector<std::pair<imaging::PixelSize, QPoint>> m_previewPlaces; // each size's 1:1 copy on light
-    int m_previewBandHeight = 0;
+    int m_previewBandWidth = 0;
 };
 
 // The last choice accepted, nullopt before the first; entries that are not sizes we offer are dropped.

@@ -2,11 +2,11 @@
 #include "app/windows_preview.h"
 
 #include "check/check_words.h"
-#include "check/icon_check.h"
 #include "editor/messages.h"
 
 #include <QCheckBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,22 +91,14 @@ WindowsPreview::WindowsPreview(QSettings& settings, QWidget* parent)
 
 WindowsPreview::~WindowsPreview() = default;
 
-void WindowsPreview::showFrames(const frames::FrameList& frames)
+void WindowsPreview::showFrames(const frames::FrameList& frames, const std::vector<check::Problem>& problems)
 {
     m_pictures.clear();
     for (const frames::Frame& frame : frames)
         m_pictures.push_back(frame.sharedPicture());
 
-    check::IconFacts facts;
-    for (const frames::SharedPicture& shared : m_pictures) {
-        const imaging::Image& picture = *shared;
-        // Saved as the program saves them: every frame 32 bits per pixel. The file's size is not known
-        // before it is saved, so the large-bitmap check waits for tessarine-cli --check.
-        facts.frames.push_back({ &picture, false });
-        facts.entries.push_back({ { picture.width(), picture.height() }, 32 });
-    }
     m_problems->clear();
-    for (const check::Problem& problem : check::checkIcon(facts))
+    for (const check::Problem& problem : problems)
         m_problems->addItem(QString::fromStdString(check::problemLine(problem)));
     if (m_problems->count() == 0 && !m_pictures.empty())
         m_problems->addItem(QString::fromLatin1(check::kNoProblems.data(), check::kNoProblems.size()));
@@ -162,6 +154,16 @@ QStringList WindowsPreview::problemLines() const
 QWidget* WindowsPreview::sheetView() const
 {
     return m_view;
+}
+
+void WindowsPreview::keyPressEvent(QKeyEvent* event)
+{
+    // A tool window closes on Esc, as dialogs do.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WindowsPreview::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 // The Windows Preview window: the review sheet of the current frames, live, with their problems beneath.
 #pragma once
 
+#include "check/icon_check.h"
 #include "check/review_sheet.h"
 #include "frames/frame.h"
 
@@ -27,8 +28,9 @@ public:
     WindowsPreview(QSettings& settings, QWidget* parent);
     ~WindowsPreview() override;
 
-    // The one way the window hears of the document: it redraws the sheet and the problems for frames.
-    void showFrames(const frames::FrameList& frames);
+    // The one way the window hears of the document: it redraws the sheet for frames and lists problems,
+    // those tessarine-cli --check finds in the icon they make.
+    void showFrames(const frames::FrameList& frames, const std::vector<check::Problem>& problems);
 
     // The sheet on the dark taskbar rather than the light one.
     bool darkGround() const;
@@ -46,6 +48,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void redraw();

@@ -112,8 +112,15 @@ std::string problemLine(const check::Problem& problem)
             text.replace(text.find(" both "), 6, " all ");
         break;
     case check::ProblemKind::LowContrast:
-        text = frame + " frame's outline is below 3:1 contrast with both the light and the dark taskbar on "
-            + std::to_string(problem.percent) + "% of it";
+        text = std::string(problem.ground == check::Ground::DarkTaskbar ? "on the dark taskbar: "
+                                                                        : "on the light taskbar: ")
+            + frame + " frame's outline is below 3:1 contrast on " + std::to_string(problem.percent)
+            + "% of it";
+        break;
+    case check::ProblemKind::DrawnBlack:
+        text = frame
+            + " frame is a 32-bit bitmap with all-zero alpha and no mask: Windows draws it as a black "
+              "square";
         break;
     case check::ProblemKind::LargeBitmap:
         text = "file is " + megabytes(problem.fileBytes) + " and its " + frame
@@ -126,11 +133,11 @@ std::string problemLine(const check::Problem& problem)
 std::string_view checksExplained()
 {
     return "Checked: the sizes 16, 24, 32, 48 and 256 are all there (Microsoft's minimum set); no place\n"
-           "draws a frame scaled up; no frame is fully transparent; every frame is square; no two entries\n"
-           "have the same size and depth; each frame's outline (its pixels at least half opaque that touch\n"
-           "a more transparent one or the edge) reaches 3:1 contrast against the light (#F3F3F3) or the "
-           "dark\n"
-           "(#202020) Windows 11 taskbar on more than half of it; a file above 1 MB stores its 256x256\n"
+           "draws a frame scaled up; no frame is fully transparent; no 32-bit bitmap has all-zero alpha\n"
+           "and no mask (Windows draws it black); every frame is square; no two entries have the same size\n"
+           "and depth; each frame's outline (its pixels at least half opaque that touch a more transparent\n"
+           "one or the edge) reaches 3:1 contrast on more than half of it against the light (#F3F3F3) and,\n"
+           "as its own check, the dark (#202020) Windows 11 taskbar; a file above 1 MB stores its 256x256\n"
            "frame as PNG.\n";
 }
 

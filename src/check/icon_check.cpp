@@ -38,12 +38,12 @@ imaging::Rgb over(const std::uint8_t* bgra, imaging::Rgb ground)
 }
 
 struct OutlineShare {
-    int faint = 0; // below the contrast on both grounds
+    int faint = 0; // below the contrast on the ground
     int total = 0;
 };
 
 // The outline: visible pixels next to an invisible one or the edge.
-OutlineShare outlineContrast(const imaging::Image& image)
+OutlineShare outlineContrast(const imaging::Image& image, imaging::Rgb ground)
 {
     const auto visible = [&image](int x, int y) {
         return x >= 0 && y >= 0 && x < image.width() && y < image.height()
@@ -57,8 +57,7 @@ OutlineShare outlineContrast(const imaging::Image& image)
                 continue;
             ++share.total;
             const std::uint8_t* pixel = image.row(y) + static_cast<std::size_t>(x) * 4;
-            if (contrastRatio(over(pixel, kLightTaskbar), kLightTaskbar) < kMinOutlineContrast
-                && contrastRatio(over(pixel, kDarkTaskbar), kDarkTaskbar) < kMinOutlineContrast)
+            if (contrastRatio(over(pixel, ground), ground) < kMinOutlineContrast)
                 ++share.faint;
         }
     return share;
@@ -115,15 +114,24 @@ std::vector<Problem> checkIcon(const IconFacts& facts)
         const imaging::Image& picture = *facts.frames[static_cast<std::size_t>(i)].picture;
         const imaging::PixelSize size = sizes[static_cast<std::size_t>(i)];
         const bool invisible = !imaging::hasNonZeroAlpha(picture);
+        if (facts.frames[static_cast<std::size_t>(i)].drawnBlack)
+            add(ProblemKind::DrawnBlack, size, i);
         if (invisible)
             add(ProblemKind::FullyTransparent, size, i);
         if (size.width != size.height)
             add(ProblemKind::NotSquare, size, i);
         if (invisible)
             continue;
-        const OutlineShare outline = outlineContrast(picture);
-        if (outline.total > 0 && outline.faint * 2 >= outline.total)
-            add(ProblemKind::LowContrast, size, i).percent = outline.faint * 100 / outline.total;
+        // A dark icon that vanishes on the dark taskbar is a problem however well it shows on the light one.
+        for (const auto& [ground, color] : { std::pair { Ground::LightTaskbar, kLightTaskbar },
+                 std::pair { Ground::DarkTaskbar, kDarkTaskbar } }) {
+            const OutlineShare outline = outlineContrast(picture, color);
+            if (outline.total > 0 && outline.faint * 2 >= outline.total) {
+                Problem& problem = add(ProblemKind::LowContrast, size, i);
+                problem.ground = ground;
+                problem.percent = outline.faint * 100 / outline.total;
+            }
+        }
     }
 
     std::map<std::tuple<int, int, int>, std::vector<int>> alike;

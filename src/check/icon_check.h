@@ -19,6 +19,7 @@ inline constexpr double kMinOutlineContrast = 3.0;
 struct CheckedFrame {
     const imaging::Image* picture = nullptr; // the frame's pixels; never null, outlives the check
     bool isPng = false; // stored as PNG rather than a bitmap
+    bool drawnBlack = false; // a 32-bit bitmap without alpha or mask, which Windows draws black
 };
 
 // One directory entry, as far as the duplicate check needs it.
@@ -39,9 +40,13 @@ enum class ProblemKind {
     FullyTransparent,
     NotSquare,
     DuplicateEntry, // two or more entries of one size and depth
-    LowContrast, // the outline is below kMinOutlineContrast against both taskbars on half of it or more
+    LowContrast, // the outline is below kMinOutlineContrast against one taskbar on half of it or more
     LargeBitmap, // a file above kLargeIconBytes stores its 256 frame as a bitmap
+    DrawnBlack, // a 32-bit bitmap entry with all-zero alpha and no mask: an opaque black square in Windows
 };
+
+// The taskbar a contrast problem is seen on.
+enum class Ground { LightTaskbar, DarkTaskbar };
 
 struct Problem {
     ProblemKind kind = ProblemKind::MissingSize;
@@ -50,12 +55,14 @@ struct Problem {
     PlaceUse use; // MissingSize: a place that asks for the size; ScaledUp: where it happens
     int bitsPerPixel = 0; // DuplicateEntry
     std::vector<int> entries; // DuplicateEntry: their directory positions
-    int percent = 0; // LowContrast: the share of the outline that is too faint on both grounds
+    Ground ground = Ground::LightTaskbar; // LowContrast
+    int percent = 0; // LowContrast: the share of the outline that is too faint on that ground
     std::uint64_t fileBytes = 0; // LargeBitmap
 };
 
-// Every problem, in this order: missing sizes, scaled-up places (table order), then per frame fully
-// transparent, not square, low contrast; duplicate entries; a large file's 256 bitmap.
+// Every problem, in this order: missing sizes, scaled-up places (table order), then per frame drawn black,
+// fully transparent, not square, low contrast on the light then the dark taskbar; duplicate entries; a
+// large file's 256 bitmap.
 std::vector<Problem> checkIcon(const IconFacts& facts);
 
 // Relative luminance of a colour (sRGB, as WCAG defines it), 0 to 1.

@@ -161,6 +161,31 @@ IconDirectoryResult readIconDirectory(std::span<const std::byte> data)
     return directory;
 }
 
+bool drawnBlackByWindows(std::span<const std::byte> data, const IconEntry& entry)
+{
+    if (entry.unreadable || entry.isPng || entry.bitsPerPixel != 32)
+        return false;
+    const auto image = entryBytes(data, entry.offset, entry.bytes);
+    if (!image)
+        return false;
+    const DibHeaderResult parsed = readDibHeader(*image);
+    if (!parsed || parsed.value().compression != DibCompression::Rgb)
+        return false;
+    const auto width = static_cast<std::uint64_t>(entry.width);
+    const auto height = static_cast<std::uint64_t>(entry.height);
+    const std::uint64_t colourStart = parsed.value().colourTableOffset;
+    const std::uint64_t colourBytes = width * 4 * height; // 32-bit rows need no padding
+    const std::uint64_t maskBytes = (width + 31) / 32 * 4 * height;
+    if (image->size() >= colourStart + colourBytes + maskBytes)
+        return false;
+    const std::size_t end
+        = static_cast<std::size_t>(std::min<std::uint64_t>(image->size(), colourStart + colourBytes));
+    for (std::size_t at = static_cast<std::size_t>(colourStart) + 3; at < end; at += 4)
+        if ((*image)[at] != std::byte { 0 })
+            return false;
+    return true;
+}
+
 DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& entry, const Limits& limits)
 {
     // The codecs' frames have all returned by the time an allocation failure reaches here.

@@ -43,6 +43,11 @@ IconDirectoryResult scanIconDirectory(std::span<const std::byte> data);
 // Decodes one entry (BMP with its AND mask, or PNG) to straight-alpha pixels.
 DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& entry, const Limits& limits);
 
+// Whether Windows draws the entry as an opaque black square: a 32-bit uncompressed bitmap whose alpha bytes
+// are all 0 and whose data ends before its AND mask (some writers leave the mask out). False for anything
+// else, unreadable entries included.
+bool drawnBlackByWindows(std::span<const std::byte> data, const IconEntry& entry);
+
 // One frame of an icon file: the entry chosen for one distinct size, and its pixels.
 struct IconFrame {
     IconEntry entry; // the deepest readable entry of this size (then the first)

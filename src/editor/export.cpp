@@ -59,21 +59,33 @@ bool Exporter::exportAll()
     if (doc.empty())
         return false;
     const std::string base = m_editor.currentFile().empty() ? doc.at(0).sourcePath() : m_editor.currentFile();
-    const std::string folder = base.empty() ? std::string() : fromPath(toPath(base).parent_path());
-    const std::optional<std::string> chosen
-        = m_editor.prompter().chooseFolder("Export All Frames...", folder);
-    if (!chosen || chosen->empty())
-        return false;
+    std::string folder = base.empty() ? std::string() : fromPath(toPath(base).parent_path());
+    Prompter& prompter = m_editor.prompter();
+    for (;;) {
+        const std::optional<std::string> chosen = prompter.chooseFolder("Export All Frames...", folder);
+        if (!chosen || chosen->empty())
+            return false;
+        folder = *chosen;
+        int taken = 0;
+        for (int i = 0; i < doc.count(); ++i)
+            taken += occupied(toPath(folder) / toPath(frames::exportedFrameName(i, doc.at(i)))) ? 1 : 0;
+        // As Export Frame does: nothing is replaced unasked; No chooses the folder again.
+        if (taken == 0
+            || prompter.ask(replaceFilesQuestion(taken, folder), false, MessageIcon::Warning) == Answer::Yes)
+            break;
+    }
     std::string reasons;
-    for (const frames::ExportedFile& file : frames::exportAllFrames(doc.frames(), toPath(*chosen))) {
-        if (!file.result.ok())
+    int written = 0;
+    for (const frames::ExportedFile& file : frames::exportAllFrames(doc.frames(), toPath(folder))) {
+        if (file.result.ok())
+            ++written;
+        else
             reasons += fromPath(file.path.filename()) + ": " + replaceReason(file.result) + "\n";
     }
-    if (reasons.empty())
-        return true;
-    reasons.pop_back();
-    m_editor.prompter().tell(kExportAllFailedMessage, MessageIcon::Error, reasons);
-    return false;
+    const bool all = reasons.empty();
+    prompter.tell(exportedMessage(written, doc.count()), all ? MessageIcon::Information : MessageIcon::Error,
+        reasons + folder);
+    return all;
 }
 
 } // namespace tessarine::editor

@@ -98,7 +98,9 @@ void FrameEdits::pasteFromFile()
                 const bool tooLarge = decoded.error() == imaging::DecodeError::TooLarge;
                 m_editor.prompter().tell(tooLarge ? scaleSourceRefusal(path)
                                                   : refusalMessage(frames::ImportVerdict::Invalid, path),
-                    tooLarge ? MessageIcon::Warning : MessageIcon::Error, decodeReason(decoded.failure()));
+                    tooLarge ? MessageIcon::Warning : MessageIcon::Error,
+                    refusalDetail(tooLarge ? frames::ImportVerdict::TooLarge : frames::ImportVerdict::Invalid,
+                        decodeReason(decoded.failure()), path));
                 return std::nullopt;
             }
             source = std::move(decoded).image();

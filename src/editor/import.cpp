@@ -80,15 +80,15 @@ void Importer::openFiles(const std::vector<std::string>& paths)
 
 void Importer::replaceWithLoaded(const std::vector<std::string>& paths)
 {
-    bool cancelled = false;
-    frames::Document loaded = load(frames::Document(), paths, &cancelled);
-    if (loaded.empty() && cancelled)
+    frames::Document loaded = load(frames::Document(), paths);
+    // Decoded first and replaced only when a frame loaded: when every file was refused or skipped, the
+    // document, its history and its saved state stay, and the refusals have been shown.
+    if (loaded.empty())
         return;
-    const bool fromIcon = !loaded.empty() && isOneIconFile(paths);
+    const bool fromIcon = isOneIconFile(paths);
     m_editor.setCurrentFile(fromIcon ? paths.front() : std::string());
     // An icon opened as it is holds no unsaved change; pictures made into frames do.
-    const bool saved = loaded.empty() || fromIcon;
-    m_editor.resetDocument(std::move(loaded), saved);
+    m_editor.resetDocument(std::move(loaded), fromIcon);
 }
 
 void Importer::addFiles(const std::vector<std::string>& paths)
@@ -112,7 +112,7 @@ void Importer::addFiles(const std::vector<std::string>& paths)
     }
 }
 
-frames::Document Importer::load(frames::Document doc, const std::vector<std::string>& paths, bool* cancelled)
+frames::Document Importer::load(frames::Document doc, const std::vector<std::string>& paths)
 {
     const int before = doc.count();
     bool vectorAdded = false; // frames of a vector may replace as many as they add
@@ -120,10 +120,8 @@ frames::Document Importer::load(frames::Document doc, const std::vector<std::str
         // Decoded once: these exact images become the frames, or fitted copies where the user asks.
         frames::DecodedFile file = m_decode(toPath(path));
         if (file.vector) {
-            const VectorFrames added = m_scaler.addVectorFrames(doc, path, *file.vector);
-            vectorAdded = vectorAdded || added == VectorFrames::Added;
-            if (added == VectorFrames::Skipped && cancelled != nullptr)
-                *cancelled = true;
+            vectorAdded
+                = m_scaler.addVectorFrames(doc, path, *file.vector) == VectorFrames::Added || vectorAdded;
             continue;
         }
         for (imaging::DecodeResult& decoded : file.images) {
@@ -177,15 +175,15 @@ Importer::Verdict Importer::judge(
             : Verdict::Skip;
     // A refused file is told with its reason and skipped; the files after it still load.
     case frames::ImportVerdict::TooLarge:
-        prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, judgement.reason);
-        return Verdict::Skip;
     case frames::ImportVerdict::OverBudget:
-        prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, overBudgetReason());
+        prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning,
+            refusalDetail(judgement.verdict, judgement.reason, path));
         return Verdict::Skip;
     case frames::ImportVerdict::Invalid:
         break;
     }
-    prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Error, judgement.reason);
+    prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Error,
+        refusalDetail(judgement.verdict, judgement.reason, path));
     return Verdict::Skip;
 }
 

@@ -35,13 +35,10 @@ public:
     void openFiles(const std::vector<std::string>& paths);
 
 private:
-    // The document that loading paths makes, starting from start. cancelled, when given, tells whether an
-    // SVG on the way added nothing (its Scale dialog cancelled).
-    frames::Document load(
-        frames::Document start, const std::vector<std::string>& paths, bool* cancelled = nullptr);
+    // The document that loading paths makes, starting from start.
+    frames::Document load(frames::Document start, const std::vector<std::string>& paths);
     // Replaces the document with the one loading paths makes: a fresh history; the current file is the one
-    // icon file it came from, or none. When that makes no frames because a Scale dialog was cancelled,
-    // nothing changes.
+    // icon file it came from, or none. When that makes no frames, nothing changes.
     void replaceWithLoaded(const std::vector<std::string>& paths);
     // Whether the file at path may become a frame; asks and tells as needed. ScaleDown: the user wants it
     // fitted into the frame limit first. Skip: refused (told why) or declined, and the load goes on.

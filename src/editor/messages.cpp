@@ -1,6 +1,11 @@
 // The words of the import and save rules.
 #include "editor/messages.h"
 
+#include "editor/paths.h"
+
+#include <filesystem>
+#include <system_error>
+
 namespace tessarine::editor {
 
 namespace {
@@ -8,6 +13,27 @@ namespace {
 std::string sizeText(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// A reason as a sentence: capitalised, ending in a full stop.
+std::string sentence(std::string_view reason)
+{
+    std::string text(reason);
+    if (text.empty())
+        return text;
+    if (text.front() >= 'a' && text.front() <= 'z')
+        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    if (text.back() != '.' && text.back() != '!' && text.back() != '?')
+        text += '.';
+    return text;
+}
+
+std::string_view folderPart(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash == std::string_view::npos)
+        return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
 // " (name)", the way every refusal ends.
@@ -45,6 +71,51 @@ std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path)
                    ? "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide) + "."
                    : std::string("Invalid file."))
         + nameInParentheses(path);
+}
+
+std::string refusalDetail(frames::ImportVerdict verdict, std::string_view reason, std::string_view path)
+{
+    std::error_code ec;
+    const bool missing
+        = !std::filesystem::exists(std::filesystem::symlink_status(toPath(std::string(path)), ec));
+    std::string why;
+    if (missing)
+        why = "The file does not exist.";
+    else if (verdict == frames::ImportVerdict::TooLarge) {
+        const imaging::Limits& limits = frames::kScaleSourceLimits;
+        why = "Refused: it is larger than the " + sizeText(limits.maxWidth, limits.maxHeight)
+            + " a scale can start from" + (reason.empty() ? std::string() : " (" + std::string(reason) + ")")
+            + ".";
+    } else if (verdict == frames::ImportVerdict::OverBudget)
+        why = sentence(overBudgetReason());
+    else
+        why = sentence(reason);
+    return why + "\n" + std::string(path);
+}
+
+std::string saveFailureDetail(ico::WriteError error, std::string_view reason, std::string_view path)
+{
+    const std::string why = reason.empty() ? std::string(ico::describe(error)) : std::string(reason);
+    if (error == ico::WriteError::CannotCreate)
+        return "Cannot create a file in the folder " + std::string(folderPart(path)) + ": " + sentence(why)
+            + "\n" + std::string(path);
+    return sentence(why) + "\n" + std::string(path);
+}
+
+std::string replaceFilesQuestion(int count, std::string_view folder)
+{
+    return count == 1 ? "1 file already exists in " + std::string(folder) + ".\nDo you want to replace it?"
+                      : std::to_string(count) + " files already exist in " + std::string(folder)
+            + ".\nDo you want to replace them?";
+}
+
+std::string exportedMessage(int written, int total)
+{
+    if (written == 0)
+        return "No frame was exported.";
+    const std::string frames = total == 1 ? " frame." : " frames.";
+    return written == total ? "Exported " + std::to_string(total) + frames
+                            : "Exported " + std::to_string(written) + " of " + std::to_string(total) + frames;
 }
 
 std::string overBudgetReason()

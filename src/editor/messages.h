@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frames/import_rules.h"
+#include "ico/icon_file_writer.h"
 #include "imaging/resample.h"
 
 #include <string>
@@ -37,6 +38,14 @@ std::string_view fileNamePart(std::string_view path);
 // offered), OverBudget and Invalid verdicts.
 std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path);
 
+// The informative text under a refusal of the file at path, shown at once: why, as a sentence (a missing file
+// "does not exist"; a picture too large even to scale from names the bound), then the file's full path.
+std::string refusalDetail(frames::ImportVerdict verdict, std::string_view reason, std::string_view path);
+
+// The informative text under "Failed To save file.": the folder that refused a new file and the system's
+// reason, or the system's reason; then the file's full path.
+std::string saveFailureDetail(ico::WriteError error, std::string_view reason, std::string_view path);
+
 // The reason behind "Frames together too large.": the bound on all frames together.
 std::string overBudgetReason();
 
@@ -61,7 +70,10 @@ std::string replaceQuestion(std::string_view path);
 // Export Frame and Export All Frames: told with the reasons as detail text.
 inline constexpr std::string_view kSelectFrameToExportMessage = "Select a frame to export.";
 inline constexpr std::string_view kExportFailedMessage = "The frame could not be exported.";
-inline constexpr std::string_view kExportAllFailedMessage = "Some frames could not be exported.";
+// Export All Frames, before it replaces count of the files it writes into folder.
+std::string replaceFilesQuestion(int count, std::string_view folder);
+// What Export All Frames wrote: "Exported 3 frames.", "Exported 2 of 3 frames." or "No frame was exported.".
+std::string exportedMessage(int written, int total);
 
 // Paste from File, when the picture is not the frame's size: how it goes in.
 std::string pastePlacementQuestion(int width, int height, int frameWidth, int frameHeight);

@@ -49,8 +49,8 @@ public:
 
     // A modal question titled with the program's name; Yes/No, plus Cancel when withCancel.
     virtual Answer ask(std::string_view text, bool withCancel, MessageIcon icon = MessageIcon::None) = 0;
-    // A modal message with a single OK button; detail, when not empty, is the system's reason, shown on
-    // request.
+    // A modal message with a single OK button; detail, when not empty, is the reason (and the file it
+    // concerns), shown beneath text at once.
     virtual void tell(std::string_view text, MessageIcon icon, std::string_view detail = {}) = 0;
     // Multiple selection; the full paths in the dialog's order, empty when cancelled.
     virtual std::vector<std::string> chooseFilesToOpen(

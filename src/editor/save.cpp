@@ -34,9 +34,8 @@ bool Saver::saveIcon(bool saveAs)
         return true;
     }
     // An empty list writes nothing, so an existing file at the path stays as it is.
-    const std::string reason
-        = written.detail().empty() ? std::string(ico::describe(written.error())) : written.detail();
-    m_editor.prompter().tell(kSaveFailedMessage, MessageIcon::Error, reason);
+    m_editor.prompter().tell(
+        kSaveFailedMessage, MessageIcon::Error, saveFailureDetail(written.error(), written.detail(), path));
     return false;
 }
 

@@ -9,16 +9,11 @@
 
 namespace tessarine::editor {
 
-namespace {
-
-// Something is at path already, a dangling link included (a write would go where it points).
 bool occupied(const std::filesystem::path& path)
 {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
-
-} // namespace
 
 std::optional<std::string> chooseSaveTarget(Prompter& prompter, std::string_view title,
     std::span<const FileFilter> filters, std::string suggested, std::string_view extension)

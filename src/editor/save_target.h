@@ -3,12 +3,16 @@
 
 #include "editor/prompter.h"
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace tessarine::editor {
+
+// Something is at path already, a dangling link included (a write would go where it points).
+bool occupied(const std::filesystem::path& path);
 
 // Asks with the save dialog titled title: extension (".ico") is added when the name chosen has none, and a
 // name that gained it and names an existing file is asked about (No opens the dialog again). nullopt when

@@ -80,7 +80,7 @@ VectorFrames Scaler::addVectorFrames(
         pixels += std::int64_t { size.width } * size.height;
     if (pixels > frames::kJobPixels) {
         prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, path), MessageIcon::Warning,
-            overBudgetReason());
+            refusalDetail(frames::ImportVerdict::OverBudget, {}, path));
         return VectorFrames::Refused;
     }
     imaging::ScaledImages rendered

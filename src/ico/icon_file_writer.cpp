@@ -244,7 +244,12 @@ std::uint64_t bitmapEntryBytes(int width, int height, int bitsPerPixel)
 
 LayoutResult layoutIconFile(std::span<const IconSlot> images, const LayoutOptions& options)
 {
-    Layout file = layout(sequenceOf(images), options);
+    return layoutIconSequence(sequenceOf(images), options);
+}
+
+LayoutResult layoutIconSequence(const IconSequence& images, const LayoutOptions& options)
+{
+    Layout file = layout(images, options);
     if (file.imageCount == 0)
         return file.failure;
     return std::move(file.bytes);
@@ -259,6 +264,8 @@ std::string_view describe(WriteError error)
         return "an icon file holds at most 65,535 images";
     case WriteError::FileTooLarge:
         return "an icon file holds at most 4 GiB";
+    case WriteError::CannotCreate:
+        return "cannot create a file in the folder";
     case WriteError::CannotWrite:
         return "cannot write the file";
     }
@@ -279,7 +286,9 @@ WriteResult writeIconSequence(const IconSequence& images, const std::filesystem:
         return file.failure;
     const ReplaceResult replaced = replaceFileAtomically(path, file.bytes, write);
     if (!replaced.ok())
-        return { WriteError::CannotWrite, replaced.detail() };
+        return { replaced.error() == ReplaceError::CannotCreate ? WriteError::CannotCreate
+                                                                : WriteError::CannotWrite,
+            replaced.detail() };
     return file.imageCount;
 }
 

@@ -23,6 +23,7 @@ enum class WriteError {
     NothingUsable, // no slot holds a usable image
     TooManyImages, // more images than the directory's 16-bit count holds
     FileTooLarge, // the file would pass the 4 GiB its 32-bit offsets reach
+    CannotCreate, // no file can be made in the target's folder (missing, read-only); the detail says why
     CannotWrite, // the file system refused; the detail gives the system's reason
 };
 
@@ -57,6 +58,9 @@ struct IconSequence {
     // Image i, made in scratch when it is not held elsewhere; nullptr (or an unusable image) is skipped.
     std::function<const IconImage*(std::size_t i, IconSlot& scratch)> make;
 };
+
+// The bytes writeIconSequence would write, laid out in memory.
+LayoutResult layoutIconSequence(const IconSequence& images, const LayoutOptions& options = {});
 
 // Writes the icon file to path, laid out with options. The old file at path is replaced only by a
 // complete new one; when nothing is usable no file is created or touched. Tests pass their own write to

@@ -165,8 +165,9 @@ void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, con
     painter.fillRect(canvas, background);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-    painter.setFont(look.labelFont);
-    painter.setPen(look.shadowColor);
+    // The labels read like the menus: the label font no smaller than theirs, in their text colour.
+    painter.setFont(look.stripLabelFont.pixelSize() > 0 ? look.stripLabelFont : look.labelFont);
+    painter.setPen(look.stripLabelColor.isValid() ? look.stripLabelColor : look.shadowColor);
     const frames::FrameList* frames = state.frames;
     if (frames == nullptr || frames->empty()) {
         const QString empty = QStringLiteral("<no images>");

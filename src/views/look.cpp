@@ -1,10 +1,13 @@
 // Start-up look values.
 #include "views/look.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessarine::views {
@@ -28,6 +31,14 @@ QFont Look::makeLabelFont(double dpiY)
     return font;
 }
 
+QFont Look::makeStripLabelFont(const QFont& labelFont, const QFont& menuFont)
+{
+    QFont font = labelFont;
+    const int menuPixels = QFontInfo(menuFont).pixelSize();
+    font.setPixelSize(std::max(labelFont.pixelSize(), menuPixels));
+    return font;
+}
+
 Look Look::fromApplication()
 {
     const QPalette palette = QGuiApplication::palette();
@@ -38,6 +49,9 @@ Look Look::fromApplication()
     look.shadowColor.setAlpha(255);
     const QScreen* screen = QGuiApplication::primaryScreen();
     look.labelFont = makeLabelFont(screen != nullptr ? screen->logicalDotsPerInchY() : kDefaultDpi);
+    look.stripLabelFont = makeStripLabelFont(look.labelFont, QApplication::font("QMenu"));
+    look.stripLabelColor = QApplication::palette("QMenu").color(QPalette::Active, QPalette::WindowText);
+    look.stripLabelColor.setAlpha(255);
     return look;
 }
 

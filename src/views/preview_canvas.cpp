@@ -70,22 +70,22 @@ bool PreviewCanvas::showsRealSize() const
     return m_tools && touchesPixels(m_tools->tool()) && m_doc.selected() != nullptr;
 }
 
-QPoint PreviewCanvas::sourcePoint(QPoint at) const
+QPoint PreviewCanvas::sourcePoint(QPointF at) const
 {
     const QSize frame = selectedSize();
     if (frame.isEmpty())
         return {};
-    return previewSourcePoint(m_content.expandedTo(viewport()->size()), frame.width(), frame.height(),
-        m_zoomOffset, at + scrollPosition());
+    return previewSourcePoint(m_content.expandedTo(viewport()->size()), scrollPosition(), frame, m_zoomOffset,
+        at, viewport()->devicePixelRatioF());
 }
 
-std::optional<QPoint> PreviewCanvas::sourcePixel(QPoint at) const
+std::optional<QPoint> PreviewCanvas::sourcePixel(QPointF at) const
 {
     const QSize frame = selectedSize();
     if (frame.isEmpty())
         return std::nullopt;
-    return previewSourcePixel(m_content.expandedTo(viewport()->size()), frame.width(), frame.height(),
-        m_zoomOffset, at + scrollPosition());
+    return previewSourcePixel(m_content.expandedTo(viewport()->size()), scrollPosition(), frame, m_zoomOffset,
+        at, viewport()->devicePixelRatioF());
 }
 
 QSize PreviewCanvas::selectedSize() const
@@ -246,7 +246,7 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event)
     }
     dodge(event->position().toPoint());
     const frames::Frame* frame = m_doc.selected();
-    const std::optional<QPoint> pixel = sourcePixel(event->position().toPoint());
+    const std::optional<QPoint> pixel = sourcePixel(event->position());
     if (frame == nullptr || !pixel || m_panFrom)
         return;
     if (event->button() == Qt::LeftButton) {
@@ -271,9 +271,9 @@ void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
         verticalScrollBar()->setValue(verticalScrollBar()->value() - moved.y());
         return;
     }
-    hover(at);
+    hover(event->position());
     if (m_toolButton != Qt::NoButton)
-        Q_EMIT toolDragged(sourcePoint(at));
+        Q_EMIT toolDragged(sourcePoint(event->position()));
 }
 
 void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event)
@@ -286,7 +286,7 @@ void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != m_toolButton || m_toolButton == Qt::NoButton)
         return;
     m_toolButton = Qt::NoButton;
-    Q_EMIT toolDragged(sourcePoint(event->position().toPoint())); // the line reaches where it ended
+    Q_EMIT toolDragged(sourcePoint(event->position())); // the line reaches where it ended
     Q_EMIT toolReleased();
 }
 
@@ -297,9 +297,9 @@ bool PreviewCanvas::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void PreviewCanvas::hover(QPoint at)
+void PreviewCanvas::hover(QPointF at)
 {
-    dodge(at);
+    dodge(at.toPoint());
     const std::optional<QPoint> pixel = sourcePixel(at);
     if (pixel && *pixel != m_focusPixel) {
         m_focusPixel = *pixel;

@@ -44,8 +44,9 @@ public:
     // The source pixel viewport point at shows, or nullopt when at is off the picture; sourcePoint gives
     // the same pixel grid continued beyond the picture's edges. The real-size view never covers the
     // pointer: it moves to the other corner when the pointer comes.
-    std::optional<QPoint> sourcePixel(QPoint at) const;
-    QPoint sourcePoint(QPoint at) const;
+    // at is in viewport coordinates, fractions allowed (a pointer on a scaled screen's device pixel).
+    std::optional<QPoint> sourcePixel(QPointF at) const;
+    QPoint sourcePoint(QPointF at) const;
 
 Q_SIGNALS:
     // The canvas itself rewrote the zoom (Ctrl+wheel, fitting); text is the status-bar form ("150%").
@@ -85,7 +86,7 @@ private:
     void zoomTo(float offset, QPointF anchor);
     void refit();
     bool showsRealSize() const;
-    void hover(QPoint at);
+    void hover(QPointF at);
     QRect realSizeRect() const;
     // Moves the real-size view to the other corner when it lies under at.
     void dodge(QPoint at);

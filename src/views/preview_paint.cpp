@@ -55,6 +55,35 @@ int squareAt(int x, int rowParity)
     return (x / kSquare + rowParity) & 1;
 }
 
+// The canvas pixel that device pixel d lies in: the one under its centre.
+int canvasPixelOf(int d, qreal devicePixelRatio)
+{
+    return devicePixelRatio == 1.0 ? d : static_cast<int>(std::floor((d + 0.5) / devicePixelRatio));
+}
+
+// The device pixel a canvas coordinate lies in. A scaled screen reports a pointer on device pixel d as
+// d / ratio (or its centre): the tolerance keeps a product like 462.99999 on pixel 463.
+int devicePixelAt(qreal at, qreal devicePixelRatio)
+{
+    return static_cast<int>(std::floor(at * devicePixelRatio + 1e-3));
+}
+
+// The device pixel edge nearest canvas coordinate at, halves up: where the painter puts the edges of a
+// scaled box, so the outline drawn round the frame never covers the frame's own device pixels.
+int toDevice(int at, qreal devicePixelRatio)
+{
+    return static_cast<int>(std::floor(at * devicePixelRatio + 0.5));
+}
+
+// A canvas rectangle in device pixels, its edges as the painter places them.
+QRect toDevice(const QRect& box, qreal devicePixelRatio)
+{
+    const int left = toDevice(box.left(), devicePixelRatio);
+    const int top = toDevice(box.top(), devicePixelRatio);
+    return QRect(left, top, toDevice(box.left() + box.width(), devicePixelRatio) - left,
+        toDevice(box.top() + box.height(), devicePixelRatio) - top);
+}
+
 // A frame's own size in pixels.
 QSize sizeOf(const frames::Frame& frame)
 {
@@ -98,18 +127,26 @@ ZoomedPart zoomedPart(const QImage& picture, const QRect& frame, const QRect& vi
     return part;
 }
 
-// Paints every canvas row as one opaque strip: the checkerboard, and across the visible frame
-// either the backed squares or, with zoomed, the zoomed picture over them. Rows that look alike
-// share their strip. origin is where the canvas lies in the content, so the board scrolls with it.
-void paintBoard(QPainter& painter, QSize size, const QRect& visible, const ZoomedPart* zoomed, QPoint origin)
+// Paints every row of size device pixels as one opaque strip: the checkerboard, and across the visible
+// frame either the backed squares or, with zoomed, the zoomed picture over them. Rows that look alike
+// share their strip. origin is where the canvas lies in the content, so the board scrolls with it;
+// the squares are 10 canvas pixels, devicePixelRatio device pixels each.
+void paintBoard(QPainter& painter, QSize size, const QRect& visible, const ZoomedPart* zoomed, QPoint origin,
+    qreal devicePixelRatio = 1.0)
 {
     const Squares& sq = squares();
     const int width = size.width();
+    std::vector<int> columns(static_cast<std::size_t>(width)); // the board column of each device column
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<std::size_t>(x)] = canvasPixelOf(x, devicePixelRatio) + origin.x();
+    const auto squareOf = [&columns](int x, int rowParity) {
+        return squareAt(columns[static_cast<std::size_t>(x)], rowParity);
+    };
     QImage strip;
     int stripKey = -1;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (int y = 0; y < size.height(); ++y) {
-        const int rowParity = ((y + origin.y()) / kSquare) & 1;
+        const int rowParity = ((canvasPixelOf(y, devicePixelRatio) + origin.y()) / kSquare) & 1;
         const bool inFrame = y >= visible.top() && y <= visible.bottom();
         const int sourceRow
             = inFrame && zoomed != nullptr ? zoomed->rows[static_cast<std::size_t>(y - visible.top())] : -1;
@@ -119,10 +156,10 @@ void paintBoard(QPainter& painter, QSize size, const QRect& visible, const Zoome
             strip = QImage(width, 1, QImage::Format_ARGB32_Premultiplied);
             auto* out = reinterpret_cast<QRgb*>(strip.scanLine(0));
             for (int x = 0; x < width; ++x)
-                out[x] = sq.bare[squareAt(x + origin.x(), rowParity)];
+                out[x] = sq.bare[squareOf(x, rowParity)];
             if (inFrame && zoomed == nullptr) {
                 for (int x = visible.left(); x <= visible.right(); ++x)
-                    out[x] = sq.backed[squareAt(x + origin.x(), rowParity)];
+                    out[x] = sq.backed[squareOf(x, rowParity)];
             } else if (inFrame) {
                 const QRgb* over[2] = {
                     reinterpret_cast<const QRgb*>(zoomed->overSquare[0].constScanLine(sourceRow)),
@@ -130,12 +167,28 @@ void paintBoard(QPainter& painter, QSize size, const QRect& visible, const Zoome
                 };
                 const int* column = zoomed->columns.data();
                 for (int x = visible.left(); x <= visible.right(); ++x)
-                    out[x] = over[squareAt(x + origin.x(), rowParity)][column[x - visible.left()]];
+                    out[x] = over[squareOf(x, rowParity)][column[x - visible.left()]];
             }
         }
         painter.drawImage(0, y, strip);
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// The board over size pixels with the picture shown in the box shown, both in the painter's pixels.
+void paintFramedBoard(QPainter& painter, QSize size, const QRect& shown, const QImage& picture, QPoint origin,
+    qreal devicePixelRatio)
+{
+    const QRect visible = shown.intersected(QRect(QPoint(0, 0), size));
+    const bool drawn = !picture.isNull() && !visible.isEmpty();
+    if (drawn && shown.size() != picture.size()) {
+        const ZoomedPart zoomed = zoomedPart(picture, shown, visible);
+        paintBoard(painter, size, visible, &zoomed, origin, devicePixelRatio);
+    } else {
+        paintBoard(painter, size, visible, nullptr, origin, devicePixelRatio);
+        if (drawn)
+            painter.drawImage(visible.topLeft(), picture, visible.translated(-shown.topLeft()));
+    }
 }
 
 QString pixelsText(int pixels)
@@ -162,18 +215,17 @@ PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomO
     return g;
 }
 
-std::optional<QPoint> previewSourcePixel(QSize canvas, int width, int height, float zoomOffset, QPoint at)
+QRect previewDeviceFrame(QSize content, QPoint scroll, QSize frame, float zoomOffset, qreal devicePixelRatio)
 {
-    const QRect frame = previewGeometry(canvas, width, height, zoomOffset).frame;
-    if (!frame.contains(at))
-        return std::nullopt;
-    return QPoint(nearestSource(at.x() - frame.left(), frame.width(), width),
-        nearestSource(at.y() - frame.top(), frame.height(), height));
+    const QRect shown
+        = previewGeometry(content, frame.width(), frame.height(), zoomOffset).frame.translated(-scroll);
+    return toDevice(shown, devicePixelRatio);
 }
 
-QPoint previewSourcePoint(QSize canvas, int width, int height, float zoomOffset, QPoint at)
+QPoint previewSourcePoint(
+    QSize content, QPoint scroll, QSize frame, float zoomOffset, QPointF at, qreal devicePixelRatio)
 {
-    const QRect frame = previewGeometry(canvas, width, height, zoomOffset).frame;
+    const QRect box = previewDeviceFrame(content, scroll, frame, zoomOffset, devicePixelRatio);
     // nearestSource, rounding toward minus infinity left of and above the frame.
     const auto map = [](int offset, int displayed, int source) {
         const std::int64_t numerator = (2 * std::int64_t { offset } + 1) * source - 1;
@@ -181,8 +233,22 @@ QPoint previewSourcePoint(QSize canvas, int width, int height, float zoomOffset,
         const std::int64_t q = numerator / denominator;
         return static_cast<int>(q * denominator > numerator ? q - 1 : q);
     };
-    return { map(at.x() - frame.left(), frame.width(), width),
-        map(at.y() - frame.top(), frame.height(), height) };
+    return { map(devicePixelAt(at.x(), devicePixelRatio) - box.left(), box.width(), frame.width()),
+        map(devicePixelAt(at.y(), devicePixelRatio) - box.top(), box.height(), frame.height()) };
+}
+
+std::optional<QPoint> previewSourcePixel(
+    QSize content, QPoint scroll, QSize frame, float zoomOffset, QPointF at, qreal devicePixelRatio)
+{
+    const QRect box = previewDeviceFrame(content, scroll, frame, zoomOffset, devicePixelRatio);
+    if (!box.contains(devicePixelAt(at.x(), devicePixelRatio), devicePixelAt(at.y(), devicePixelRatio)))
+        return std::nullopt;
+    return previewSourcePoint(content, scroll, frame, zoomOffset, at, devicePixelRatio);
+}
+
+std::optional<QPoint> previewSourcePixel(QSize canvas, int width, int height, float zoomOffset, QPoint at)
+{
+    return previewSourcePixel(canvas, QPoint(), QSize(width, height), zoomOffset, at, 1.0);
 }
 
 int previewLabelMargin(const QFont& labelFont)
@@ -228,17 +294,22 @@ void paintPreview(QPainter& painter, QSize size, const PreviewState& state, cons
     const QPoint shift = -state.scroll;
     const QSize own = sizeOf(*frame);
     const PreviewGeometry g = previewGeometry(content, own.width(), own.height(), state.zoomOffset);
-    const QRect shown = g.frame.translated(shift);
-    const QRect visible = shown.intersected(canvas);
     const QImage picture = wrapPicture(state.picture != nullptr ? *state.picture : frame->picture());
-    const bool drawn = !picture.isNull() && !visible.isEmpty();
-    if (drawn && shown.size() != picture.size()) {
-        const ZoomedPart zoomed = zoomedPart(picture, shown, visible);
-        paintBoard(painter, size, visible, &zoomed, state.scroll);
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
+    if (ratio == 1.0) {
+        paintFramedBoard(painter, size, g.frame.translated(shift), picture, state.scroll, 1.0);
     } else {
-        paintBoard(painter, size, visible, nullptr, state.scroll);
-        if (drawn)
-            painter.drawImage(visible.topLeft(), picture, visible.translated(-shown.topLeft()));
+        // Composed in device pixels and laid on them one to one.
+        QImage board(QSize(static_cast<int>(std::ceil(size.width() * ratio)),
+                         static_cast<int>(std::ceil(size.height() * ratio))),
+            QImage::Format_ARGB32_Premultiplied);
+        QPainter onBoard(&board);
+        paintFramedBoard(onBoard, board.size(),
+            previewDeviceFrame(content, state.scroll, own, state.zoomOffset, ratio), picture, state.scroll,
+            ratio);
+        onBoard.end();
+        board.setDevicePixelRatio(ratio);
+        painter.drawImage(QPointF(0, 0), board);
     }
     outlineBox(painter, g.outline.translated(shift), kOutline);
     outlineBox(painter, canvas, look.shadowColor);

@@ -39,11 +39,23 @@ struct PreviewGeometry {
 
 PreviewGeometry previewGeometry(QSize canvas, int width, int height, float zoomOffset);
 
-// The source pixel that canvas point at shows for a width x height frame, as paintPreview maps it;
-// nullopt outside the picture.
-std::optional<QPoint> previewSourcePixel(QSize canvas, int width, int height, float zoomOffset, QPoint at);
+// Where the picture of a frame sized frame lands in device pixels, on a canvas whose top-left corner lies at
+// scroll within content and that has devicePixelRatio device pixels to one of its own: the frame of
+// previewGeometry, its edges at the nearest device pixel edge (halves up) as the painter places them.
+// paintPreview draws the picture in exactly this box, each device pixel showing the source pixel under its
+// centre.
+QRect previewDeviceFrame(QSize content, QPoint scroll, QSize frame, float zoomOffset, qreal devicePixelRatio);
+
+// The source pixel that canvas point at (in the canvas's own coordinates, fractions allowed: a pointer on a
+// scaled screen lies on a device pixel) shows, as paintPreview draws it; nullopt outside the picture.
+std::optional<QPoint> previewSourcePixel(
+    QSize content, QPoint scroll, QSize frame, float zoomOffset, QPointF at, qreal devicePixelRatio);
 // The same mapping continued beyond the picture's edges, for drags that leave it.
-QPoint previewSourcePoint(QSize canvas, int width, int height, float zoomOffset, QPoint at);
+QPoint previewSourcePoint(
+    QSize content, QPoint scroll, QSize frame, float zoomOffset, QPointF at, qreal devicePixelRatio);
+
+// The same on an unscrolled canvas at one device pixel to a pixel.
+std::optional<QPoint> previewSourcePixel(QSize canvas, int width, int height, float zoomOffset, QPoint at);
 
 // The room left round the displayed frame for its size labels, in pixels, with labelFont.
 int previewLabelMargin(const QFont& labelFont);
@@ -57,9 +69,10 @@ QSize previewContentSize(QSize viewport, QSize frame, float zoomOffset, int marg
 float fitZoomOffset(QSize viewport, QSize frame, int margin);
 
 // Paints the whole canvas (0, 0, size) from state; look gives the border colour and the label font.
-// A zoomed picture is scaled by nearest neighbour: displayed pixel i shows the source pixel under its
-// centre, (i + 0.5) * source / displayed, the first of two when the centre falls on their boundary.
-// Only the part of it inside the canvas is ever read or scaled.
+// The board and the picture are composed in the painter's device pixels (a scaled screen's included),
+// so that each device pixel shows one source pixel. A zoomed picture is scaled by nearest neighbour:
+// displayed pixel i shows the source pixel under its centre, (i + 0.5) * source / displayed, the first of two
+// when the centre falls on their boundary. Only the part of it inside the canvas is ever read or scaled.
 void paintPreview(QPainter& painter, QSize size, const PreviewState& state, const Look& look);
 
 } // namespace tessarine::views

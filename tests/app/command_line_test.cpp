@@ -37,7 +37,9 @@ TEST_F(MainWindowTest, FilesGivenAtStartOpenWithOpensQuestionsAndMessages)
     EXPECT_EQ(prompter.transcript(),
         (std::vector<std::string> {
             "ask: Do you want to save changes?", "error: Invalid file. (missing.png)" }));
-    EXPECT_EQ(prompter.log.back().detail, "No such file or directory");
+    EXPECT_EQ(prompter.log.back().detail,
+        "The file does not exist.\n"
+            + QFile::encodeName(dir.filePath(QStringLiteral("missing.png"))).toStdString());
     const frames::Document& doc = editor.document();
     ASSERT_EQ(doc.count(), 2);
     EXPECT_EQ(doc.at(0).width(), 16);
@@ -70,7 +72,7 @@ TEST_F(MainWindowTest, OpenTellsEachUnreadableFileWithItsReasonAndLoadsTheRest)
 
     EXPECT_EQ(prompter.transcript(),
         (std::vector<std::string> { "open: Open Images...", "error: Invalid file. (pipe.png)" }));
-    EXPECT_EQ(prompter.log.back().detail, "not a regular file");
+    EXPECT_EQ(prompter.log.back().detail, "Not a regular file.\n" + QFile::encodeName(fifo).toStdString());
     EXPECT_EQ(editor.document().count(), 2);
     EXPECT_EQ(child<QLabel>("StatusField1")->text(), QStringLiteral("Frames: 2"));
 }

@@ -13,8 +13,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -229,6 +231,64 @@ TEST(WindowLayout, SizePlaceAndDividerAreRememberedBetweenRuns)
     second.window.show();
     EXPECT_EQ(second.window.geometry(), chosen);
     EXPECT_EQ(second.window.findChild<QWidget*>(QStringLiteral("FrameStrip"))->width(), 141 + 80);
+}
+
+// View > Zoom In, Zoom Out, 100% and Fit, each with its keys; Ctrl+= zooms in as Ctrl++ does.
+TEST_F(EverydayTest, TheViewMenuZoomsWithItsKeys)
+{
+    imported({ 16 });
+    QMenu* view = nullptr;
+    for (QAction* menu : window.menuBar()->actions())
+        if (menu->text() == QStringLiteral("&View"))
+            view = menu->menu();
+    ASSERT_NE(view, nullptr);
+    QStringList items;
+    for (const QAction* item : view->actions())
+        if (!item->isSeparator())
+            items << item->text();
+    EXPECT_EQ(items.mid(0, 4),
+        (QStringList { "Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&100%\tCtrl+0", "&Fit\tF" }));
+    EXPECT_EQ(window.action(Command::ZoomIn)->shortcuts(),
+        (QList<QKeySequence> { QKeySequence(QKeySequence::ZoomIn), QKeySequence(QStringLiteral("Ctrl+=")) }));
+
+    const float start = preview()->zoomOffset();
+    QTest::keyClick(&window, Qt::Key_Equal, Qt::ControlModifier);
+    const float in = preview()->zoomOffset();
+    EXPECT_GT(in, start);
+    EXPECT_EQ(zoomField(), views::zoomText(in));
+    QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_GT(preview()->zoomOffset(), in);
+    QTest::keyClick(&window, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(preview()->zoomOffset(), in);
+    QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(zoomField(), QStringLiteral("100%"));
+    QTest::keyClick(&window, Qt::Key_F);
+    EXPECT_TRUE(preview()->isFitting());
+    EXPECT_EQ(zoomBox()->currentText(), QString::fromLatin1(views::kFitItemText));
+}
+
+// The size labels under the thumbnails read like the menus: glyphs as tall, ink as dark.
+TEST_F(EverydayTest, StripLabelsAreAsLargeAndAsDarkAsTheMenus)
+{
+    putFrames({ 32 });
+    const QImage shown = strip()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = strip()->viewport()->devicePixelRatioF();
+    const int labelTop = qRound((10 + 32 + 2) * ratio);
+    int inkRows = 0;
+    int darkest = 255;
+    for (int y = labelTop; y < std::min(shown.height(), labelTop + qRound(40 * ratio)); ++y) {
+        bool ink = false;
+        for (int x = 2; x < shown.width() - 2; ++x) {
+            const int lightness = QColor(shown.pixel(x, y)).lightness();
+            darkest = std::min(darkest, lightness);
+            ink = ink || lightness < 128;
+        }
+        inkRows += ink;
+    }
+    const QFont menuFont = QApplication::font("QMenu");
+    EXPECT_GE(inkRows, qRound(QFontMetrics(menuFont).capHeight() * ratio)) << "digits as tall as the menu's";
+    const QColor menuText = QApplication::palette("QMenu").color(QPalette::WindowText);
+    EXPECT_LE(darkest, menuText.lightness() + 40) << "ink as dark as the menu's text";
 }
 
 } // namespace

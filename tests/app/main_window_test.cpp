@@ -78,6 +78,11 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
             } },
         { "&View",
             {
+                { "Zoom &In\tCtrl++", true, false },
+                { "Zoom &Out\tCtrl+-", true, false },
+                { "&100%\tCtrl+0", true, false },
+                { "&Fit\tF", true, false },
+                { "-" },
                 { "&Windows Preview\tCtrl+Shift+W", true, false },
             } },
         { "T&ools",
@@ -593,13 +598,16 @@ TEST_F(MainWindowTest, ReadmeOpensReadmeTxtAndWebsiteDoesNothing)
     EXPECT_EQ(launcher.launched, QStringList { "Readme.txt" });
 }
 
+// It looks like a link: the link colour, underlined, its address on pointing.
 TEST_F(MainWindowTest, MakerLinkOpensTheWebsiteOnLeftRelease)
 {
     auto* link = child<HyperLink>("MakerLink");
     EXPECT_EQ(link->text(), QStringLiteral("Orvalen"));
-    EXPECT_EQ(link->palette().color(link->foregroundRole()), look.shadowColor);
+    EXPECT_EQ(
+        link->palette().color(link->foregroundRole()), QGuiApplication::palette().color(QPalette::Link));
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_FALSE(link->font().underline());
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->toolTip(), websiteAddress());
 
     QTest::mouseClick(link, Qt::RightButton);
     EXPECT_TRUE(launcher.launched.isEmpty());
@@ -615,7 +623,8 @@ TEST_F(MainWindowTest, MakerLinkTurnsBlueUnderThePointer)
     EXPECT_EQ(link->palette().color(link->foregroundRole()), QColor(0, 0, 255));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(link, &leave);
-    EXPECT_EQ(link->palette().color(link->foregroundRole()), look.shadowColor);
+    EXPECT_EQ(
+        link->palette().color(link->foregroundRole()), QGuiApplication::palette().color(QPalette::Link));
 }
 
 // --- drag and drop -------------------------------------------------------------------------------------
@@ -644,7 +653,9 @@ TEST_F(MainWindowTest, DroppedImageFilesBecomeFramesInDropOrder)
     QApplication::sendEvent(&window, &drop);
 
     EXPECT_EQ(prompter.transcript(), std::vector<std::string> { "error: Invalid file. (gone.png)" });
-    EXPECT_EQ(prompter.log.back().detail, "No such file or directory");
+    EXPECT_EQ(prompter.log.back().detail,
+        "The file does not exist.\n"
+            + QFile::encodeName(dir.filePath(QStringLiteral("gone.png"))).toStdString());
     const frames::Document& doc = editor.document();
     ASSERT_EQ(doc.frames().size(), 2u);
     EXPECT_EQ(doc.frames()[0].width(), 16);

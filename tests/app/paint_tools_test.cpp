@@ -113,7 +113,7 @@ protected:
     {
         for (int y = 0; y < surface()->height(); ++y)
             for (int x = 0; x < surface()->width(); ++x)
-                if (canvas()->sourcePixel({ x, y }) == pixel)
+                if (canvas()->sourcePixel(QPointF(x, y)) == pixel)
                     return { x, y };
         ADD_FAILURE() << "no viewport point shows pixel " << pixel.x() << "," << pixel.y();
         return {};
@@ -386,6 +386,17 @@ TEST_F(PaintTest, TheStatusBarReadsThePixelUnderThePointer)
     EXPECT_EQ(field->text(), QStringLiteral("12, 3, #FF8000C0"));
     QTest::mouseMove(surface(), QPoint(2, 2));
     EXPECT_EQ(field->text(), QString());
+
+    // The pointer stays on a pixel the pencil paints: the readout follows the paint and its undo.
+    tools->setTool(Tool::Pencil);
+    moveTo({ 12, 3 });
+    press({ 12, 3 });
+    release({ 12, 3 });
+    EXPECT_EQ(field->text(), QStringLiteral("12, 3, #0A141E07"));
+    window.action(Command::Undo)->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("12, 3, #FF8000C0"));
+    window.action(Command::Redo)->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("12, 3, #0A141E07"));
 }
 
 // Settings of their own, in a scratch file, so that the run leaves nothing behind.

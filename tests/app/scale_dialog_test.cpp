@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -213,6 +215,43 @@ TEST(ScaleDialog, PreviewsShowEachSizeAndFollowCrispEdges)
     dialog.sizeBox(16)->setChecked(false);
     EXPECT_FALSE(dialog.previewRect({ 32, 32 }, 1, false).isEmpty());
     EXPECT_TRUE(dialog.previewRect({ 16, 16 }, 1, false).isEmpty());
+}
+
+// At its start size the dialog shows the small sizes on the light and the dark ground side by side without
+// scrolling; grown, it shows the 256 whole.
+TEST(ScaleDialog, PreviewsFitTheStartSizeAndGrowWithTheDialog)
+{
+    editor::ScaleOffer offer = offerFor(256, {}, { { 16, 24, 32, 48, 256 }, std::nullopt, false });
+    offer.picture = hardEdgedSquare();
+    ScaleDialog dialog(offer);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("scalePreviewArea"));
+    ASSERT_NE(area, nullptr);
+    const auto inView = [&](int side, int factor, bool dark) {
+        const QRect place = dialog.previewRect({ side, side }, factor, dark);
+        const QRect view(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()),
+            area->viewport()->size());
+        return !place.isEmpty() && view.contains(place);
+    };
+    for (const int side : { 16, 24, 32, 48 }) {
+        EXPECT_EQ(dialog.previewRect({ side, side }, 1, true).top(),
+            dialog.previewRect({ side, side }, 1, false).top())
+            << side << ": light and dark side by side";
+        for (const bool dark : { false, true })
+            for (const int factor : { 1, 2 })
+                EXPECT_TRUE(inView(side, factor, dark))
+                    << side << " x" << factor << (dark ? " dark" : " light");
+    }
+
+    const QSize start = area->viewport()->size();
+    dialog.resize(dialog.size() + QSize(400, 400));
+    QCoreApplication::processEvents();
+    // All the dialog grows by (and a scroll bar no longer needed).
+    EXPECT_GE(area->viewport()->width(), start.width() + 400);
+    EXPECT_GE(area->viewport()->height(), start.height() + 400);
+    EXPECT_TRUE(inView(256, 1, false));
+    EXPECT_TRUE(inView(256, 1, true));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Which frame Windows uses where, and the problems the check reports, in the exact words users read.
 #include "check/check_words.h"
 #include "check/icon_check.h"
+#include "check/icon_file_check.h"
 #include "check/windows_use.h"
+#include "fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +71,8 @@ TEST(WindowsRule, EveryPlaceAtEveryScaleInTableOrder)
     EXPECT_TRUE(windowsUses({}).empty());
 }
 
-// A frame that shows well on both taskbars: opaque dark blue.
-imaging::Image solid(int width, int height, std::uint8_t alpha = 255, imaging::Rgb color = { 20, 60, 160 })
+// A frame that shows well on both taskbars: opaque mid blue, 3:1 or more against either.
+imaging::Image solid(int width, int height, std::uint8_t alpha = 255, imaging::Rgb color = { 0, 120, 215 })
 {
     imaging::Image image(width, height);
     auto pixels = image.pixels();
@@ -176,18 +178,18 @@ TEST(WindowsCheck, EachProblemInItsOwnWords)
 // Grey at half opacity: too close to the light taskbar on it, and to the dark one on that.
 constexpr imaging::Rgb kGrey { 140, 140, 140 };
 
-TEST(WindowsCheck, AnOutlineTooFaintOnBothTaskbarsOnHalfOfIt)
+TEST(WindowsCheck, AnOutlineTooFaintOnATaskbarOnHalfOfItIsAProblemOfThatGround)
 {
     {
         std::vector<imaging::Image> frames = fullSet();
         frames[3] = solid(48, 48, 128, kGrey);
         EXPECT_EQ(Fixture(std::move(frames)).problems(),
-            Lines { "problem: 48x48 frame's outline is below 3:1 contrast with both the light and the dark "
-                    "taskbar on "
-                    "100% of it" });
+            (Lines {
+                "problem: on the light taskbar: 48x48 frame's outline is below 3:1 contrast on 100% of it",
+                "problem: on the dark taskbar: 48x48 frame's outline is below 3:1 contrast on 100% of it" }));
     }
-    // The left half faint, the right half black: exactly half the outline, which is enough.
-    imaging::Image half = solid(32, 32, 255, { 0, 0, 0 });
+    // The left half faint, the right half mid blue: exactly half the outline, which is enough.
+    imaging::Image half = solid(32, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 16; ++x) {
             std::uint8_t* pixel = half.row(y) + x * 4;
@@ -197,24 +199,83 @@ TEST(WindowsCheck, AnOutlineTooFaintOnBothTaskbarsOnHalfOfIt)
     std::vector<imaging::Image> frames = fullSet();
     frames[2] = half;
     EXPECT_EQ(Fixture(frames).problems(),
-        Lines { "problem: 32x32 frame's outline is below 3:1 contrast with both the light and the dark "
-                "taskbar on "
-                "50% of it" });
-    // Only the outline counts: faint pixels inside a black border are not judged.
+        (Lines { "problem: on the light taskbar: 32x32 frame's outline is below 3:1 contrast on 50% of it",
+            "problem: on the dark taskbar: 32x32 frame's outline is below 3:1 contrast on 50% of it" }));
+    // Only the outline counts: faint pixels inside a blue border are not judged.
     imaging::Image framed = solid(32, 32, 128, kGrey);
     for (int i = 0; i < 32; ++i)
         for (const auto& [x, y] :
             { std::pair { i, 0 }, std::pair { i, 31 }, std::pair { 0, i }, std::pair { 31, i } }) {
             std::uint8_t* pixel = framed.row(y) + x * 4;
-            pixel[0] = pixel[1] = pixel[2] = 0;
+            pixel[0] = 215;
+            pixel[1] = 120;
+            pixel[2] = 0;
             pixel[3] = 255;
         }
     frames[2] = framed;
     EXPECT_EQ(Fixture(frames).problems(), Lines {});
-    // Black alone reaches 3:1 on the light taskbar, white alone on the dark one.
+    // A dark icon vanishes on the dark taskbar however well it shows on the light one; white the other way.
     frames[2] = solid(32, 32, 255, { 0, 0, 0 });
     frames[3] = solid(48, 48, 255, { 255, 255, 255 });
-    EXPECT_EQ(Fixture(frames).problems(), Lines {});
+    EXPECT_EQ(Fixture(frames).problems(),
+        (Lines { "problem: on the dark taskbar: 32x32 frame's outline is below 3:1 contrast on 100% of it",
+            "problem: on the light taskbar: 48x48 frame's outline is below 3:1 contrast on 100% of it" }));
+}
+
+// A 32-bit icon entry whose colour rows all have alpha 0; with the mask rows cut off when withMask is
+// false, as some writers leave them out.
+codecs::testing::ByteVector zeroAlphaEntry(int side, bool withMask, std::uint32_t alphaOfFirst = 0)
+{
+    codecs::testing::DibSpec spec;
+    spec.width = spec.height = side;
+    spec.bitsPerPixel = 32;
+    std::vector<std::uint32_t> values(static_cast<std::size_t>(side * side), 0x000078d7);
+    values.front() |= alphaOfFirst << 24;
+    const std::vector<std::uint8_t> mask(static_cast<std::size_t>(side * side), 0);
+    codecs::testing::ByteVector dib = codecs::testing::encodeDib(spec, values, mask);
+    if (!withMask)
+        dib.resize(dib.size() - static_cast<std::size_t>((side + 31) / 32 * 4 * side));
+    return dib;
+}
+
+TEST(WindowsCheck, A32BitBitmapWithZeroAlphaAndNoMaskIsDrawnBlack)
+{
+    struct Case {
+        const char* name;
+        bool withMask;
+        std::uint32_t alpha;
+        bool black;
+    };
+    const Case cases[] = {
+        { "no mask, all alpha 0", false, 0, true },
+        { "a mask, all alpha 0: the mask rules", true, 0, false },
+        { "no mask, one alpha set: alpha rules", false, 255, false },
+    };
+    for (const Case& c : cases) {
+        std::vector<codecs::testing::IconFileEntry> entries;
+        for (const int size : kMinimumSizes) {
+            std::vector<std::uint32_t> values(static_cast<std::size_t>(size * size), 0xff0078d7);
+            codecs::testing::DibSpec spec;
+            spec.width = spec.height = size;
+            spec.bitsPerPixel = 32;
+            const std::vector<std::uint8_t> mask(values.size(), 0);
+            entries.push_back({ size == 32 ? zeroAlphaEntry(32, c.withMask, c.alpha)
+                                           : codecs::testing::encodeDib(spec, values, mask),
+                size, size, 32 });
+        }
+        const codecs::testing::ByteVector file = codecs::testing::encodeIconFile(entries);
+        const CheckedIconResult checked = checkIconFile(std::as_bytes(std::span(file)), file.size());
+        ASSERT_TRUE(checked.ok()) << c.name << ": " << checked.detail();
+        Lines lines;
+        for (const Problem& problem : checked.value().problems)
+            lines.push_back(problemLine(problem));
+        EXPECT_EQ(lines,
+            c.black
+                ? Lines { "problem: 32x32 frame is a 32-bit bitmap with all-zero alpha and no mask: Windows "
+                          "draws it as a black square" }
+                : Lines {})
+            << c.name;
+    }
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 
 #include "codecs/decode_image_file.h"
 #include "support/png_fixture.h"
+#include "support/read_only_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace tessarine::editor {
 namespace {
@@ -73,7 +75,8 @@ TEST_F(Export, AllFramesGoIntoTheFolderWithTheirExactPixels)
     std::filesystem::create_directory(folder);
     prompter.folders.push_back(folder);
     EXPECT_TRUE(session.exporter.exportAll());
-    EXPECT_EQ(prompter.transcript(), Lines { "folder: Export All Frames..." });
+    EXPECT_EQ(prompter.transcript(), (Lines { "folder: Export All Frames...", "info: Exported 3 frames." }));
+    EXPECT_EQ(prompter.log[1].detail, folder);
     EXPECT_EQ(prompter.log[0].suggested, std::filesystem::path(dir.file("a.png")).parent_path().string());
     const char* names[] = { "0-16x16.png", "1-32x24.png", "2-48x48.png" };
     for (int i = 0; i < 3; ++i)
@@ -91,15 +94,47 @@ TEST_F(Export, ALinkInTheFolderIsRefusedAndLeftAlone)
     std::filesystem::create_symlink(elsewhere, folder + "/1-32x24.png");
     prompter.folders.push_back(folder);
 
+    prompter.answers.push_back(Answer::Yes);
     EXPECT_FALSE(session.exporter.exportAll());
     EXPECT_EQ(prompter.transcript(),
-        (Lines { "folder: Export All Frames...", "error: Some frames could not be exported." }));
-    EXPECT_EQ(
-        prompter.log[1].detail, "1-32x24.png: something other than a file is in the way (a symbolic link)");
+        (Lines { "folder: Export All Frames...",
+            "ask warning: 1 file already exists in " + folder + ".\nDo you want to replace it?",
+            "error: Exported 2 of 3 frames." }));
+    EXPECT_EQ(prompter.log[2].detail,
+        "1-32x24.png: something other than a file is in the way (a symbolic link)\n" + folder);
     EXPECT_TRUE(std::filesystem::is_symlink(folder + "/1-32x24.png"));
     EXPECT_EQ(readFile(elsewhere), (std::vector<std::uint8_t> { 'k', 'e', 'e', 'p' }));
     EXPECT_EQ(readBack(folder + "/0-16x16.png"), doc().at(0).picture());
     EXPECT_EQ(readBack(folder + "/2-48x48.png"), doc().at(2).picture());
+}
+
+// Files of the same names are not replaced unasked: No chooses the folder again, Yes replaces them all.
+// A folder that takes no file says that none was written.
+TEST_F(Export, AllFramesAskBeforeReplacingAndSayHowManyWereWritten)
+{
+    const std::string folder = dir.file("out");
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder + "/0-16x16.png") << "old";
+    std::ofstream(folder + "/2-48x48.png") << "old";
+    const std::string other = dir.file("other");
+    std::filesystem::create_directory(other);
+    prompter.folders = { folder, folder };
+    prompter.answers = { Answer::No, Answer::Yes };
+    EXPECT_TRUE(session.exporter.exportAll());
+    const std::string question
+        = "ask warning: 2 files already exist in " + folder + ".\nDo you want to replace them?";
+    EXPECT_EQ(prompter.transcript(),
+        (Lines { "folder: Export All Frames...", question, "folder: Export All Frames...", question,
+            "info: Exported 3 frames." }));
+    EXPECT_EQ(readBack(folder + "/2-48x48.png"), doc().at(2).picture());
+
+    const support::ReadOnlyFolder locked(dir.file("locked"));
+    prompter.log.clear();
+    prompter.folders = { locked.path().string() };
+    EXPECT_FALSE(session.exporter.exportAll());
+    EXPECT_EQ(
+        prompter.transcript(), (Lines { "folder: Export All Frames...", "error: No frame was exported." }));
+    EXPECT_NE(prompter.log[1].detail.find("Permission denied"), std::string::npos) << prompter.log[1].detail;
 }
 
 TEST_F(Export, CancelledOrWithoutFramesNothingIsWritten)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace tessarine::editor {
 namespace {
 
@@ -287,6 +289,53 @@ TEST_F(Import, OpenOrAddCancelledChangesNothing)
         EXPECT_TRUE(notices.empty());
         editor.resetDocument({});
     }
+}
+
+// Open decodes first and replaces the document only when a frame loaded: after No to the save question, a
+// file that cannot be read leaves the frames, their history, their saved state and their file.
+TEST_F(Import, AnOpenThatLoadsNothingKeepsTheDocumentItsHistoryAndItsFile)
+{
+    TempDir dir;
+    loadFrames({ { 32, 32 }, { 16, 16 } });
+    prompter.filesToSave.push_back(dir.file("kept.ico"));
+    ASSERT_TRUE(session.saver.saveIcon(true));
+    session.edits.deleteSelected(); // unsaved again, two steps to undo
+    const frames::Document before = doc();
+    prompter.log.clear();
+    notices.clear();
+
+    prompter.answers = { Answer::No };
+    prompter.filesToOpen.push_back({ files.failing("bad.png", DecodeError::Corrupt) });
+    session.importer.importImages(false);
+
+    EXPECT_EQ(prompter.transcript(),
+        (Lines {
+            "ask: Do you want to save changes?", "open: Open Images...", "error: Invalid file. (bad.png)" }));
+    EXPECT_EQ(doc(), before);
+    EXPECT_FALSE(editor.isSaved());
+    EXPECT_EQ(editor.currentFile(), dir.file("kept.ico"));
+    EXPECT_TRUE(notices.empty());
+    editor.undo();
+    EXPECT_TRUE(editor.isSaved()) << "the saved point survived";
+    editor.undo();
+    EXPECT_TRUE(editor.canRedo());
+    EXPECT_FALSE(editor.canUndo());
+}
+
+// The refusal's informative text says why in a sentence and names the file by its full path.
+TEST_F(Import, ARefusalSaysWhyAndGivesTheFullPath)
+{
+    TempDir dir;
+    const std::string huge = files.failing("huge.png", DecodeError::TooLarge);
+    const std::string missing = dir.file("missing.png");
+    prompter.filesToOpen.push_back({ huge, missing });
+    session.importer.importImages(true);
+    EXPECT_EQ(prompter.transcript(),
+        (Lines { "open: Open Images...", "warning: Image size larger than 512x512. (huge.png)",
+            "error: Invalid file. (missing.png)" }));
+    EXPECT_EQ(prompter.log[2].detail, "The file does not exist.\n" + missing);
+    EXPECT_EQ(refusalDetail(frames::ImportVerdict::TooLarge, "5000x5000", dir.file("")),
+        "Refused: it is larger than the 4096x4096 a scale can start from (5000x5000).\n" + dir.file(""));
 }
 
 TEST_F(Import, AddFromFileCancelledOnAnEmptyDocumentChangesNothing)

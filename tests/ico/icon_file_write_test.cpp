@@ -175,7 +175,7 @@ TEST_F(IconFileWrite, AMissingFolderOrEmptyPathWritesNothing)
 {
     const WriteResult missing = writeIconFile(m_slots, m_folder / "missing" / "app.ico");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), WriteError::CannotWrite);
+    EXPECT_EQ(missing.error(), WriteError::CannotCreate);
     EXPECT_EQ(missing.detail(), std::strerror(ENOENT)); // the system's reason, for the CLI and the box
 
     EXPECT_FALSE(fs::exists(m_folder / "missing"));
