@@ -3,12 +3,12 @@
 
 #include "cli/compose.h"
 #include "cli/reporting.h"
+#include "codecs/decoders.h"
+#include "codecs/svg_renderer.h"
 #include "editor/messages.h"
 #include "editor/scale_offer.h"
 #include "frames/import_rules.h"
-#include "codecs/decoders.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,9 +24,6 @@ struct Source {
     std::string path;
     std::optional<codecs::VectorSource> vector;
 };
-
-// The sources one run may hold at once: two of the largest pictures that may be scaled.
-constexpr std::int64_t kSourcePixels = 2 * frames::kJobPixels;
 
 std::int64_t area(const imaging::Image& image)
 {
@@ -130,10 +127,10 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
     const std::optional<imaging::Rgb>& transparent, const imaging::ScaleOptions& scale)
 {
     // The frames asked for must fit the job's budget; a source is decoded only once that is known.
-    std::int64_t framePixels = 0;
+    std::vector<imaging::PixelSize> squares;
     for (const int side : sizes)
-        framePixels += std::int64_t { side } * side;
-    if (framePixels > frames::kJobPixels) {
+        squares.push_back({ side, side });
+    if (!frames::fitsJobBudget({}, squares)) {
         err << editor::refusalMessage(frames::ImportVerdict::OverBudget, out.string()) << ": "
             << editor::overBudgetReason() << '\n';
         return kExitFailure;
@@ -157,27 +154,12 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         if (refused)
             return kExitFailure;
         imaging::Limits limits = frames::kScaleSourceLimits;
-        limits.maxPixels = kSourcePixels - sourcePixels;
+        limits.maxPixels = frames::kSourcePixels - sourcePixels;
         // Nothing is made larger than the largest size; above it, a picture stays a source to scale down.
         limits.scaledDownTo = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()) + 1;
         for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits).images) {
-            const frames::ImportJudgement judgement = frames::judgeImport(decoded, {});
-            switch (judgement.verdict) {
-            case frames::ImportVerdict::TooLarge:
-                err << editor::scaleSourceRefusal(path) << '\n';
+            if (reportRefusal(frames::judgeImport(decoded, {}), decoded, path, err, Oversize::ScaleDown))
                 return kExitFailure;
-            case frames::ImportVerdict::OverBudget:
-                err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason()
-                    << '\n';
-                return kExitFailure;
-            case frames::ImportVerdict::Invalid:
-                reportInvalidFile(path, err, invalidReason(decoded));
-                return kExitFailure;
-            case frames::ImportVerdict::Accept:
-            case frames::ImportVerdict::DuplicateSize:
-            case frames::ImportVerdict::NeedsScaling:
-                break;
-            }
             imaging::Image image = std::move(decoded).image();
             sourcePixels += area(image);
             if (transparent)

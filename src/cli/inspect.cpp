@@ -2,9 +2,10 @@
 #include "cli/inspect.h"
 
 #include "cli/reporting.h"
+#include "codecs/icon_file_reader.h"
+#include "editor/messages.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
-#include "codecs/icon_file_reader.h"
 
 #include <optional>
 #include <ostream>
@@ -124,7 +125,8 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
         }
         // The directory already gave each entry's real size, so a huge one costs nothing to refuse.
         if (entry.width > frames::kFrameLimits.maxWidth || entry.height > frames::kFrameLimits.maxHeight) {
-            err << kProgramPrefix << "entry " << entry.index << ": Image size larger than 512x512.\n";
+            err << kProgramPrefix << "entry " << entry.index << ": Image size larger than "
+                << editor::frameLimitText() << ".\n";
             status = kExitFailure;
             continue;
         }

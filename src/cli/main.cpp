@@ -1,10 +1,10 @@
 // tessarine-cli: composes, lists and extracts icons from build scripts, without Qt.
+#include "check/check_words.h"
 #include "cli/check.h"
 #include "cli/compose.h"
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
-#include "check/check_words.h"
 #include "frames/import_rules.h"
 #include "version.h"
 
@@ -35,6 +35,7 @@ std::string helpText()
 {
     const std::string frame = std::to_string(tessarine::frames::kMaxFrameSide);
     const std::string source = std::to_string(tessarine::frames::kMaxScaleSourceSide);
+    const std::string job = std::to_string(tessarine::frames::kJobSide);
     return "Composes Windows icon files from images, lists and extracts their entries.\n"
            "\n"
            "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000, "
@@ -110,7 +111,7 @@ std::string helpText()
           ".tessarine.tmp-PID-N) and renamed into place when complete. A run killed outright (SIGKILL, "
           "power\n"
           "loss) may leave such a file behind; it is safe to delete. All frames together may hold at most\n"
-          "4096x4096 pixels.\n";
+        + job + "x" + job + " pixels.\n";
 }
 
 int usageError(std::string_view problem)

@@ -17,6 +17,33 @@ void reportInvalidFile(const std::string& path, std::ostream& err, std::string_v
     err << '\n';
 }
 
+bool reportRefusal(const frames::ImportJudgement& judgement, const imaging::DecodeResult& decoded,
+    const std::string& path, std::ostream& err, Oversize oversize)
+{
+    switch (judgement.verdict) {
+    case frames::ImportVerdict::NeedsScaling:
+        if (oversize == Oversize::ScaleDown)
+            return false;
+        err << editor::refusalMessage(judgement.verdict, path) << '\n';
+        return true;
+    case frames::ImportVerdict::TooLarge:
+        err << (oversize == Oversize::ScaleDown ? editor::scaleSourceRefusal(path)
+                                                : editor::refusalMessage(judgement.verdict, path))
+            << '\n';
+        return true;
+    case frames::ImportVerdict::OverBudget:
+        err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason() << '\n';
+        return true;
+    case frames::ImportVerdict::Invalid:
+        reportInvalidFile(path, err, invalidReason(decoded));
+        return true;
+    case frames::ImportVerdict::Accept:
+    case frames::ImportVerdict::DuplicateSize:
+        break;
+    }
+    return false;
+}
+
 std::string invalidReason(const imaging::DecodeResult& decoded)
 {
     if (decoded.ok() || decoded.error() == imaging::DecodeError::UnknownFormat)

@@ -1,8 +1,9 @@
 // How tessarine-cli tells its caller what happened: exit codes and the messages shared by its commands.
 #pragma once
 
-#include "ico/atomic_replace.h"
 #include "codecs/input_file.h"
+#include "frames/import_rules.h"
+#include "ico/atomic_replace.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,15 @@ inline constexpr std::string_view kProgramPrefix = "tessarine-cli: ";
 
 // "Invalid file. (" name ")" on err, followed by ": " reason when there is one.
 void reportInvalidFile(const std::string& path, std::ostream& err, std::string_view reason = {});
+
+// How a command takes pictures above the frame limit: refused (-o), or scaled down into frames (--sizes),
+// which refuses only those above the limit of pictures that may be scaled.
+enum class Oversize { Refuse, ScaleDown };
+
+// Says on err why the picture decoded from path is refused, when judgement refuses it: too large, over the
+// job's budget, or invalid. Whether it was refused.
+bool reportRefusal(const frames::ImportJudgement& judgement, const imaging::DecodeResult& decoded,
+    const std::string& path, std::ostream& err, Oversize oversize);
 
 // Why a file is no image we take, for reportInvalidFile: the system's or the decoder's reason; nothing
 // for a file that is no image at all, which needs no more words.
