@@ -4,12 +4,12 @@
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
+#include "codecs/decode_image_file.h"
 #include "editor/editor.h"
 #include "ico/atomic_replace.h"
 #include "ico/icon_file_writer.h"
 #include "ico/png_entry.h"
 #include "imaging/allocation_probe.h"
-#include "codecs/decode_image_file.h"
 #include "support/param_name.h"
 #include "support/png_fixture.h"
 #include "support/scratch_folder.h"
@@ -117,9 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedRules,
             "Size 32x32 already exists.\n", kExitOk, 2 },
         RuleCase { "UnwritableTargetFailsTheSaveWithTheSystemsReason", { "a16.png" }, "missing/out.ico",
             { "error: Failed To save file." },
-            "Failed To save file.\ntessarine-cli: @dir/missing/out.ico: cannot write the file (" + kNoFolder
-                + ")\n",
-            kExitFailure, 1, kNoFolder }),
+            "Failed To save file. (out.ico): cannot write the file (" + kNoFolder + ")\n", kExitFailure, 1,
+            kNoFolder }),
     support::byName);
 
 // What memory running out mid-way looks like to a build script: exit 1 and the reason, and nothing
