@@ -32,6 +32,8 @@ enum class Oversize { Refuse, ScaleDown };
 // job's budget, or invalid. Whether it was refused.
 bool reportRefusal(const frames::ImportJudgement& judgement, const imaging::DecodeResult& decoded,
     const std::string& path, std::ostream& err, Oversize oversize);
+// what, with detail after it in parentheses when the detail adds something.
+std::string withDetail(std::string_view what, std::string_view detail);
 
 // Why a file is no image we take, for reportInvalidFile: the system's or the decoder's reason; nothing
 // for a file that is no image at all, which needs no more words.
