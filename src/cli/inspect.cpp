@@ -40,48 +40,6 @@ std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ost
     return icon;
 }
 
-// The folder --extract writes into, made when the first entry is ready to be written, so that an icon
-// with nothing to extract leaves no empty folder behind.
-class OutputFolder {
-public:
-    explicit OutputFolder(std::filesystem::path path)
-        : m_path(std::move(path))
-    {
-    }
-    OutputFolder(const OutputFolder&) = delete;
-    OutputFolder& operator=(const OutputFolder&) = delete;
-    ~OutputFolder()
-    {
-        // The folder itself when we made it and it stayed empty (remove() leaves a full one alone); parents
-        // made along with it stay.
-        std::error_code ignored;
-        if (m_created && !m_used)
-            std::filesystem::remove(m_path, ignored);
-    }
-
-    const std::filesystem::path& path() const { return m_path; }
-    bool ensure(std::ostream& err)
-    {
-        if (m_ready)
-            return true;
-        std::error_code ec;
-        m_created = std::filesystem::create_directories(m_path, ec);
-        if (ec) {
-            err << kProgramPrefix << "cannot create " << m_path.string() << ": " << ec.message() << '\n';
-            return false;
-        }
-        m_ready = true;
-        return true;
-    }
-    void used() { m_used = true; }
-
-private:
-    std::filesystem::path m_path;
-    bool m_ready = false;
-    bool m_created = false;
-    bool m_used = false;
-};
-
 } // namespace
 
 int listIcon(const std::filesystem::path& path, std::ostream& out, std::ostream& err)
