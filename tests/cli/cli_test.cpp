@@ -1117,12 +1117,14 @@ TEST_F(Cli, FaviconAndStoreSetsListTheFilesWrittenAndWarnOfEnlargedOnes)
         (std::vector<int> { 0x30, 0x20, 0x10, 255 }));
     expectText(readText(web / "site.webmanifest"), "~\"name\": \"Shop\"");
 
-    // A drawing renders every size sharp: nothing enlarged, and its own text is the favicon.svg.
+    // A drawing renders every size sharp, so nothing is enlarged; its translucent colours are too faint for
+    // the dark taskbar.
     const fs::path drawing = m_dir / "drawing.svg";
     std::ofstream(drawing) << test::clippedMaskedSvg();
     const CliRun store = run(inFolder({ "--msix", "@store", "@logo.png", "@drawing.svg" }));
     EXPECT_EQ(store.exitCode, 0) << store.err;
-    EXPECT_EQ(store.err, "");
+    EXPECT_EQ(store.err.find("enlarged"), std::string::npos) << store.err;
+    expectText(store.err, "~tessarine-cli: warning: The dark theme's unplated icons (16, 20,");
     EXPECT_EQ(std::count(store.out.begin(), store.out.end(), '\n'), 63);
     expectText(readText(m_dir / "store" / "manifest-snippet.xml"), "~DisplayName=\"drawing\"");
 }

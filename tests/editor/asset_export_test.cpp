@@ -32,7 +32,9 @@ protected:
 
 TEST_F(AssetExport, AsksForOptionsAndFolderThenOffersToOpenIt)
 {
-    prompter.setDialogs = { frames::SetOptions { .name = "Shop" } };
+    frames::SetOptions named;
+    named.name = "Shop";
+    prompter.setDialogs = { named };
     prompter.folders = { folder.path().string() };
     prompter.answers = { Answer::Yes };
     EXPECT_EQ(exportAssetSet(AssetSetKind::Favicon, frames, prompter, {}), folder.path().string());
