@@ -33,7 +33,8 @@ public:
     {
         return std::nullopt;
     }
-    std::optional<frames::SetOptions> chooseSetOptions(editor::AssetSetKind, const frames::SetOptions&) override
+    std::optional<frames::SetOptions> chooseSetOptions(
+        editor::AssetSetKind, const frames::SetOptions&) override
     {
         return std::nullopt;
     }

@@ -50,8 +50,8 @@ AssetSetDialog::AssetSetDialog(editor::AssetSetKind kind, const frames::SetOptio
     m_plated->setObjectName(QStringLiteral("Plated"));
     m_plated->setChecked(initial.background.has_value());
     m_background->setObjectName(QStringLiteral("Background"));
-    m_background->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{0,6}")), m_background));
+    m_background->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{0,6}")), m_background));
     m_background->setText(colorName(initial.background.value_or(frames::kDefaultFaviconBackground)));
     m_margin->setObjectName(QStringLiteral("Margin"));
     m_margin->setRange(0, frames::kMaxMarginPercent);

@@ -4,8 +4,8 @@
 #include "app/qt_prompter.h"
 
 #include "app/alpha_dialog.h"
-#include "app/asset_set_dialog.h"
 #include "app/app_info.h"
+#include "app/asset_set_dialog.h"
 #include "app/scale_dialog.h"
 #include "app/shift_dialog.h"
 #include "views/preview_canvas.h"

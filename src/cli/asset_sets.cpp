@@ -23,7 +23,8 @@ int writeAssetSet(editor::AssetSetKind kind, const std::filesystem::path& folder
 {
     std::optional<frames::SetSource> source;
     for (const std::string& path : images) {
-        frames::DecodedFile file = frames::decodeForImport(path, frames::kScaleSourceLimits, frames::SvgAs::Vector);
+        frames::DecodedFile file
+            = frames::decodeForImport(path, frames::kScaleSourceLimits, frames::SvgAs::Vector);
         if (file.vector) {
             if (!source || !source->vector)
                 source = frames::SetSource { std::move(file.vector), nullptr, path };
@@ -61,8 +62,9 @@ int writeAssetSet(editor::AssetSetKind kind, const std::filesystem::path& folder
     if (options.name.empty())
         options.name = editor::defaultSetName(source->path);
 
-    const frames::SetResult made = kind == editor::AssetSetKind::Favicon ? frames::makeFaviconSet(*source, options)
-                                                                         : frames::makeMsixSet(*source, options);
+    const frames::SetResult made = kind == editor::AssetSetKind::Favicon
+        ? frames::makeFaviconSet(*source, options)
+        : frames::makeMsixSet(*source, options);
     if (!made) {
         err << kProgramPrefix << source->path << ": " << editor::setFailureReason(made.failure()) << '\n';
         return kExitFailure;

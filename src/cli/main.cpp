@@ -1,11 +1,11 @@
 // tessarine-cli: composes, lists and extracts icons from build scripts, without Qt.
+#include "check/check_words.h"
 #include "cli/asset_sets.h"
 #include "cli/check.h"
 #include "cli/compose.h"
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
-#include "check/check_words.h"
 #include "frames/import_rules.h"
 #include "version.h"
 
@@ -30,7 +30,8 @@ constexpr std::string_view kUsage
       "       tessarine-cli --extract ICON.ico DIR\n"
       "       tessarine-cli --check ICON.ico\n"
       "       tessarine-cli --review SHEET.png ICON.ico\n"
-      "       tessarine-cli --favicon DIR [--background '#RRGGBB'] [--margin PERCENT] [--name NAME] IMAGE...\n"
+      "       tessarine-cli --favicon DIR [--background '#RRGGBB'] [--margin PERCENT] [--name NAME] "
+      "IMAGE...\n"
       "       tessarine-cli --msix DIR [--background '#RRGGBB'] [--name NAME] IMAGE...\n"
       "       tessarine-cli --help | --version\n";
 
@@ -345,7 +346,8 @@ int run(const std::vector<std::string>& args)
     }
     // A set is asked for wherever --favicon or --msix comes among the options.
     const auto optionsEnd = std::find(args.begin(), args.end(), "--");
-    if (std::any_of(args.begin(), optionsEnd, [](const std::string& arg) { return arg == "--favicon" || arg == "--msix"; }))
+    if (std::any_of(args.begin(), optionsEnd,
+            [](const std::string& arg) { return arg == "--favicon" || arg == "--msix"; }))
         return assetSet(args);
     // Composing takes its options anywhere, before or after the images, as GNU tools do.
     return compose(args);

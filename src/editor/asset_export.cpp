@@ -78,7 +78,8 @@ std::vector<std::string> setWarnings(const std::vector<frames::SetFile>& files, 
 
 std::string replaceSetQuestion(int existing, std::string_view folder)
 {
-    return filesText(existing) + " of this set already exist in \"" + std::string(folder) + "\". Replace them?";
+    return filesText(existing) + " of this set already exist in \"" + std::string(folder)
+        + "\". Replace them?";
 }
 
 std::string setWrittenQuestion(int written, std::string_view folder)
@@ -86,8 +87,8 @@ std::string setWrittenQuestion(int written, std::string_view folder)
     return filesText(written) + " written to \"" + std::string(folder) + "\". Open the folder?";
 }
 
-std::optional<std::string> exportAssetSet(AssetSetKind kind, const frames::FrameList& frames, Prompter& prompter,
-    frames::SetOptions initial, std::string_view suggestedFolder)
+std::optional<std::string> exportAssetSet(AssetSetKind kind, const frames::FrameList& frames,
+    Prompter& prompter, frames::SetOptions initial, std::string_view suggestedFolder)
 {
     const std::optional<frames::SetSource> source = frames::setSourceOf(frames);
     if (!source) {
@@ -112,10 +113,12 @@ std::optional<std::string> exportAssetSet(AssetSetKind kind, const frames::Frame
     int existing = 0;
     for (const frames::SetFile& file : made.value()) {
         std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(*folder) / file.name, ec)))
+        if (std::filesystem::exists(
+                std::filesystem::symlink_status(std::filesystem::path(*folder) / file.name, ec)))
             ++existing;
     }
-    if (existing > 0 && prompter.ask(replaceSetQuestion(existing, *folder), false, MessageIcon::Warning) != Answer::Yes)
+    if (existing > 0
+        && prompter.ask(replaceSetQuestion(existing, *folder), false, MessageIcon::Warning) != Answer::Yes)
         return std::nullopt;
 
     int written = 0;
@@ -141,7 +144,8 @@ std::optional<std::string> exportAssetSet(AssetSetKind kind, const frames::Frame
                 + (warnings.size() == 1 ? " warning." : " warnings."),
             MessageIcon::Warning, detail);
     }
-    if (written > 0 && prompter.ask(setWrittenQuestion(written, *folder), false, MessageIcon::Information) == Answer::Yes)
+    if (written > 0
+        && prompter.ask(setWrittenQuestion(written, *folder), false, MessageIcon::Information) == Answer::Yes)
         return *folder;
     return std::nullopt;
 }

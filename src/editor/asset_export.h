@@ -43,7 +43,7 @@ std::string setWrittenQuestion(int written, std::string_view folder);
 // The flow: the set's options (the dialog opens with initial, its name filled from the source when
 // empty), the folder, a question before existing files are replaced, the files written together, any
 // warnings told, and the offer to open the folder. The folder to open when the user accepted it.
-std::optional<std::string> exportAssetSet(AssetSetKind kind, const frames::FrameList& frames, Prompter& prompter,
-    frames::SetOptions initial, std::string_view suggestedFolder = {});
+std::optional<std::string> exportAssetSet(AssetSetKind kind, const frames::FrameList& frames,
+    Prompter& prompter, frames::SetOptions initial, std::string_view suggestedFolder = {});
 
 } // namespace tessarine::editor

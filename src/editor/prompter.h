@@ -75,7 +75,8 @@ public:
         = 0;
     // The modal options dialog of a favicon set or Windows Store assets (titled setTitle(kind)), opened
     // with initial; nullopt when cancelled.
-    virtual std::optional<frames::SetOptions> chooseSetOptions(AssetSetKind kind, const frames::SetOptions& initial)
+    virtual std::optional<frames::SetOptions> chooseSetOptions(
+        AssetSetKind kind, const frames::SetOptions& initial)
         = 0;
     // The modal "Shift" dialog for a width x height frame: offsets -width..width and -height..height,
     // starting at none; nullopt when cancelled.

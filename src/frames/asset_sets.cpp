@@ -50,7 +50,8 @@ std::uint8_t over(std::uint8_t top, std::uint8_t below, std::uint8_t alpha)
     return static_cast<std::uint8_t>((top * alpha + below * (255 - alpha) + 127) / 255);
 }
 
-imaging::Image placed(const imaging::Image& icon, imaging::PixelSize canvas, const std::optional<imaging::Rgb>& ground)
+imaging::Image placed(
+    const imaging::Image& icon, imaging::PixelSize canvas, const std::optional<imaging::Rgb>& ground)
 {
     imaging::Image out = imaging::centredOn(icon, canvas.width, canvas.height);
     if (!ground)
@@ -151,9 +152,11 @@ std::string wellFormedUtf8(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-            : lead >= 0xF0 && lead <= 0xF4                                                                   ? 4
-                                                                                                             : 0;
+        std::size_t length = lead < 0x80   ? 1
+            : lead >= 0xC2 && lead <= 0xDF ? 2
+            : lead >= 0xE0 && lead <= 0xEF ? 3
+            : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                           : 0;
         bool good = length > 0 && i + length <= text.size();
         for (std::size_t k = 1; good && k < length; ++k)
             good = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
@@ -275,7 +278,8 @@ std::string manifestSnippet(const std::string& name, const std::optional<imaging
 {
     const std::string shown = markupText(name);
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-           "<!-- The images' part of Package.appxmanifest; the files belong in the package's Assets folder. -->\n"
+           "<!-- The images' part of Package.appxmanifest; the files belong in the package's Assets folder. "
+           "-->\n"
            "<Package xmlns=\"http://schemas.microsoft.com/appx/manifest/foundation/windows10\"\n"
            "         xmlns:uap=\"http://schemas.microsoft.com/appx/manifest/uap/windows10\">\n"
            "  <Properties>\n"
@@ -388,13 +392,15 @@ SetResult makeMsixSet(const SetSource& source, const SetOptions& options)
     } };
     for (const int side : kTargetSizes)
         for (const auto& [suffix, theme] : kForms)
-            specs.push_back({ "Square44x44Logo.targetsize-" + std::to_string(side) + std::string(suffix) + ".png",
-                { side, side }, side, std::nullopt, theme });
+            specs.push_back(
+                { "Square44x44Logo.targetsize-" + std::to_string(side) + std::string(suffix) + ".png",
+                    { side, side }, side, std::nullopt, theme });
     for (const ScaledAsset& asset : kScaledAssets)
         for (std::size_t i = 0; i < kScales.size(); ++i) {
             const imaging::PixelSize canvas = asset.canvases[i];
-            specs.push_back({ std::string(asset.name) + ".scale-" + std::to_string(kScales[i]) + ".png", canvas,
-                evenlyCentred(shareOf(canvas.height, asset.iconPercent), canvas.width), options.background });
+            specs.push_back({ std::string(asset.name) + ".scale-" + std::to_string(kScales[i]) + ".png",
+                canvas, evenlyCentred(shareOf(canvas.height, asset.iconPercent), canvas.width),
+                options.background });
         }
     auto icons = makeIcons(source, sidesOf(specs), options.crisp);
     if (!icons)
@@ -407,7 +413,8 @@ SetResult makeMsixSet(const SetSource& source, const SetOptions& options)
     return all;
 }
 
-std::vector<ExportedFile> writeSetFiles(const std::vector<SetFile>& files, const std::filesystem::path& folder)
+std::vector<ExportedFile> writeSetFiles(
+    const std::vector<SetFile>& files, const std::filesystem::path& folder)
 {
     std::vector<ExportedFile> results;
     results.reserve(files.size());

@@ -82,7 +82,8 @@ int iconSideWithinCircle(int side, double safeShare);
 
 // Every file into folder (which must exist), all made durable together. A symbolic link in the folder
 // under one of those names is refused and left alone. One result a file, in order.
-std::vector<ExportedFile> writeSetFiles(const std::vector<SetFile>& files, const std::filesystem::path& folder);
+std::vector<ExportedFile> writeSetFiles(
+    const std::vector<SetFile>& files, const std::filesystem::path& folder);
 
 // "#rrggbb".
 std::string colorText(imaging::Rgb color);

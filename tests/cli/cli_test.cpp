@@ -1,14 +1,14 @@
 // tessarine-cli run as a build script runs it: exit codes, messages, the file it writes.
 #include "analytic_picture.h"
+#include "codecs/decode_image_file.h"
+#include "codecs/icon_file_reader.h"
+#include "codecs/input_file.h"
+#include "codecs/svg_renderer.h"
 #include "hostile_fixtures.h"
 #include "ico/atomic_replace.h"
 #include "ico/png_entry.h"
-#include "codecs/decode_image_file.h"
-#include "codecs/icon_file_reader.h"
 #include "imaging/image.h"
-#include "codecs/input_file.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 #include "support/scratch_folder.h"
 #include "svg_drawing.h"
 #include "version.h"
@@ -1094,13 +1094,13 @@ TEST_F(Cli, OutputTheUserMayNotWriteIsLeftAlone)
 TEST_F(Cli, FaviconAndStoreSetsListTheFilesWrittenAndWarnOfEnlargedOnes)
 {
     png("logo.png", 64, 64);
-    const CliRun favicon = run(inFolder({ "--favicon", "@web", "@logo.png", "--name", "Shop", "--background",
-        "#102030", "--margin", "20" }));
+    const CliRun favicon = run(inFolder(
+        { "--favicon", "@web", "@logo.png", "--name", "Shop", "--background", "#102030", "--margin", "20" }));
     EXPECT_EQ(favicon.exitCode, 0) << favicon.err;
     const fs::path web = m_dir / "web";
-    for (const char* name : { "favicon.ico", "favicon-96x96.png", "apple-touch-icon.png",
-             "web-app-manifest-192x192.png", "web-app-manifest-512x512.png", "site.webmanifest",
-             "favicon.html" })
+    for (const char* name :
+        { "favicon.ico", "favicon-96x96.png", "apple-touch-icon.png", "web-app-manifest-192x192.png",
+            "web-app-manifest-512x512.png", "site.webmanifest", "favicon.html" })
         expectText(favicon.out, "~" + (web / name).string() + "\n");
     EXPECT_EQ(std::count(favicon.out.begin(), favicon.out.end(), '\n'), 7);
     // 96, the touch icon's 108 (180 less 20 % a side) and both maskable icons need more than 64 pixels.
@@ -1168,7 +1168,9 @@ TEST_F(Cli, ASetFileTheUserMayNotWriteIsRefusedWithItsReason)
     writeBytes(shared / "favicon.ico", std::vector<std::uint8_t>(10, 1)); // root's, in a folder all may write
     const CliRun r = run({ "--favicon", shared.string(), (m_dir / "logo.png").string() }, 65534);
     EXPECT_EQ(r.exitCode, 1);
-    expectText(r.err, "~tessarine-cli: " + (shared / "favicon.ico").string() + ": cannot write the file (Permission denied)\n");
+    expectText(r.err,
+        "~tessarine-cli: " + (shared / "favicon.ico").string()
+            + ": cannot write the file (Permission denied)\n");
     EXPECT_EQ(readText(shared / "favicon.ico"), std::string(10, '\1'));
     EXPECT_TRUE(fs::exists(shared / "site.webmanifest"));
 }

@@ -52,7 +52,8 @@ TEST_F(AssetExport, AsksForOptionsAndFolderThenOffersToOpenIt)
     prompter.answers = { Answer::Yes, Answer::No }; // replace, then open
     EXPECT_EQ(exportAssetSet(AssetSetKind::Favicon, frames, prompter, {}), std::nullopt);
     EXPECT_EQ(prompter.transcript()[2],
-        "ask warning: 7 files of this set already exist in \"" + folder.path().string() + "\". Replace them?");
+        "ask warning: 7 files of this set already exist in \"" + folder.path().string()
+            + "\". Replace them?");
 }
 
 TEST_F(AssetExport, NothingIsReplacedWithoutAYesAndCancelStopsAtOnce)

@@ -131,7 +131,8 @@ TEST(FaviconSet, WritesEveryFileAtItsSizeWithTheOpaqueOnesOnTheGround)
             "favicon.html" }));
     const std::map<std::string, std::pair<int, bool>> pictures { // side, on the ground
         { "favicon-96x96.png", { 96, false } }, { "apple-touch-icon.png", { 180, true } },
-        { "web-app-manifest-192x192.png", { 192, true } }, { "web-app-manifest-512x512.png", { 512, true } } };
+        { "web-app-manifest-192x192.png", { 192, true } }, { "web-app-manifest-512x512.png", { 512, true } }
+    };
     for (const auto& [name, expected] : pictures) {
         SCOPED_TRACE(name);
         const Image image = decoded(set.folder / name);
@@ -165,8 +166,8 @@ TEST(FaviconSet, MaskableIconsStayInsideTheSafeZoneCircle)
     const Written set(made(makeFaviconSet(solidSource(512), {})));
     for (const int side : { 192, 512 }) {
         SCOPED_TRACE(side);
-        const Image image = decoded(set.folder / ("web-app-manifest-" + std::to_string(side) + "x"
-                                       + std::to_string(side) + ".png"));
+        const Image image = decoded(
+            set.folder / ("web-app-manifest-" + std::to_string(side) + "x" + std::to_string(side) + ".png"));
         ASSERT_TRUE(opaque(image));
         const double radius = side * 0.4;
         const double centre = side / 2.0;
@@ -192,11 +193,12 @@ TEST(FaviconSet, ManifestIsValidJsonNamingTheMaskableIcons)
     options.name = "Say \"hi\"\\ <now>\n\xff"; // quotes, a backslash, a control and a byte no UTF-8 has
     options.background = Rgb { 0x12, 0xab, 0xef };
     const Written set(made(makeFaviconSet(solidSource(64), options)));
-    const std::string script = "import json,sys\n"
-                               "m = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
-                               "print(ascii(m[\"name\"]), ascii(m[\"short_name\"]))\n"
-                               "for i in m[\"icons\"]: print(i[\"src\"], i[\"sizes\"], i[\"type\"], i[\"purpose\"])\n"
-                               "print(m[\"theme_color\"], m[\"background_color\"], m[\"display\"])\n";
+    const std::string script
+        = "import json,sys\n"
+          "m = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
+          "print(ascii(m[\"name\"]), ascii(m[\"short_name\"]))\n"
+          "for i in m[\"icons\"]: print(i[\"src\"], i[\"sizes\"], i[\"type\"], i[\"purpose\"])\n"
+          "print(m[\"theme_color\"], m[\"background_color\"], m[\"display\"])\n";
     EXPECT_EQ(python(script, set.folder / "site.webmanifest"),
         "'Say \"hi\"\\\\ <now>\\n\\ufffd' 'Say \"hi\"\\\\ <now>\\n\\ufffd'\n"
         "web-app-manifest-192x192.png 192x192 image/png maskable\n"
@@ -273,7 +275,8 @@ TEST(MsixSet, WritesEveryAssetAtMicrosoftsSizes)
     EXPECT_EQ(set.folder.names(), names);
 
     // Target sizes need no padding; the tiles keep the icon within half their height, centred.
-    EXPECT_EQ(inkBox(decoded(set.folder / "Square44x44Logo.targetsize-24_altform-unplated.png"), {}).right, 24);
+    EXPECT_EQ(
+        inkBox(decoded(set.folder / "Square44x44Logo.targetsize-24_altform-unplated.png"), {}).right, 24);
     const Box wide = inkBox(decoded(set.folder / "Wide310x150Logo.scale-200.png"), {});
     EXPECT_EQ(wide.bottom - wide.top, 150);
     EXPECT_EQ(wide.left, 620 - wide.right);
@@ -318,7 +321,8 @@ TEST(MsixSet, ManifestSnippetIsWellFormedAndNamesTheAssets)
           "v = root.find(f + \"Applications/\" + f + \"Application/\" + u + \"VisualElements\")\n"
           "print(v.get(\"DisplayName\"), v.get(\"BackgroundColor\"))\n"
           "print(v.get(\"Square150x150Logo\"), v.get(\"Square44x44Logo\"))\n"
-          "print(v.find(u + \"DefaultTile\").get(\"Wide310x150Logo\"), root.find(f + \"Properties/\" + f + \"Logo\").text)\n";
+          "print(v.find(u + \"DefaultTile\").get(\"Wide310x150Logo\"), root.find(f + \"Properties/\" + f + "
+          "\"Logo\").text)\n";
     EXPECT_EQ(python(script, set.folder / "manifest-snippet.xml"),
         "Tom & \"Jerry\" <3 transparent\n"
         "Assets\\Square150x150Logo.png Assets\\Square44x44Logo.png\n"

@@ -151,8 +151,8 @@ public:
     std::optional<frames::SetOptions> chooseSetOptions(
         editor::AssetSetKind kind, const frames::SetOptions& initial) override
     {
-        log.push_back({ Prompt::Kind::EditDialog, std::string(editor::setTitle(kind)), editor::MessageIcon::None,
-            false, {}, {}, {}, {}, {} });
+        log.push_back({ Prompt::Kind::EditDialog, std::string(editor::setTitle(kind)),
+            editor::MessageIcon::None, false, {}, {}, {}, {}, {} });
         setInitial = initial;
         return take(setDialogs, std::nullopt, "set dialog", editor::setTitle(kind));
     }
