@@ -23,6 +23,9 @@ inline constexpr std::string_view kProgramPrefix = "tessarine-cli: ";
 // "Invalid file. (" name ")" on err, followed by ": " reason when there is one.
 void reportInvalidFile(const std::string& path, std::ostream& err, std::string_view reason = {});
 
+// what, with detail after it in parentheses when the detail adds something.
+std::string withDetail(std::string_view what, std::string_view detail);
+
 // Why a file is no image we take, for reportInvalidFile: the system's or the decoder's reason; nothing
 // for a file that is no image at all, which needs no more words.
 std::string invalidReason(const imaging::DecodeResult& decoded);
@@ -50,13 +53,14 @@ public:
     ~OutputFolder();
 
     const std::filesystem::path& path() const { return m_path; }
-    // Makes the folder (and its parents) unless it exists; on failure says why on err and returns false.
+    // Whether the folder is there, made now (with its parents) if need be; a failure is told on err once.
     bool ensure(std::ostream& err);
     void used() { m_used = true; }
 
 private:
     std::filesystem::path m_path;
     bool m_ready = false;
+    bool m_failed = false;
     bool m_created = false;
     bool m_used = false;
 };
