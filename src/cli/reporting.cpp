@@ -86,4 +86,33 @@ bool writeFileReporting(const std::filesystem::path& path, std::span<const std::
     return reportReplace(path, ico::replaceFileAtomically(path, bytes, ico::writeToDescriptor, links), err);
 }
 
+OutputFolder::OutputFolder(std::filesystem::path path)
+    : m_path(std::move(path))
+{
+}
+
+OutputFolder::~OutputFolder()
+{
+    // The folder itself when we made it and it stayed empty (remove() leaves a full one alone); parents
+    // made along with it stay.
+    std::error_code ignored;
+    if (m_created && !m_used)
+        std::filesystem::remove(m_path, ignored);
+}
+
+bool OutputFolder::ensure(std::ostream& err)
+{
+    if (m_ready || m_failed)
+        return m_ready;
+    std::error_code ec;
+    m_created = std::filesystem::create_directories(m_path, ec);
+    if (ec) {
+        err << kProgramPrefix << "cannot create " << m_path.string() << ": " << ec.message() << '\n';
+        m_failed = true;
+        return false;
+    }
+    m_ready = true;
+    return true;
+}
+
 } // namespace tessarine::cli

@@ -51,4 +51,27 @@ bool reportReplace(const std::filesystem::path& path, const ico::ReplaceResult& 
 bool writeFileReporting(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
     std::ostream& err, ico::LinkPolicy links = ico::LinkPolicy::Follow);
 
+// The folder --extract, --favicon and --msix write into, made when the first file is ready to be written,
+// so that a run with nothing to write leaves no empty folder behind.
+class OutputFolder {
+public:
+    explicit OutputFolder(std::filesystem::path path);
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+    // Removes the folder when it was made here and nothing was written into it.
+    ~OutputFolder();
+
+    const std::filesystem::path& path() const { return m_path; }
+    // Whether the folder is there, made now (with its parents) if need be; a failure is told on err once.
+    bool ensure(std::ostream& err);
+    void used() { m_used = true; }
+
+private:
+    std::filesystem::path m_path;
+    bool m_ready = false;
+    bool m_failed = false;
+    bool m_created = false;
+    bool m_used = false;
+};
+
 } // namespace tessarine::cli

@@ -1,7 +1,7 @@
 // A reader nobody here wrote: icoutils' icotool must list every entry of what we write.
+#include "codecs/decode_image_file.h"
 #include "ico/icon_file_writer.h"
 #include "ico_test_support.h"
-#include "codecs/decode_image_file.h"
 
 #include <gtest/gtest.h>
 
