@@ -43,13 +43,9 @@ std::string helpText()
 {
     const std::string frame = std::to_string(tessarine::frames::kMaxFrameSide);
     const std::string source = std::to_string(tessarine::frames::kMaxScaleSourceSide);
-<<<<<<< HEAD
     const std::string job = std::to_string(tessarine::frames::kJobSide);
-    return "Composes Windows icon files from images, lists and extracts their entries.\n"
-=======
     return "Composes Windows icon files from images, lists and extracts their entries, and makes favicon "
            "sets\nand Windows Store assets.\n"
->>>>>>> main
            "\n"
            "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000, "
            "SVG), at\n"
