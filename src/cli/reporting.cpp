@@ -34,6 +34,10 @@ bool reportRefusal(const frames::ImportJudgement& judgement, const imaging::Deco
     case frames::ImportVerdict::OverBudget:
         err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason() << '\n';
         return true;
+    case frames::ImportVerdict::TooManyFrames:
+        err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::tooManyFramesReason()
+            << '\n';
+        return true;
     case frames::ImportVerdict::Invalid:
         reportInvalidFile(path, err, invalidReason(decoded));
         return true;

@@ -29,7 +29,7 @@ void reportInvalidFile(const std::string& path, std::ostream& err, std::string_v
 enum class Oversize { Refuse, ScaleDown };
 
 // Says on err why the picture decoded from path is refused, when judgement refuses it: too large, over the
-// job's budget, or invalid. Whether it was refused.
+// job's budget, past the most frames an icon holds, or invalid. Whether it was refused.
 bool reportRefusal(const frames::ImportJudgement& judgement, const imaging::DecodeResult& decoded,
     const std::string& path, std::ostream& err, Oversize oversize);
 // what, with detail after it in parentheses when the detail adds something.

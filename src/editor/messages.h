@@ -36,13 +36,16 @@ std::string frameLimitText();
 // The text after the last '/' or '\\' of path (all of it when it has neither).
 std::string_view fileNamePart(std::string_view path);
 
-// Why the file at path was refused: "Invalid file. (name)", "Image size larger than 512x512. (name)" or
-// "Frames together too large. (name)". Only for the TooLarge, NeedsScaling (where scaling is not
-// offered), OverBudget and Invalid verdicts.
+// Why the file at path was refused: "Invalid file. (name)", "Image size larger than 512x512. (name)",
+// "Frames together too large. (name)" or "Too many frames. (name)". Only for the TooLarge, NeedsScaling
+// (where scaling is not offered), OverBudget, TooManyFrames and Invalid verdicts.
 std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path);
 
 // The reason behind "Frames together too large.": the bound on all frames together.
 std::string overBudgetReason();
+
+// The reason behind "Too many frames.": the most frames one icon holds.
+std::string tooManyFramesReason();
 
 // The program's question before a picture above the frame limit becomes a frame fitted in it.
 std::string scaleDownQuestion(std::string_view path);
