@@ -65,16 +65,7 @@ int writeAssetSet(editor::AssetSetKind kind, const std::filesystem::path& folder
     OutputFolder target(folder);
     if (!target.ensure(err))
         return kExitFailure;
-    int status = kExitOk;
-    for (const frames::ExportedFile& file : frames::writeSetFiles(made.value(), target.path())) {
-        if (!reportReplace(file.path, file.result, err)) {
-            status = kExitFailure;
-            continue;
-        }
-        target.used();
-        out << file.path.string() << '\n';
-    }
-    return status;
+    return reportBatch(frames::writeSetFiles(made.value(), target.path()), target, out, err);
 }
 
 } // namespace tessarine::cli

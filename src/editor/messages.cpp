@@ -1,6 +1,8 @@
 // The words of the import and save rules.
 #include "editor/messages.h"
 
+#include "editor/paths.h"
+
 namespace tessarine::editor {
 
 std::string sizeText(int width, int height)
@@ -65,6 +67,23 @@ std::string tooManyFramesReason()
     for (std::size_t at = count.size(); at > 3; at -= 3)
         count.insert(at - 3, ",");
     return "an icon holds at most " + count + " frames";
+}
+
+std::string fileFailureReason(const frames::FileResult& result)
+{
+    const std::string words = frames::describe(result.error());
+    return result.detail().empty() ? words : words + " (" + result.detail() + ")";
+}
+
+std::string failedFilesText(const std::vector<frames::ExportedFile>& files)
+{
+    std::string text;
+    for (const frames::ExportedFile& file : files) {
+        if (!file.result.ok())
+            text += (text.empty() ? "" : "\n") + fromPath(file.path.filename()) + ": "
+                + fileFailureReason(file.result);
+    }
+    return text;
 }
 
 std::string scaleDownQuestion(std::string_view path)

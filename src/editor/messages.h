@@ -1,11 +1,13 @@
 // Every word the import and save rules show, shared by the program's boxes and tessarine-cli's stderr.
 #pragma once
 
+#include "frames/batch_write.h"
 #include "frames/import_rules.h"
 #include "imaging/resample.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarine::editor {
 
@@ -69,6 +71,11 @@ std::string replaceQuestion(std::string_view path);
 inline constexpr std::string_view kSelectFrameToExportMessage = "Select a frame to export.";
 inline constexpr std::string_view kExportFailedMessage = "The frame could not be exported.";
 inline constexpr std::string_view kExportAllFailedMessage = "Some frames could not be exported.";
+
+// Why a file was not written, for the detail text: "cannot replace the file (Permission denied)".
+std::string fileFailureReason(const frames::FileResult& result);
+// A line "name: reason" for each of files that was not written, in order; empty when every one was.
+std::string failedFilesText(const std::vector<frames::ExportedFile>& files);
 
 // Paste from File, when the picture is not the frame's size: how it goes in.
 std::string pastePlacementQuestion(int width, int height, int frameWidth, int frameHeight);
