@@ -40,7 +40,8 @@ std::vector<imaging::PixelPoint> dragSamples(int side)
         const int x = 640 + static_cast<int>(std::lround(60.0 * std::cos(angle)));
         const int y = 400 + static_cast<int>(std::lround(60.0 * std::sin(angle)));
 #ifdef TESSARINE_BENCH_GUI
-        const QPoint p = views::previewSourcePoint(QSize(1280, 800), side, side, kZoomOffset, QPoint(x, y));
+        const QPoint p = views::previewSourcePoint(
+            QSize(1280, 800), QPoint(0, 0), QSize(side, side), kZoomOffset, QPointF(x, y), 1.0);
         samples.push_back({ p.x(), p.y() });
 #else
         samples.push_back({ (x - 640 + 1000) / 10 - 100 + side / 2, (y - 400 + 1000) / 10 - 100 + side / 2 });

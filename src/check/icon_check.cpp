@@ -65,6 +65,16 @@ OutlineShare outlineContrast(const imaging::Image& image, imaging::Rgb ground)
 
 } // namespace
 
+std::optional<int> lowContrastOn(const imaging::Image& picture, imaging::Rgb ground)
+{
+    if (picture.isNull() || !imaging::hasNonZeroAlpha(picture))
+        return std::nullopt;
+    const OutlineShare outline = outlineContrast(picture, ground);
+    if (outline.total == 0 || outline.faint * 2 < outline.total)
+        return std::nullopt;
+    return outline.faint * 100 / outline.total;
+}
+
 double relativeLuminance(imaging::Rgb color)
 {
     const auto linear = [](std::uint8_t channel) {
@@ -124,14 +134,12 @@ std::vector<Problem> checkIcon(const IconFacts& facts)
             continue;
         // A dark icon that vanishes on the dark taskbar is a problem however well it shows on the light one.
         for (const auto& [ground, color] : { std::pair { Ground::LightTaskbar, kLightTaskbar },
-                 std::pair { Ground::DarkTaskbar, kDarkTaskbar } }) {
-            const OutlineShare outline = outlineContrast(picture, color);
-            if (outline.total > 0 && outline.faint * 2 >= outline.total) {
+                 std::pair { Ground::DarkTaskbar, kDarkTaskbar } })
+            if (const std::optional<int> percent = lowContrastOn(picture, color)) {
                 Problem& problem = add(ProblemKind::LowContrast, size, i);
                 problem.ground = ground;
-                problem.percent = outline.faint * 100 / outline.total;
+                problem.percent = *percent;
             }
-        }
     }
 
     std::map<std::tuple<int, int, int>, std::vector<int>> alike;

@@ -6,6 +6,7 @@
 #include "imaging/image.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tessarine::check {
@@ -64,6 +65,10 @@ struct Problem {
 // fully transparent, not square, low contrast on the light then the dark taskbar; duplicate entries; a
 // large file's 256 bitmap.
 std::vector<Problem> checkIcon(const IconFacts& facts);
+
+// The share of picture's outline, in percent, below kMinOutlineContrast on ground, when that is half of it
+// or more: too faint there, as the LowContrast problem judges. nullopt for enough contrast or no outline.
+std::optional<int> lowContrastOn(const imaging::Image& picture, imaging::Rgb ground);
 
 // Relative luminance of a colour (sRGB, as WCAG defines it), 0 to 1.
 double relativeLuminance(imaging::Rgb color);

@@ -3,6 +3,8 @@
 
 #include "frames/size_rules.h"
 
+#include <string>
+
 namespace tessarine::check {
 
 std::vector<const imaging::Image*> CheckedIconFile::pictures() const
@@ -24,7 +26,9 @@ CheckedIconResult checkIconFile(std::span<const std::byte> bytes, std::uint64_t 
         if (frame.image.ok())
             icon.frames.push_back(std::move(frame));
     if (icon.frames.empty())
-        return imaging::DecodeFailure { imaging::DecodeError::TooLarge, "no frame of at most 512x512" };
+        return imaging::DecodeFailure { imaging::DecodeError::TooLarge,
+            "no frame of at most " + std::to_string(frames::kMaxFrameSide) + "x"
+                + std::to_string(frames::kMaxFrameSide) };
     IconFacts facts;
     facts.fileBytes = fileBytes;
     for (const codecs::IconFrame& frame : icon.frames) {

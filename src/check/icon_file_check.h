@@ -22,7 +22,7 @@ struct CheckedIconFile {
 using CheckedIconResult = imaging::Result<CheckedIconFile, imaging::DecodeError>;
 
 // Reads the frames of an icon file of fileBytes bytes (bytes may hold all of them) and checks them. Fails
-// when no frame of at most 512x512 can be read.
+// when no frame within the frame limit can be read.
 CheckedIconResult checkIconFile(std::span<const std::byte> bytes, std::uint64_t fileBytes);
 
 } // namespace tessarine::check

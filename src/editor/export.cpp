@@ -6,6 +6,8 @@
 #include "editor/save_target.h"
 #include "frames/frame_export.h"
 
+#include <algorithm>
+
 namespace tessarine::editor {
 
 const std::array<FileFilter, 1> kExportFilters { {
@@ -24,12 +26,6 @@ std::string frameFileName(const std::string& base, const frames::Frame& frame)
     return fromPath(path);
 }
 
-std::string replaceReason(const ico::ReplaceResult& result)
-{
-    const std::string words(ico::describe(result.error()));
-    return result.detail().empty() ? words : words + " (" + result.detail() + ")";
-}
-
 } // namespace
 
 bool Exporter::exportSelected()
@@ -46,9 +42,9 @@ bool Exporter::exportSelected()
         = chooseSaveTarget(prompter, "Export Frame...", kExportFilters, frameFileName(base, *frame), ".png");
     if (!path)
         return false;
-    const ico::ReplaceResult written = frames::exportFrame(*frame, toPath(*path));
+    const frames::FileResult written = frames::exportFrame(*frame, toPath(*path));
     if (!written.ok())
-        prompter.tell(kExportFailedMessage, MessageIcon::Error, replaceReason(written));
+        prompter.tell(kExportFailedMessage, MessageIcon::Error, fileFailureReason(written));
     return written.ok();
 }
 
@@ -74,17 +70,13 @@ bool Exporter::exportAll()
             || prompter.ask(replaceFilesQuestion(taken, folder), false, MessageIcon::Warning) == Answer::Yes)
             break;
     }
-    std::string reasons;
-    int written = 0;
-    for (const frames::ExportedFile& file : frames::exportAllFrames(doc.frames(), toPath(folder))) {
-        if (file.result.ok())
-            ++written;
-        else
-            reasons += fromPath(file.path.filename()) + ": " + replaceReason(file.result) + "\n";
-    }
-    const bool all = reasons.empty();
+    const std::vector<frames::ExportedFile> files = frames::exportAllFrames(doc.frames(), toPath(folder));
+    const int written = static_cast<int>(std::count_if(
+        files.begin(), files.end(), [](const frames::ExportedFile& file) { return file.result.ok(); }));
+    const std::string failures = failedFilesText(files);
+    const bool all = failures.empty();
     prompter.tell(exportedMessage(written, doc.count()), all ? MessageIcon::Information : MessageIcon::Error,
-        reasons + folder);
+        all ? folder : failures + "\n" + folder);
     return all;
 }
 

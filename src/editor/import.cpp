@@ -80,28 +80,29 @@ void Importer::openFiles(const std::vector<std::string>& paths)
 
 void Importer::replaceWithLoaded(const std::vector<std::string>& paths)
 {
-    frames::Document loaded = load(frames::Document(), paths);
-    // Decoded first and replaced only when a frame loaded: when every file was refused or skipped, the
-    // document, its history and its saved state stay, and the refusals have been shown.
-    if (loaded.empty())
+    std::optional<frames::Document> loaded = load(frames::Document(), paths);
+    // Decoded first and replaced only when a frame loaded: when the load was refused as a whole, or every
+    // file was refused, skipped or cancelled, the document, its history and its saved state stay, and the
+    // refusals have been shown.
+    if (!loaded || loaded->empty())
         return;
     const bool fromIcon = isOneIconFile(paths);
     m_editor.setCurrentFile(fromIcon ? paths.front() : std::string());
     // An icon opened as it is holds no unsaved change; pictures made into frames do.
-    m_editor.resetDocument(std::move(loaded), fromIcon);
+    m_editor.resetDocument(std::move(*loaded), fromIcon);
 }
 
 void Importer::addFiles(const std::vector<std::string>& paths)
 {
     m_editor.settle();
     const bool intoEmpty = m_editor.document().empty();
-    frames::Document loaded = load(m_editor.document(), paths);
-    if (loaded == m_editor.document())
+    std::optional<frames::Document> loaded = load(m_editor.document(), paths);
+    if (!loaded || *loaded == m_editor.document())
         return;
     const bool fromIcon = intoEmpty && isOneIconFile(paths);
     const bool added = m_editor.apply("Add from File",
         [&](frames::Document& doc) {
-            doc = std::move(loaded);
+            doc = std::move(*loaded);
             return true;
         },
         { true, true });
@@ -112,7 +113,7 @@ void Importer::addFiles(const std::vector<std::string>& paths)
     }
 }
 
-frames::Document Importer::load(frames::Document doc, const std::vector<std::string>& paths)
+std::optional<frames::Document> Importer::load(frames::Document doc, const std::vector<std::string>& paths)
 {
     const int before = doc.count();
     bool vectorAdded = false; // frames of a vector may replace as many as they add
@@ -120,12 +121,16 @@ frames::Document Importer::load(frames::Document doc, const std::vector<std::str
         // Decoded once: these exact images become the frames, or fitted copies where the user asks.
         frames::DecodedFile file = m_decode(toPath(path));
         if (file.vector) {
-            vectorAdded
-                = m_scaler.addVectorFrames(doc, path, *file.vector) == VectorFrames::Added || vectorAdded;
+            const VectorFrames added = m_scaler.addVectorFrames(doc, path, *file.vector);
+            if (added == VectorFrames::TooManyFrames)
+                return std::nullopt;
+            vectorAdded = vectorAdded || added == VectorFrames::Added;
             continue;
         }
         for (imaging::DecodeResult& decoded : file.images) {
             Verdict verdict = judge(path, decoded, doc);
+            if (verdict == Verdict::Abandon)
+                return std::nullopt;
             if (verdict == Verdict::ScaleDown) {
                 const int side = frames::kMaxFrameSide;
                 imaging::ScaleResult fitted
@@ -179,6 +184,11 @@ Importer::Verdict Importer::judge(
         prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning,
             refusalDetail(judgement.verdict, judgement.reason, path));
         return Verdict::Skip;
+    // Every frame after it would be refused too: told once, and the whole load adds nothing.
+    case frames::ImportVerdict::TooManyFrames:
+        prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning,
+            refusalDetail(judgement.verdict, judgement.reason, path));
+        return Verdict::Abandon;
     case frames::ImportVerdict::Invalid:
         break;
     }

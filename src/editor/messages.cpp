@@ -8,12 +8,17 @@
 
 namespace tessarine::editor {
 
-namespace {
-
 std::string sizeText(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
 }
+
+std::string frameLimitText()
+{
+    return sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide);
+}
+
+namespace {
 
 // A reason as a sentence: capitalised, ending in a full stop.
 std::string sentence(std::string_view reason)
@@ -65,32 +70,41 @@ std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path)
 {
     if (verdict == frames::ImportVerdict::OverBudget)
         return "Frames together too large." + nameInParentheses(path);
+    if (verdict == frames::ImportVerdict::TooManyFrames)
+        return "Too many frames." + nameInParentheses(path);
     const bool tooLarge
         = verdict == frames::ImportVerdict::TooLarge || verdict == frames::ImportVerdict::NeedsScaling;
-    return (tooLarge
-                   ? "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide) + "."
-                   : std::string("Invalid file."))
+    return (tooLarge ? "Image size larger than " + frameLimitText() + "." : std::string("Invalid file."))
         + nameInParentheses(path);
 }
 
 std::string refusalDetail(frames::ImportVerdict verdict, std::string_view reason, std::string_view path)
 {
-    std::error_code ec;
-    const bool missing
-        = !std::filesystem::exists(std::filesystem::symlink_status(toPath(std::string(path)), ec));
     std::string why;
-    if (missing)
-        why = "The file does not exist.";
-    else if (verdict == frames::ImportVerdict::TooLarge) {
+    switch (verdict) {
+    case frames::ImportVerdict::TooLarge: {
         const imaging::Limits& limits = frames::kScaleSourceLimits;
         why = "Refused: it is larger than the " + sizeText(limits.maxWidth, limits.maxHeight)
             + " a scale can start from" + (reason.empty() ? std::string() : " (" + std::string(reason) + ")")
             + ".";
-    } else if (verdict == frames::ImportVerdict::OverBudget)
+        break;
+    }
+    case frames::ImportVerdict::OverBudget:
         why = sentence(overBudgetReason());
-    else
-        why = sentence(reason);
-    return why + "\n" + std::string(path);
+        break;
+    case frames::ImportVerdict::TooManyFrames:
+        why = sentence(tooManyFramesReason());
+        break;
+    default: {
+        // A file that could not be read at all may simply not be there.
+        std::error_code ec;
+        const bool missing
+            = !std::filesystem::exists(std::filesystem::symlink_status(toPath(std::string(path)), ec));
+        why = missing ? std::string("The file does not exist.") : sentence(reason);
+        break;
+    }
+    }
+    return path.empty() ? why : why + "\n" + std::string(path);
 }
 
 std::string saveFailureDetail(ico::WriteError error, std::string_view reason, std::string_view path)
@@ -121,13 +135,38 @@ std::string exportedMessage(int written, int total)
 std::string overBudgetReason()
 {
     return "all frames together may hold at most " + std::to_string(frames::kJobPixels) + " pixels ("
-        + sizeText(4096, 4096) + ")";
+        + sizeText(frames::kJobSide, frames::kJobSide) + ")";
+}
+
+std::string tooManyFramesReason()
+{
+    // Grouped by thousands, as the number is read: "65,535".
+    std::string count = std::to_string(frames::kMaxFrames);
+    for (std::size_t at = count.size(); at > 3; at -= 3)
+        count.insert(at - 3, ",");
+    return "an icon holds at most " + count + " frames";
+}
+
+std::string fileFailureReason(const frames::FileResult& result)
+{
+    const std::string words = frames::describe(result.error());
+    return result.detail().empty() ? words : words + " (" + result.detail() + ")";
+}
+
+std::string failedFilesText(const std::vector<frames::ExportedFile>& files)
+{
+    std::string text;
+    for (const frames::ExportedFile& file : files) {
+        if (!file.result.ok())
+            text += (text.empty() ? "" : "\n") + fromPath(file.path.filename()) + ": "
+                + fileFailureReason(file.result);
+    }
+    return text;
 }
 
 std::string scaleDownQuestion(std::string_view path)
 {
-    return "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide)
-        + ". Scale it down to fit?" + nameInParentheses(path);
+    return "Image size larger than " + frameLimitText() + ". Scale it down to fit?" + nameInParentheses(path);
 }
 
 std::string scaleSourceRefusal(std::string_view path)

@@ -18,8 +18,9 @@ struct ScaleMemory {
     std::function<void(const ScaleChoice&)> keep;
 };
 
-// What adding an SVG's frames came to.
-enum class VectorFrames { Added, Skipped, Refused };
+// What adding an SVG's frames came to. TooManyFrames: refused (told why) because they would pass the most
+// frames an icon holds, which no later file of the load can help.
+enum class VectorFrames { Added, Skipped, Refused, TooManyFrames };
 
 class Scaler {
 public:
@@ -41,9 +42,12 @@ public:
     VectorFrames addVectorFrames(
         frames::Document& doc, const std::string& path, const codecs::VectorSource& vector);
 
-private:
-    // The choice the Scale dialog opens with, and the dialog for offer (its choice kept when accepted).
+    // The choice the Scale dialog opens with: the last one accepted, when remembered. Exports take its
+    // Crisp edges.
     std::optional<ScaleChoice> remembered() const;
+
+private:
+    // The dialog for offer (its choice kept when accepted).
     std::optional<ScaleChoice> choose(const ScaleOffer& offer);
 
     Editor& m_editor;

@@ -3,6 +3,7 @@
 
 #include "app/launcher.h"
 #include "app/main_window.h"
+#include "app/qt_prompter.h"
 #include "editor/session.h"
 #include "frames/frame.h"
 #include "support/scripted_prompter.h"
@@ -60,6 +61,22 @@ struct ProgramRun {
     editor::Session session { prompter };
     editor::Editor& editor = session.editor;
     views::Look look = views::Look::fromApplication();
+    RecordingLauncher launcher;
+    MainWindow window { session, look, launcher, settings };
+};
+
+// The program's window over the desktop's own prompter, as main() makes it: real message boxes, file
+// dialogs and edit dialogs that preview in the window's canvas. Not yet shown.
+struct DesktopRun {
+    DesktopRun() { canvasLink.attach(window.previewCanvas()); }
+
+    views::Look look = views::Look::fromApplication();
+    support::TemporarySettings temporary;
+    QSettings& settings = temporary.settings();
+    PreviewCanvasLink canvasLink;
+    QtPrompter prompter { canvasLink };
+    editor::Session session { prompter };
+    editor::Editor& editor = session.editor;
     RecordingLauncher launcher;
     MainWindow window { session, look, launcher, settings };
 };

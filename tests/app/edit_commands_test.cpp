@@ -4,7 +4,6 @@
 
 #include "app/alpha_dialog.h"
 #include "app/command.h"
-#include "app/qt_prompter.h"
 #include "app/shift_dialog.h"
 #include "imaging/pixel_ops.h"
 #include "views/preview_canvas.h"
@@ -76,11 +75,10 @@ TEST_F(MainWindowTest, UndoAndRedoFollowTheHistoryWithTheirKeys)
 }
 
 // The real dialogs, driven while they are open.
-class EditDialogs : public ::testing::Test {
+class EditDialogs : public ::testing::Test, protected DesktopRun {
 protected:
     void SetUp() override
     {
-        canvasLink.attach(window.previewCanvas());
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -115,15 +113,6 @@ protected:
         return editor.overlay().shown(editor.document().at(row), row);
     }
 
-    views::Look look = views::Look::fromApplication();
-    support::TemporarySettings temporary;
-    QSettings& settings = temporary.settings();
-    PreviewCanvasLink canvasLink;
-    QtPrompter prompter { canvasLink };
-    editor::Session session { prompter };
-    editor::Editor& editor = session.editor;
-    RecordingLauncher launcher;
-    MainWindow window { session, look, launcher, settings };
     frames::FrameList original;
 };
 

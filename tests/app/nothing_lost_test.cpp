@@ -3,7 +3,6 @@
 #include "app_fixture.h"
 
 #include "app/command.h"
-#include "app/qt_prompter.h"
 #include "app/windows_preview.h"
 #include "editor/session.h"
 #include "fixtures.h"
@@ -87,7 +86,7 @@ TEST_F(MainWindowTest, ExportAllAsksBeforeReplacingAndReportsWhatItWrote)
 }
 
 // The window over the desktop's own prompter: real message boxes and file dialogs.
-class RealBoxesTest : public ::testing::Test {
+class RealBoxesTest : public ::testing::Test, protected DesktopRun {
 protected:
     void SetUp() override
     {
@@ -124,16 +123,6 @@ protected:
         timer.stop();
         return boxes;
     }
-
-    views::Look look = views::Look::fromApplication();
-    support::TemporarySettings temporary;
-    QSettings& settings = temporary.settings();
-    PreviewCanvasLink canvasLink;
-    QtPrompter prompter { canvasLink };
-    editor::Session session { prompter };
-    editor::Editor& editor = session.editor;
-    RecordingLauncher launcher;
-    MainWindow window { session, look, launcher, settings };
 };
 
 // The headline stays the Part's; the reason and the full path are in view at once, not behind Show Details.

@@ -3,7 +3,6 @@
 #include "app_fixture.h"
 
 #include "app/command.h"
-#include "app/qt_prompter.h"
 #include "app/scale_dialog.h"
 #include "app/shift_dialog.h"
 #include "codecs/svg_renderer.h"
@@ -38,13 +37,12 @@ QImage asQImage(const imaging::Image& image)
         .copy();
 }
 
-class VectorFlow : public ::testing::Test {
+class VectorFlow : public ::testing::Test, protected DesktopRun {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         std::ofstream(svgPath.toStdString(), std::ios::binary) << test::clippedMaskedSvg();
-        canvasLink.attach(window.previewCanvas());
         window.show();
     }
 
@@ -65,15 +63,6 @@ protected:
 
     QTemporaryDir dir;
     QString svgPath = dir.filePath(QStringLiteral("drawing.svg"));
-    views::Look look = views::Look::fromApplication();
-    support::TemporarySettings temporary;
-    QSettings& settings = temporary.settings();
-    PreviewCanvasLink canvasLink;
-    QtPrompter prompter { canvasLink };
-    editor::Session session { prompter };
-    editor::Editor& editor = session.editor;
-    RecordingLauncher launcher;
-    MainWindow window { session, look, launcher, settings };
 };
 
 TEST_F(VectorFlow, OpenedSvgScalesFromTheVectorUntilAHandEdit)

@@ -33,7 +33,7 @@ struct RuleCase {
     std::string cliErr; // what tessarine-cli prints
     int cliExit;
     std::size_t framesKept; // by the program, which answers Yes to every duplicate question
-    std::string saveDetail = {}; // the system's reason in the program's "Failed To save file." box
+    std::string saveDetail = {}; // the informative text of the program's "Failed To save file." box
 };
 
 class SharedRules : public ::testing::TestWithParam<RuleCase> {
@@ -58,11 +58,12 @@ protected:
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
 
-    // text with "@dir" standing for the folder's path.
+    // text with each "@dir" standing for the folder's path.
     std::string expand(std::string text) const
     {
-        const auto at = text.find("@dir");
-        return at == std::string::npos ? text : text.replace(at, 4, m_dir.path().string());
+        for (auto at = text.find("@dir"); at != std::string::npos; at = text.find("@dir", at))
+            text.replace(at, 4, m_dir.path().string());
+        return text;
     }
 
     support::ScratchFolder m_dir;
@@ -89,7 +90,7 @@ TEST_P(SharedRules, GiveTheSameVerdictInTheSameWords)
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(session.editor.document().frames().size(), c.framesKept);
     if (!c.saveDetail.empty()) {
-        EXPECT_EQ(prompter.log.back().detail, c.saveDetail);
+        EXPECT_EQ(prompter.log.back().detail, expand(c.saveDetail));
     }
 
     std::ostringstream err;
@@ -117,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedRules,
             "Size 32x32 already exists.\n", kExitOk, 2 },
         RuleCase { "UnwritableTargetFailsTheSaveWithTheSystemsReason", { "a16.png" }, "missing/out.ico",
             { "error: Failed To save file." },
-            "Failed To save file.\ntessarine-cli: @dir/missing/out.ico: cannot write the file (" + kNoFolder
-                + ")\n",
-            kExitFailure, 1, kNoFolder }),
+            "Failed To save file. (out.ico): cannot create a file in the folder (" + kNoFolder + ")\n",
+            kExitFailure, 1,
+            "Cannot create a file in the folder @dir/missing: " + kNoFolder + ".\n@dir/missing/out.ico" }),
     support::byName);
 
 // What memory running out mid-way looks like to a build script: exit 1 and the reason, and nothing
