@@ -3,7 +3,7 @@
 #include "artwork.h"
 #include "frames/size_rules.h"
 #include "ico/png_entry.h"
-#include "imaging/decoders.h"
+#include "codecs/decoders.h"
 #include "imaging/resample.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -79,7 +79,7 @@ void BM_DecodePng(benchmark::State& state)
 {
     const auto& file = pngOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto result = imaging::decodePng(bytesOf(file), frames::kScaleSourceLimits);
+        auto result = codecs::decodePng(bytesOf(file), frames::kScaleSourceLimits);
         if (!result.ok())
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(result);
@@ -140,7 +140,7 @@ void BM_DecodeJpeg(benchmark::State& state)
 {
     const auto& file = jpegOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto result = imaging::decodeJpeg(bytesOf(file), {});
+        auto result = codecs::decodeJpeg(bytesOf(file), {});
         if (!result.ok())
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(result);

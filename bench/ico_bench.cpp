@@ -3,7 +3,7 @@
 #include "artwork.h"
 #include "ico/icon_file_writer.h"
 #include "ico/png_entry.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +62,7 @@ BENCHMARK(BM_IcoLayoutBaseline);
 const ico::IconImage& artworkFrame(std::int64_t which)
 {
     static const ico::IconImage icon = [] {
-        const auto decoded = imaging::decodeImageFile(
+        const auto decoded = codecs::decodeImageFile(
             TESSARINE_SOURCE_DIR "/resources/icons/tessarine-256.png", { 256, 256 });
         if (!decoded.ok())
             std::abort(); // the benchmark is meaningless without its input

@@ -1,6 +1,6 @@
 // Importing ten 512 x 512 PNGs against decoding them alone: import should add next to nothing.
 #include "editor/editor.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 #include "quiet_prompter.h"
 
 #include "../tests/support/png_fixture.h"
@@ -58,7 +58,7 @@ void BM_DecodeTenPngs(benchmark::State& state)
         std::vector<imaging::Image> images;
         images.reserve(kFiles);
         for (const std::string& path : tenPngs()) {
-            imaging::DecodeResult decoded = imaging::decodeImageFile(path, frames::kFrameLimits);
+            imaging::DecodeResult decoded = codecs::decodeImageFile(path, frames::kFrameLimits);
             if (decoded)
                 images.push_back(std::move(decoded).image());
         }

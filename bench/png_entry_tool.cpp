@@ -1,7 +1,7 @@
 // Writes one image file as an icon whose frames 256 wide and wider are PNG entries, for timing against
 // other tools as a whole process. Usage: tessarine-png-entry IMAGE ICON
 #include "ico/icon_file_writer.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 
 #include <iostream>
 #include <vector>
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: tessarine-png-entry IMAGE ICON\n";
         return 2;
     }
-    const auto decoded = imaging::decodeImageFile(argv[1], { 4096, 4096 });
+    const auto decoded = codecs::decodeImageFile(argv[1], { 4096, 4096 });
     if (!decoded.ok()) {
         std::cerr << "tessarine-png-entry: " << argv[1] << ": " << imaging::describe(decoded.error()) << '\n';
         return 1;

@@ -4,7 +4,7 @@
 #include "artwork.h"
 #include "editor/scale_offer.h"
 #include "imaging/resample.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/svg_renderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,12 +61,12 @@ void BM_RenderSvgSizes(benchmark::State& state)
     for (const int side : editor::kWindowsAllScalesSizes)
         sizes.push_back({ side, side });
     for (auto _ : state) {
-        auto loaded = imaging::loadSvg(std::as_bytes(std::span(svg.data(), svg.size())));
+        auto loaded = codecs::loadSvg(std::as_bytes(std::span(svg.data(), svg.size())));
         if (!loaded) {
             state.SkipWithError("load failed");
             break;
         }
-        auto images = imaging::renderSvgToSizes(loaded.value(), sizes, { .crisp = state.range(0) != 0 });
+        auto images = codecs::renderSvgToSizes(loaded.value(), sizes, { .crisp = state.range(0) != 0 });
         if (!images)
             state.SkipWithError("render failed");
         benchmark::DoNotOptimize(images);

@@ -1,5 +1,5 @@
 // libFuzzer target for one image decoder, chosen at build time by TESSARINE_FUZZ_DECODER.
-#include "imaging/decoders.h"
+#include "codecs/decoders.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@ constexpr tessarine::imaging::Limits kFuzzLimits { 512, 512 };
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace tessarine::imaging;
+    using namespace tessarine::codecs;
     const Bytes bytes(reinterpret_cast<const std::byte*>(data), size);
     const auto result = TESSARINE_FUZZ_DECODER(bytes, kFuzzLimits);
     if (result.ok()) {

@@ -1,7 +1,7 @@
 // libFuzzer target for the icon file reader: the directory, every entry as the tools read them, and the
 // frames an opened icon becomes.
-#include "imaging/decoders.h"
-#include "imaging/icon_file_reader.h"
+#include "codecs/decoders.h"
+#include "codecs/icon_file_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@ constexpr tessarine::imaging::Limits kFuzzLimits { 512, 512 };
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace tessarine::imaging;
+    using namespace tessarine::codecs;
     const Bytes bytes(reinterpret_cast<const std::byte*>(data), size);
     // Every frame must have the size its entry's header gave, and no two frames one size.
     const auto frames = decodeIconFrames(bytes, kFuzzLimits);

@@ -1,7 +1,7 @@
 // libFuzzer target for SVG input: the vetting pass over any text, then loading and rendering what passes,
 // as an SVG opened in the program goes. Sizes stay small, so that a slow file is the file's fault.
-#include "imaging/svg_renderer.h"
-#include "imaging/svg_vetting.h"
+#include "codecs/svg_renderer.h"
+#include "codecs/svg_vetting.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,7 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace tessarine::imaging;
+    using namespace tessarine::codecs;
     (void)vetSvgText(std::span(reinterpret_cast<const char*>(data), size));
     const auto loaded = loadSvg(std::as_bytes(std::span(data, size)));
     if (!loaded.ok())

@@ -19,7 +19,7 @@
 
 #include "frames/size_rules.h"
 #include "imaging/resample.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 
@@ -212,7 +212,7 @@ void ScaleDialog::updatePreview()
     // Made as OK will make them: rendered from the vector when there is one. A preview that cannot be made
     // shows the grounds only; OK then says why the picture was not scaled.
     const imaging::ScaleOptions options { .crisp = chosen.crisp, .limits = frames::kScaleLimits };
-    imaging::ScaledImages made = m_offer.vector ? imaging::renderSvgToSizes(*m_offer.vector, sizes, options)
+    imaging::ScaledImages made = m_offer.vector ? codecs::renderSvgToSizes(*m_offer.vector, sizes, options)
                                                 : imaging::scaleToSizes(m_offer.picture, sizes, options);
     const std::vector<imaging::Image> scaled = made ? std::move(made).value() : std::vector<imaging::Image>();
 

@@ -1,9 +1,9 @@
 // The Windows Preview: the core's review sheet on one taskbar ground, clickable, and the check's problems.
 #include "app/windows_preview.h"
 
-#include "editor/check_words.h"
+#include "check/check_words.h"
 #include "editor/messages.h"
-#include "frames/icon_check.h"
+#include "check/icon_check.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -26,7 +26,7 @@ const QString kSizeKey = QStringLiteral("windowsPreview/size");
 class SheetView final : public QWidget {
     Q_OBJECT
 public:
-    explicit SheetView(const editor::ReviewSheet& sheet)
+    explicit SheetView(const check::ReviewSheet& sheet)
         : m_sheet(sheet)
     {
         setObjectName(QStringLiteral("WindowsPreviewSheet"));
@@ -54,18 +54,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         const QPoint at = event->position().toPoint();
-        if (const editor::SheetTile* tile = m_sheet.tileAt(at.x(), at.y()))
+        if (const check::SheetTile* tile = m_sheet.tileAt(at.x(), at.y()))
             Q_EMIT tileClicked(tile->use.choice.frame);
     }
 
 private:
-    const editor::ReviewSheet& m_sheet;
+    const check::ReviewSheet& m_sheet;
 };
 
 WindowsPreview::WindowsPreview(QSettings* settings, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_settings(settings)
-    , m_font(editor::loadSheetFont())
+    , m_font(check::loadSheetFont())
 {
     setObjectName(QStringLiteral("WindowsPreview"));
     setWindowTitle(QStringLiteral("Windows Preview"));
@@ -97,7 +97,7 @@ void WindowsPreview::showFrames(const frames::FrameList& frames)
     for (const frames::Frame& frame : frames)
         m_pictures.push_back(frame.sharedPicture());
 
-    frames::IconFacts facts;
+    check::IconFacts facts;
     for (const frames::SharedPicture& shared : m_pictures) {
         const imaging::Image& picture = *shared;
         // Saved as the program saves them: every frame 32 bits per pixel. The file's size is not known
@@ -106,8 +106,8 @@ void WindowsPreview::showFrames(const frames::FrameList& frames)
         facts.entries.push_back({ { picture.width(), picture.height() }, 32 });
     }
     m_problems->clear();
-    for (const frames::Problem& problem : frames::checkIcon(facts))
-        m_problems->addItem(QString::fromStdString(editor::problemLine(problem)));
+    for (const check::Problem& problem : check::checkIcon(facts))
+        m_problems->addItem(QString::fromStdString(check::problemLine(problem)));
     if (m_problems->count() == 0 && !m_pictures.empty())
         m_problems->addItem(QString::fromLatin1(editor::kNoProblems.data(), editor::kNoProblems.size()));
     if (!m_font)
@@ -123,12 +123,12 @@ void WindowsPreview::redraw()
         std::vector<const imaging::Image*> pictures;
         for (const frames::SharedPicture& picture : m_pictures)
             pictures.push_back(picture.get());
-        const imaging::Rgb ground[] = { darkGround() ? frames::kDarkTaskbar : frames::kLightTaskbar };
+        const imaging::Rgb ground[] = { darkGround() ? check::kDarkTaskbar : check::kLightTaskbar };
         const std::vector<std::string> header { pictures.empty()
                 ? std::string("No frames.")
                 : std::string(darkGround() ? "On the dark (#202020) Windows 11 taskbar"
                                            : "On the light (#F3F3F3) Windows 11 taskbar") };
-        editor::ReviewSheetResult drawn = editor::drawReviewSheet(pictures, ground, header, {}, *m_font);
+        check::ReviewSheetResult drawn = check::drawReviewSheet(pictures, ground, header, {}, *m_font);
         if (drawn) {
             m_sheet = std::move(drawn).value();
         } else {

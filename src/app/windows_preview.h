@@ -1,7 +1,7 @@
 // The Windows Preview window: the review sheet of the current frames, live, with their problems beneath.
 #pragma once
 
-#include "editor/review_sheet.h"
+#include "check/review_sheet.h"
 #include "frames/frame.h"
 
 #include <QWidget>
@@ -35,7 +35,7 @@ public:
     void setDarkGround(bool dark);
 
     // What is shown now.
-    const editor::ReviewSheet& sheet() const { return m_sheet; }
+    const check::ReviewSheet& sheet() const { return m_sheet; }
     QStringList problemLines() const;
     // The sheet's widget, whose pixels are the sheet's at 1:1.
     QWidget* sheetView() const;
@@ -54,7 +54,7 @@ private:
     std::optional<imaging::Font> m_font;
     std::vector<frames::SharedPicture>
         m_pictures; // shared, so the switch can redraw between document changes
-    editor::ReviewSheet m_sheet;
+    check::ReviewSheet m_sheet;
     QCheckBox* m_darkSwitch = nullptr;
     QScrollArea* m_scroll = nullptr;
     SheetView* m_view = nullptr;

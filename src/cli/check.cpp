@@ -2,12 +2,12 @@
 #include "cli/check.h"
 
 #include "cli/reporting.h"
-#include "editor/check_words.h"
+#include "check/check_words.h"
 #include "editor/messages.h"
-#include "editor/review_sheet.h"
+#include "check/review_sheet.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
-#include "imaging/icon_file_reader.h"
+#include "codecs/icon_file_reader.h"
 
 #include <optional>
 #include <ostream>
@@ -19,10 +19,10 @@ namespace {
 
 // An icon file's frames as Windows chooses from them, and what the check needs besides.
 struct CheckedIcon {
-    std::vector<imaging::IconFrame> frames; // each with an image
+    std::vector<codecs::IconFrame> frames; // each with an image
     std::vector<const imaging::Image*> pictures;
     std::vector<imaging::PixelSize> sizes;
-    std::vector<frames::Problem> problems;
+    std::vector<check::Problem> problems;
 };
 
 std::optional<CheckedIcon> readChecked(const std::filesystem::path& path, std::ostream& err)
@@ -30,35 +30,35 @@ std::optional<CheckedIcon> readChecked(const std::filesystem::path& path, std::o
     auto input = readInputReporting(path.string(), err);
     if (!input)
         return std::nullopt;
-    imaging::IconFramesResult decoded = input->whole()
-        ? imaging::decodeIconFrames(input->bytes, frames::kFrameLimits)
-        : imaging::IconFramesResult(imaging::DecodeFailure { imaging::DecodeError::TooLarge, {} });
+    codecs::IconFramesResult decoded = input->whole()
+        ? codecs::decodeIconFrames(input->bytes, frames::kFrameLimits)
+        : codecs::IconFramesResult(imaging::DecodeFailure { imaging::DecodeError::TooLarge, {} });
     if (!decoded.ok()) {
         reportInvalidFile(path.string(), err, decoded.detail());
         return std::nullopt;
     }
     CheckedIcon icon;
     // Frames above the frame limit cannot be shown; Windows uses none above 256 anyway.
-    for (imaging::IconFrame& frame : std::move(decoded).frames())
+    for (codecs::IconFrame& frame : std::move(decoded).frames())
         if (frame.image.ok())
             icon.frames.push_back(std::move(frame));
     if (icon.frames.empty()) {
         reportInvalidFile(path.string(), err, "no frame of at most 512x512");
         return std::nullopt;
     }
-    frames::IconFacts facts;
+    check::IconFacts facts;
     facts.fileBytes = input->fileSize;
-    for (const imaging::IconFrame& frame : icon.frames) {
+    for (const codecs::IconFrame& frame : icon.frames) {
         icon.pictures.push_back(&frame.image.image());
         icon.sizes.push_back({ frame.image.image().width(), frame.image.image().height() });
         facts.frames.push_back({ &frame.image.image(), frame.entry.isPng });
     }
-    const imaging::IconDirectoryResult directory = imaging::scanIconDirectory(input->bytes);
+    const codecs::IconDirectoryResult directory = codecs::scanIconDirectory(input->bytes);
     if (directory.ok())
-        for (const imaging::IconEntry& entry : directory.entries())
+        for (const codecs::IconEntry& entry : directory.entries())
             if (!entry.unreadable)
                 facts.entries.push_back({ { entry.width, entry.height }, entry.bitsPerPixel });
-    icon.problems = frames::checkIcon(facts);
+    icon.problems = check::checkIcon(facts);
     return icon;
 }
 
@@ -69,10 +69,10 @@ int checkIcon(const std::filesystem::path& icon, std::ostream& out, std::ostream
     const std::optional<CheckedIcon> checked = readChecked(icon, err);
     if (!checked)
         return kExitFailure;
-    for (const frames::PlaceUse& use : frames::windowsUses(checked->sizes))
-        out << editor::useLine(use, checked->sizes) << '\n';
-    for (const frames::Problem& problem : checked->problems)
-        out << editor::problemLine(problem) << '\n';
+    for (const check::PlaceUse& use : check::windowsUses(checked->sizes))
+        out << check::useLine(use, checked->sizes) << '\n';
+    for (const check::Problem& problem : checked->problems)
+        out << check::problemLine(problem) << '\n';
     return checked->problems.empty() ? kExitOk : kExitFailure;
 }
 
@@ -81,7 +81,7 @@ int reviewIcon(const std::filesystem::path& sheet, const std::filesystem::path& 
     const std::optional<CheckedIcon> checked = readChecked(icon, err);
     if (!checked)
         return kExitFailure;
-    const std::optional<imaging::Font> font = editor::loadSheetFont();
+    const std::optional<imaging::Font> font = check::loadSheetFont();
     if (!font) {
         err << kProgramPrefix << "cannot read the label font (Liberation Sans, package fonts-liberation)\n";
         return kExitFailure;
@@ -89,13 +89,13 @@ int reviewIcon(const std::filesystem::path& sheet, const std::filesystem::path& 
     const std::vector<std::string> header { icon.filename().string()
         + ": each place and scale on the light (#F3F3F3), then the dark (#202020) Windows 11 taskbar" };
     std::vector<std::string> footer;
-    for (const frames::Problem& problem : checked->problems)
-        footer.push_back(editor::problemLine(problem));
+    for (const check::Problem& problem : checked->problems)
+        footer.push_back(check::problemLine(problem));
     if (footer.empty())
         footer.emplace_back(editor::kNoProblems);
-    const imaging::Rgb grounds[] = { frames::kLightTaskbar, frames::kDarkTaskbar };
-    const editor::ReviewSheetResult drawn
-        = editor::drawReviewSheet(checked->pictures, grounds, header, footer, *font);
+    const imaging::Rgb grounds[] = { check::kLightTaskbar, check::kDarkTaskbar };
+    const check::ReviewSheetResult drawn
+        = check::drawReviewSheet(checked->pictures, grounds, header, footer, *font);
     if (!drawn) {
         err << kProgramPrefix << sheet.string() << ": " << editor::scaleReason(drawn.failure()) << '\n';
         return kExitFailure;

@@ -6,9 +6,9 @@
 #include "editor/messages.h"
 #include "editor/scale_offer.h"
 #include "frames/import_rules.h"
-#include "imaging/decoders.h"
+#include "codecs/decoders.h"
 #include "imaging/resample.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,7 +22,7 @@ namespace {
 struct Source {
     imaging::Image image; // empty for a vector
     std::string path;
-    std::optional<imaging::VectorSource> vector;
+    std::optional<codecs::VectorSource> vector;
 };
 
 // The sources one run may hold at once: two of the largest pictures that may be scaled.
@@ -66,13 +66,13 @@ std::size_t chooseSource(const std::vector<Source>& sources, int side)
 
 // An SVG given to --sizes: its vector, to render each size from; nullopt for any other file. On a refusal
 // says so on err and sets refused.
-std::optional<imaging::VectorSource> readVector(const std::string& path, std::ostream& err, bool& refused)
+std::optional<codecs::VectorSource> readVector(const std::string& path, std::ostream& err, bool& refused)
 {
-    const imaging::InputResult read = imaging::readInputFile(path);
-    const imaging::InputBytes* input = read ? &read.value() : nullptr;
-    if (!input || !input->whole() || imaging::sniffFormat(input->bytes) != imaging::ImageFormat::Svg)
+    const codecs::InputResult read = codecs::readInputFile(path);
+    const codecs::InputBytes* input = read ? &read.value() : nullptr;
+    if (!input || !input->whole() || codecs::sniffFormat(input->bytes) != codecs::ImageFormat::Svg)
         return std::nullopt;
-    imaging::VectorResult loaded = imaging::loadSvg(input->bytes);
+    codecs::VectorResult loaded = codecs::loadSvg(input->bytes);
     if (!loaded) {
         reportInvalidFile(path, err, loaded.detail());
         refused = true;
@@ -209,7 +209,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         imaging::ScaleOptions options = scale;
         options.limits = frames::kScaleLimits;
         imaging::ScaledImages scaled = sources[s].vector
-            ? imaging::renderSvgToSizes(*sources[s].vector, wanted, options)
+            ? codecs::renderSvgToSizes(*sources[s].vector, wanted, options)
             : imaging::scaleToSizes(sources[s].image, wanted, options);
         // A size that could not be made is an error, never a missing frame.
         if (!scaled) {

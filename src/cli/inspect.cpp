@@ -4,7 +4,7 @@
 #include "cli/reporting.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
-#include "imaging/icon_file_reader.h"
+#include "codecs/icon_file_reader.h"
 
 #include <optional>
 #include <ostream>
@@ -16,7 +16,7 @@ namespace {
 
 struct IconFile {
     std::vector<std::byte> data;
-    std::vector<imaging::IconEntry> entries;
+    std::vector<codecs::IconEntry> entries;
 };
 
 std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ostream& err)
@@ -31,7 +31,7 @@ std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ost
     IconFile icon;
     icon.data = std::move(input->bytes);
     // Broken entries are listed as such; only a missing directory makes the file invalid.
-    imaging::IconDirectoryResult directory = imaging::scanIconDirectory(icon.data);
+    codecs::IconDirectoryResult directory = codecs::scanIconDirectory(icon.data);
     if (!directory.ok()) {
         reportInvalidFile(path.string(), err);
         return std::nullopt;
@@ -129,7 +129,7 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
             continue;
         }
         const imaging::DecodeResult decoded
-            = imaging::decodeIconEntry(icon->data, entry, frames::kFrameLimits);
+            = codecs::decodeIconEntry(icon->data, entry, frames::kFrameLimits);
         if (!decoded) {
             err << kProgramPrefix << "entry " << entry.index << ": " << imaging::describe(decoded.error())
                 << '\n';

@@ -4,7 +4,7 @@
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
-#include "editor/check_words.h"
+#include "check/check_words.h"
 #include "frames/import_rules.h"
 #include "version.h"
 
@@ -205,7 +205,7 @@ int run(const std::vector<std::string>& args)
     if (command == "-h" || command == "--help") {
         if (args.size() != 1)
             return usageError("--help takes no arguments");
-        std::cout << kUsage << '\n' << helpText() << '\n' << tessarine::editor::checksExplained();
+        std::cout << kUsage << '\n' << helpText() << '\n' << tessarine::check::checksExplained();
         return kExitOk;
     }
     if (command == "--version") {

@@ -27,9 +27,9 @@ std::string invalidReason(const imaging::DecodeResult& decoded)
     return decoded.detail();
 }
 
-std::optional<imaging::InputBytes> readInputReporting(const std::string& path, std::ostream& err)
+std::optional<codecs::InputBytes> readInputReporting(const std::string& path, std::ostream& err)
 {
-    imaging::InputResult read = imaging::readInputFile(path);
+    codecs::InputResult read = codecs::readInputFile(path);
     if (!read) {
         reportInvalidFile(path, err, read.detail());
         return std::nullopt;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ico/atomic_replace.h"
-#include "imaging/input_file.h"
+#include "codecs/input_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -29,7 +29,7 @@ std::string invalidReason(const imaging::DecodeResult& decoded);
 
 // Every command's way to read a file it was given: a regular file (or a link to one); only the head of a
 // file above the size ceiling. On failure says "Invalid file." with the system's reason on err.
-std::optional<imaging::InputBytes> readInputReporting(const std::string& path, std::ostream& err);
+std::optional<codecs::InputBytes> readInputReporting(const std::string& path, std::ostream& err);
 
 // Says on err why writing path failed, when it did; whether it succeeded.
 bool reportReplace(const std::filesystem::path& path, const ico::ReplaceResult& result, std::ostream& err);

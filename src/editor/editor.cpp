@@ -5,7 +5,7 @@
 #include "editor/paths.h"
 #include "frames/icon_export.h"
 #include "frames/import_rules.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 #include "imaging/resample.h"
 
 #include <new>

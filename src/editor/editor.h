@@ -170,7 +170,7 @@ private:
     // (Accept). Skip when nothing was added (the dialog cancelled, or every size there already), Refused when
     // the frames were refused. In scale.cpp.
     Verdict addVectorFrames(
-        frames::Document& doc, const std::string& path, const imaging::VectorSource& vector);
+        frames::Document& doc, const std::string& path, const codecs::VectorSource& vector);
     // The choice the Scale dialog opens with, and the dialog for offer (its choice kept when accepted).
     std::optional<ScaleChoice> rememberedScale() const;
     std::optional<ScaleChoice> chooseScale(const ScaleOffer& offer);

@@ -3,12 +3,12 @@
 #include "editor/editor.h"
 #include "editor/messages.h"
 #include "editor/paths.h"
-#include "imaging/decode_image_file.h"
-#include "imaging/decoders.h"
-#include "imaging/input_file.h"
+#include "codecs/decode_image_file.h"
+#include "codecs/decoders.h"
+#include "codecs/input_file.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/resample.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/svg_renderer.h"
 
 #include <new>
 
@@ -54,11 +54,11 @@ enum class PastePlacement { ScaleToFit, KeepSize };
 
 // The drawing in input when it is an SVG, so that scaling renders it at the frame's size instead of
 // enlarging its nominal-size picture.
-std::optional<imaging::VectorSource> vectorIn(const imaging::InputBytes& input)
+std::optional<codecs::VectorSource> vectorIn(const codecs::InputBytes& input)
 {
-    if (!input.whole() || imaging::sniffFormat(input.bytes) != imaging::ImageFormat::Svg)
+    if (!input.whole() || codecs::sniffFormat(input.bytes) != codecs::ImageFormat::Svg)
         return std::nullopt;
-    imaging::VectorResult loaded = imaging::loadSvg(input.bytes);
+    codecs::VectorResult loaded = codecs::loadSvg(input.bytes);
     return loaded ? std::optional(std::move(loaded).value()) : std::nullopt;
 }
 
@@ -68,7 +68,7 @@ void Editor::pasteFromFile()
 {
     // The picture is chosen and read, and the user says how it goes in, before anything changes.
     std::optional<imaging::Image> source;
-    std::optional<imaging::VectorSource> vector;
+    std::optional<codecs::VectorSource> vector;
     editSelectedFrame(FrameEdit<PastePlacement> {
         "Paste from File",
         kSelectFrameToPasteMessage,
@@ -80,9 +80,9 @@ void Editor::pasteFromFile()
             const std::string& path = paths.front();
             // Any picture the scaler takes, not only frame-sized ones: it is scaled or cut to the frame.
             // Read once: the picture, and the drawing too when it is one.
-            const imaging::InputResult read = imaging::readInputFile(toPath(path));
+            const codecs::InputResult read = codecs::readInputFile(toPath(path));
             imaging::DecodeResult decoded = read
-                ? imaging::decodeInputBytes(read.value(), frames::kScaleSourceLimits)
+                ? codecs::decodeInputBytes(read.value(), frames::kScaleSourceLimits)
                 : imaging::DecodeResult(read.failure());
             if (!decoded.ok()) {
                 const bool tooLarge = decoded.error() == imaging::DecodeError::TooLarge;
@@ -111,7 +111,7 @@ void Editor::pasteFromFile()
             const imaging::ScaleOptions options { .limits = frames::kScaleLimits };
             const imaging::PixelSize size { frame.width(), frame.height() };
             imaging::ScaledImages scaled = vector
-                ? imaging::renderSvgToSizes(*vector, std::span(&size, 1), options)
+                ? codecs::renderSvgToSizes(*vector, std::span(&size, 1), options)
                 : imaging::scaleToSizes(*source, std::span(&size, 1), options);
             if (!scaled) {
                 m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));

@@ -4,7 +4,7 @@
 #include "frames/import_rules.h"
 #include "frames/size_rules.h"
 #include "imaging/resample.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,7 +33,7 @@ imaging::ScaledImages makeSizes(
 {
     const imaging::ScaleOptions options { .crisp = choice.crisp, .limits = frames::kScaleLimits };
     if (frame.vector())
-        return imaging::renderSvgToSizes(*frame.vector(), sizes, options);
+        return codecs::renderSvgToSizes(*frame.vector(), sizes, options);
     return imaging::scaleToSizes(frame.picture(), sizes, options);
 }
 
@@ -53,7 +53,7 @@ std::optional<ScaleChoice> Editor::chooseScale(const ScaleOffer& offer)
 }
 
 Editor::Verdict Editor::addVectorFrames(
-    frames::Document& doc, const std::string& path, const imaging::VectorSource& vector)
+    frames::Document& doc, const std::string& path, const codecs::VectorSource& vector)
 {
     const std::optional<ScaleChoice> choice
         = chooseScale(makeVectorScaleOffer(doc.frames(), vector, path, rememberedScale()));
@@ -82,7 +82,7 @@ Editor::Verdict Editor::addVectorFrames(
             overBudgetReason());
         return Verdict::Refused;
     }
-    imaging::ScaledImages rendered = imaging::renderSvgToSizes(
+    imaging::ScaledImages rendered = codecs::renderSvgToSizes(
         vector, sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
     if (!rendered) {
         m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(rendered.failure()));

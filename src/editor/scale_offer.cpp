@@ -50,7 +50,7 @@ ScaleOffer makeScaleOffer(
     return offer;
 }
 
-ScaleOffer makeVectorScaleOffer(const frames::FrameList& frames, const imaging::VectorSource& vector,
+ScaleOffer makeVectorScaleOffer(const frames::FrameList& frames, const codecs::VectorSource& vector,
     const std::string& path, const std::optional<ScaleChoice>& remembered)
 {
     ScaleOffer offer;

@@ -37,7 +37,7 @@ struct ScaleOffer {
     std::vector<imaging::PixelSize> existing; // every size in the list, the source's included
     ScaleChoice preset; // ticked when the dialog opens
     imaging::Image picture; // the selected frame's picture, for the dialog's previews; none for a file
-    std::optional<imaging::VectorSource> vector; // the sizes are rendered from this vector, not scaled
+    std::optional<codecs::VectorSource> vector; // the sizes are rendered from this vector, not scaled
 
     // A frame of that size is in the list.
     bool isExisting(imaging::PixelSize size) const;
@@ -50,7 +50,7 @@ ScaleOffer makeScaleOffer(
     const frames::FrameList& frames, int source, const std::optional<ScaleChoice>& remembered);
 
 // The offer for making frames from the vector read from path, to add to frames.
-ScaleOffer makeVectorScaleOffer(const frames::FrameList& frames, const imaging::VectorSource& vector,
+ScaleOffer makeVectorScaleOffer(const frames::FrameList& frames, const codecs::VectorSource& vector,
     const std::string& path, const std::optional<ScaleChoice>& remembered);
 
 // The choice's sizes, standard ones first, each once; sizes no frame may have left out.

@@ -6,7 +6,7 @@
 
 namespace tessarine::frames {
 
-Frame::Frame(imaging::Image picture, std::string sourcePath, std::optional<imaging::VectorSource> vector)
+Frame::Frame(imaging::Image picture, std::string sourcePath, std::optional<codecs::VectorSource> vector)
     : m_picture(std::make_shared<const imaging::Image>(std::move(picture)))
     , m_sourcePath(std::move(sourcePath))
     , m_vector(std::move(vector))

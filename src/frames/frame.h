@@ -2,7 +2,7 @@
 #pragma once
 
 #include "imaging/image.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/svg_renderer.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,7 @@ class Frame {
 public:
     // A frame owning picture; sourcePath as the dialog gave it; vector, when picture was rendered from it.
     Frame(imaging::Image picture, std::string sourcePath,
-        std::optional<imaging::VectorSource> vector = std::nullopt);
+        std::optional<codecs::VectorSource> vector = std::nullopt);
     // A frame sharing picture, which must not be null.
     Frame(SharedPicture picture, std::string sourcePath);
 
@@ -33,7 +33,7 @@ public:
     std::int64_t area() const { return std::int64_t { width() } * height(); } // the sort key
     const std::string& sourcePath() const { return m_sourcePath; }
     // The vector the picture was rendered from, while the pixels are still its rendering.
-    const std::optional<imaging::VectorSource>& vector() const { return m_vector; }
+    const std::optional<codecs::VectorSource>& vector() const { return m_vector; }
 
     // The same frame (source path included) showing picture instead, which no vector made.
     Frame withPicture(imaging::Image picture) const;
@@ -41,7 +41,7 @@ public:
 private:
     SharedPicture m_picture;
     std::string m_sourcePath;
-    std::optional<imaging::VectorSource> m_vector;
+    std::optional<codecs::VectorSource> m_vector;
 };
 
 using FrameList = std::vector<Frame>;

@@ -1,10 +1,10 @@
 // The import rule: readable, within the frame limit, and whether the size is already taken.
 #include "frames/import_rules.h"
 
-#include "imaging/decode_image_file.h"
-#include "imaging/decoders.h"
-#include "imaging/icon_file_reader.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/decode_image_file.h"
+#include "codecs/decoders.h"
+#include "codecs/icon_file_reader.h"
+#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 
@@ -75,33 +75,33 @@ imaging::Limits limitsLeft(const imaging::Limits& limits, const FrameList& frame
 DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits, SvgAs svg)
 {
     DecodedFile file;
-    const imaging::InputResult read = imaging::readInputFile(path);
+    const codecs::InputResult read = codecs::readInputFile(path);
     if (!read) {
         file.images.emplace_back(read.failure());
         return file;
     }
-    const imaging::InputBytes& input = read.value();
-    const imaging::ImageFormat format
-        = input.whole() ? imaging::sniffFormat(input.bytes) : imaging::ImageFormat::Unknown;
-    if (format == imaging::ImageFormat::Svg && svg == SvgAs::Vector) {
-        imaging::VectorResult loaded = imaging::loadSvg(input.bytes);
+    const codecs::InputBytes& input = read.value();
+    const codecs::ImageFormat format
+        = input.whole() ? codecs::sniffFormat(input.bytes) : codecs::ImageFormat::Unknown;
+    if (format == codecs::ImageFormat::Svg && svg == SvgAs::Vector) {
+        codecs::VectorResult loaded = codecs::loadSvg(input.bytes);
         if (loaded)
             file.vector = std::move(loaded).value();
         else
             file.images.emplace_back(loaded.failure());
         return file;
     }
-    if (format != imaging::ImageFormat::Ico) {
-        file.images.push_back(imaging::decodeInputBytes(input, limits));
+    if (format != codecs::ImageFormat::Ico) {
+        file.images.push_back(codecs::decodeInputBytes(input, limits));
         return file;
     }
     // An icon is a set of frames already: one per size, each judged as if it were a file of its own.
-    imaging::IconFramesResult icon = imaging::decodeIconFrames(input.bytes, limits);
+    codecs::IconFramesResult icon = codecs::decodeIconFrames(input.bytes, limits);
     if (!icon.ok()) {
         file.images.emplace_back(icon.error(), icon.detail());
         return file;
     }
-    for (imaging::IconFrame& frame : std::move(icon).frames())
+    for (codecs::IconFrame& frame : std::move(icon).frames())
         file.images.push_back(std::move(frame.image));
     return file;
 }

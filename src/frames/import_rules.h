@@ -44,7 +44,7 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
 // read for its vector gives that and no image.
 struct DecodedFile {
     std::vector<imaging::DecodeResult> images;
-    std::optional<imaging::VectorSource> vector;
+    std::optional<codecs::VectorSource> vector;
 };
 
 // How an SVG is read: as a picture at the size it declares, or as the vector to render chosen sizes from.

@@ -2,7 +2,7 @@
 #include "app_fixture.h"
 
 #include "app/command.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 #include "views/frame_strip.h"
 
 #include <QAction>
@@ -104,13 +104,13 @@ TEST_F(FileHandlingTest, ExportItemsFollowTheFramesAndWriteTheirPixels)
     prompter.filesToSave.push_back(QFile::encodeName(dir.filePath(QStringLiteral("one"))).toStdString());
     window.exportFrameAction()->trigger();
     EXPECT_EQ(prompter.log.back().suggested, QFile::encodeName(dir.filePath("a24-24x24.png")).toStdString());
-    const imaging::DecodeResult one = imaging::decodeImageFile(dir.filePath("one.png").toStdString());
+    const imaging::DecodeResult one = codecs::decodeImageFile(dir.filePath("one.png").toStdString());
     ASSERT_TRUE(one.ok());
     EXPECT_EQ(one.image(), editor.document().at(0).picture());
 
     prompter.folders.push_back(QFile::encodeName(dir.path()).toStdString());
     window.exportAllAction()->trigger();
-    const imaging::DecodeResult all = imaging::decodeImageFile(dir.filePath("0-24x24.png").toStdString());
+    const imaging::DecodeResult all = codecs::decodeImageFile(dir.filePath("0-24x24.png").toStdString());
     ASSERT_TRUE(all.ok());
     EXPECT_EQ(all.image(), editor.document().at(0).picture());
     EXPECT_TRUE(prompter.drained());

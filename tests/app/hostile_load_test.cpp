@@ -16,19 +16,19 @@ namespace {
 
 struct HostileLoad {
     const char* name;
-    imaging::testing::ByteVector (*forge)();
+    codecs::testing::ByteVector (*forge)();
     bool refused; // "Frames together too large." with its reason, and nothing to save
 };
 
-imaging::testing::ByteVector bombs()
+codecs::testing::ByteVector bombs()
 {
-    return imaging::testing::bombSharingIcon(1000);
+    return codecs::testing::bombSharingIcon(1000);
 }
 
-imaging::testing::ByteVector nested()
+codecs::testing::ByteVector nested()
 {
     const int sides[] = { 16, 24, 32, 48, 64, 96, 128, 256 };
-    return imaging::testing::nestedChunkIcon(sides);
+    return codecs::testing::nestedChunkIcon(sides);
 }
 
 class HostileLoadTest : public MainWindowTest, public ::testing::WithParamInterface<HostileLoad> { };
@@ -39,7 +39,7 @@ TEST_P(HostileLoadTest, ThreeTimesAndSavedWithinTheJobBudget)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("forged.ico"));
     {
-        const imaging::testing::ByteVector bytes = GetParam().forge();
+        const codecs::testing::ByteVector bytes = GetParam().forge();
         std::ofstream out(path.toStdString(), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -72,7 +72,7 @@ TEST_P(HostileLoadTest, ThreeTimesAndSavedWithinTheJobBudget)
 INSTANTIATE_TEST_SUITE_P(Forged, HostileLoadTest,
     ::testing::Values(HostileLoad { "EntriesSharingABomb", bombs, false },
         HostileLoad { "EntriesNestedInChunks", nested, false },
-        HostileLoad { "OverlappingBitmaps", imaging::testing::overlappingOneBitIcon, true }),
+        HostileLoad { "OverlappingBitmaps", codecs::testing::overlappingOneBitIcon, true }),
     support::byName);
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "app_fixture.h"
 
 #include "app/paint_controls.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 #include "imaging/paint_ops.h"
 #include "support/scratch_folder.h"
 #include "views/frame_strip.h"
@@ -332,7 +332,7 @@ TEST_F(PaintTest, TheStripFollowsLiveAndTheSavedFileHoldsThePaintedPixels)
     const std::string path = (folder.path() / "painted.ico").string();
     prompter.filesToSave.push_back(path);
     window.action(Command::SaveAs)->trigger();
-    const imaging::DecodeResult saved = imaging::decodeImageFile(path);
+    const imaging::DecodeResult saved = codecs::decodeImageFile(path);
     ASSERT_TRUE(saved.ok());
     EXPECT_EQ(saved.value(), picture());
     EXPECT_EQ(imaging::pixelAt(saved.value(), { 0, 15 }), kInk);

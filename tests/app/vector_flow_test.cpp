@@ -7,7 +7,7 @@
 #include "app/scale_dialog.h"
 #include "app/shift_dialog.h"
 #include "editor/scale_offer.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/svg_renderer.h"
 #include "svg_drawing.h"
 
 #include <QCheckBox>
@@ -27,8 +27,8 @@ namespace {
 imaging::Image direct(int side)
 {
     const std::string text = test::clippedMaskedSvg();
-    const auto vector = imaging::loadSvg(std::as_bytes(std::span(text.data(), text.size()))).value();
-    return imaging::renderSvgToSizes(vector, std::vector { imaging::PixelSize { side, side } }).value().at(0);
+    const auto vector = codecs::loadSvg(std::as_bytes(std::span(text.data(), text.size()))).value();
+    return codecs::renderSvgToSizes(vector, std::vector { imaging::PixelSize { side, side } }).value().at(0);
 }
 
 QImage asQImage(const imaging::Image& image)

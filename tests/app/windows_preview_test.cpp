@@ -12,16 +12,16 @@
 namespace tessarine::app {
 namespace {
 
-imaging::Rgb groundAt(const editor::SheetTile& tile, const imaging::Image& sheet)
+imaging::Rgb groundAt(const check::SheetTile& tile, const imaging::Image& sheet)
 {
     const std::uint8_t* pixel = sheet.row(tile.y) + tile.x * 4;
     return { pixel[2], pixel[1], pixel[0] };
 }
 
-const editor::SheetTile& tileOf(const WindowsPreview& preview, std::string_view place, int scale)
+const check::SheetTile& tileOf(const WindowsPreview& preview, std::string_view place, int scale)
 {
-    for (const editor::SheetTile& tile : preview.sheet().tiles)
-        if (frames::kWindowsPlaces[static_cast<std::size_t>(tile.use.place)].name == place
+    for (const check::SheetTile& tile : preview.sheet().tiles)
+        if (check::kWindowsPlaces[static_cast<std::size_t>(tile.use.place)].name == place
             && tile.use.scale == scale)
             return tile;
     throw std::runtime_error("no tile");
@@ -49,12 +49,12 @@ TEST_F(WindowsPreviewTest, FollowsAnEditAndItsUndo)
             "problem: 24x24 frame is fully transparent", "problem: 32x32 frame is fully transparent",
             "problem: 48x48 frame is fully transparent", "problem: 256x256 frame is fully transparent" }));
     const imaging::Image sheetBefore = preview.sheet().picture;
-    EXPECT_EQ(tileOf(preview, "title bar", 0).use.choice.fit, frames::FrameFit::Exact);
+    EXPECT_EQ(tileOf(preview, "title bar", 0).use.choice.fit, check::FrameFit::Exact);
 
     window.action(Command::Delete)->trigger(); // the 16, selected
     ASSERT_EQ(editor.document().count(), 4);
     EXPECT_EQ(preview.problemLines().front(), "problem: no 16x16 frame (title bar at 100%)");
-    EXPECT_EQ(tileOf(preview, "title bar", 0).use.choice.fit, frames::FrameFit::ScaledDown);
+    EXPECT_EQ(tileOf(preview, "title bar", 0).use.choice.fit, check::FrameFit::ScaledDown);
     EXPECT_NE(preview.sheet().picture, sheetBefore);
 
     QTest::keyClick(&preview, Qt::Key_Z, Qt::ControlModifier); // in the preview, which has the focus now
@@ -66,19 +66,19 @@ TEST_F(WindowsPreviewTest, AClickOnAPlaceSelectsTheFrameDrawnThereAndTheSwitchSh
 {
     putFrames({ 16, 32, 256 });
     WindowsPreview& preview = open();
-    const editor::SheetTile taskbar = tileOf(preview, "taskbar", 1); // 30 from 32
+    const check::SheetTile taskbar = tileOf(preview, "taskbar", 1); // 30 from 32
     QTest::mouseClick(preview.sheetView(), Qt::LeftButton, {}, QPoint(taskbar.x + 3, taskbar.y + 3));
     EXPECT_EQ(editor.document().selectedIndex(), 1);
-    const editor::SheetTile large = tileOf(preview, "explorer large", 0); // 96 from 256
+    const check::SheetTile large = tileOf(preview, "explorer large", 0); // 96 from 256
     QTest::mouseClick(preview.sheetView(), Qt::LeftButton, {}, QPoint(large.iconX + 40, large.iconY + 40));
     EXPECT_EQ(editor.document().selectedIndex(), 2);
 
-    EXPECT_EQ(groundAt(taskbar, preview.sheet().picture), frames::kLightTaskbar);
+    EXPECT_EQ(groundAt(taskbar, preview.sheet().picture), check::kLightTaskbar);
     auto* dark = preview.findChild<QCheckBox*>(QStringLiteral("DarkTaskbarSwitch"));
     ASSERT_NE(dark, nullptr);
     QTest::mouseClick(dark, Qt::LeftButton, {}, QPoint(6, dark->height() / 2)); // on its box
     EXPECT_TRUE(preview.darkGround());
-    EXPECT_EQ(groundAt(tileOf(preview, "taskbar", 1), preview.sheet().picture), frames::kDarkTaskbar);
+    EXPECT_EQ(groundAt(tileOf(preview, "taskbar", 1), preview.sheet().picture), check::kDarkTaskbar);
     // What the widget shows is the sheet, pixel for pixel.
     const QImage shown = preview.sheetView()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const imaging::Image& sheet = preview.sheet().picture;

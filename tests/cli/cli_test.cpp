@@ -3,12 +3,12 @@
 #include "hostile_fixtures.h"
 #include "ico/atomic_replace.h"
 #include "ico/png_entry.h"
-#include "imaging/decode_image_file.h"
-#include "imaging/icon_file_reader.h"
+#include "codecs/decode_image_file.h"
+#include "codecs/icon_file_reader.h"
 #include "imaging/image.h"
-#include "imaging/input_file.h"
+#include "codecs/input_file.h"
 #include "imaging/resample.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/svg_renderer.h"
 #include "support/scratch_folder.h"
 #include "svg_drawing.h"
 #include "version.h"
@@ -330,7 +330,7 @@ TEST_P(CliFiles, AreRefusedWithTheReasonAndLeftAsTheyWere)
         break;
     case Odd::Huge:
         writeBytes(odd, std::vector<std::uint8_t>(64, 'h'));
-        fs::resize_file(odd, imaging::kMaxFileBytes + 1); // sparse: costs no disk
+        fs::resize_file(odd, codecs::kMaxFileBytes + 1); // sparse: costs no disk
         break;
     case Odd::LinkToDevice:
         if (!makeDevice(m_dir / "device"))
@@ -468,8 +468,8 @@ TEST_F(Cli, ExtractGivesBackEveryFrameWithItsExactPixels)
     for (const auto& [name, input] : expected) {
         SCOPED_TRACE(name);
         listing += (out / name).string() + "\n";
-        const auto original = imaging::decodeImageFile(m_dir / ("in" + std::to_string(input) + ".png"));
-        const auto back = imaging::decodeImageFile(out / name);
+        const auto original = codecs::decodeImageFile(m_dir / ("in" + std::to_string(input) + ".png"));
+        const auto back = codecs::decodeImageFile(out / name);
         ASSERT_TRUE(original.ok() && back.ok());
         EXPECT_TRUE(back.image() == original.image());
     }
@@ -485,7 +485,7 @@ std::vector<imaging::Image> iconFrames(const fs::path& path)
     const std::string bytes = readText(path);
     const auto data = std::as_bytes(std::span(bytes.data(), bytes.size()));
     std::vector<imaging::Image> images;
-    imaging::IconFramesResult read = imaging::decodeIconFrames(data, imaging::Limits {});
+    codecs::IconFramesResult read = codecs::decodeIconFrames(data, imaging::Limits {});
     if (read.ok()) {
         for (auto& frame : std::move(read).frames())
             images.push_back(frame.image.ok() ? std::move(frame.image).image() : imaging::Image());
@@ -703,8 +703,8 @@ TEST_F(Cli, AnIconAmongTheInputsGivesAFrameForEachOfItsSizes)
         = { { "0-16x16.png", a16 }, { "1-32x32.png", b32 }, { "2-64x64.png", c64 } };
     for (const auto& [name, source] : expected) {
         SCOPED_TRACE(name);
-        const auto back = imaging::decodeImageFile(m_dir / "x" / name);
-        const auto original = imaging::decodeImageFile(source);
+        const auto back = codecs::decodeImageFile(m_dir / "x" / name);
+        const auto original = codecs::decodeImageFile(source);
         ASSERT_TRUE(back.ok() && original.ok());
         EXPECT_TRUE(back.image() == original.image());
     }
@@ -748,7 +748,7 @@ TEST_F(Cli, PngFromStoresFramesAtLeastThatWideAsPng)
             continue;
         }
         const std::vector<std::uint8_t> file = readFileBytes(out);
-        const auto directory = imaging::scanIconDirectory(std::as_bytes(std::span(file)));
+        const auto directory = codecs::scanIconDirectory(std::as_bytes(std::span(file)));
         ASSERT_TRUE(directory.ok());
         std::vector<bool> stored;
         for (const auto& entry : directory.entries())
@@ -783,7 +783,7 @@ TEST_F(Cli, TransparentMakesExactlyThatColourTransparent)
         args.insert(args.end(), extra.begin(), extra.end());
         const CliRun r = run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const imaging::DecodeResult icon = imaging::decodeImageFile(out);
+        const imaging::DecodeResult icon = codecs::decodeImageFile(out);
         ASSERT_TRUE(icon.ok());
         int transparent = 0;
         for (std::size_t i = 3; i < icon.image().pixels().size(); i += 4)
@@ -953,7 +953,7 @@ TEST_F(CheckCli, ReviewSheetHoldsTheUnscaledFramesAtOneToOne)
     const CliRun r = run({ "--review", sheet.string(), ico.string() });
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out + r.err, "");
-    const imaging::DecodeResult picture = imaging::decodeImageFile(sheet, { 8192, 8192 });
+    const imaging::DecodeResult picture = codecs::decodeImageFile(sheet, { 8192, 8192 });
     ASSERT_TRUE(picture.ok());
     // Each exact place, on the light and the dark taskbar; never a scaled frame in their place.
     const std::map<int, std::size_t> exactPlaces { { 16, 2 }, { 24, 3 }, { 32, 3 }, { 48, 3 }, { 256, 4 } };
@@ -974,10 +974,10 @@ TEST_F(Cli, HostileFilesStayWithinTheirMemoryBound)
         EXPECT_LE(bytes.size(), 1u << 20) << name;
         writeBytes(m_dir / name, { reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() });
     };
-    save("bombs.ico", imaging::testing::bombSharingIcon(1000));
+    save("bombs.ico", codecs::testing::bombSharingIcon(1000));
     const int sides[] = { 16, 24, 32, 48, 64, 96, 128, 256 };
-    save("nested.ico", imaging::testing::nestedChunkIcon(sides));
-    save("overlapping.ico", imaging::testing::overlappingOneBitIcon());
+    save("nested.ico", codecs::testing::nestedChunkIcon(sides));
+    save("overlapping.ico", codecs::testing::overlappingOneBitIcon());
     {
         // Made in a child of its own: a run starts out sharing this program's memory, and its peak counts
         // this program's highest resident set, freed or not (under ASan freed memory also lingers).

@@ -9,7 +9,7 @@
 #include "ico/icon_file_writer.h"
 #include "ico/png_entry.h"
 #include "imaging/allocation_probe.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 #include "support/param_name.h"
 #include "support/png_fixture.h"
 #include "support/scratch_folder.h"
@@ -158,7 +158,7 @@ TEST_F(CliOutOfMemory, ExtractTellsOfAnEntryItCouldNotEncodeAndWritesTheOthers)
     EXPECT_EQ(exit, kExitFailure);
     EXPECT_EQ(err.str(), "tessarine-cli: entry 1: cannot be written as PNG: out of memory\n");
     EXPECT_EQ(out.str(), (m_dir / "x" / "0-16x16.png").string() + "\n");
-    const imaging::DecodeResult back = imaging::decodeImageFile(m_dir / "x" / "0-16x16.png");
+    const imaging::DecodeResult back = codecs::decodeImageFile(m_dir / "x" / "0-16x16.png");
     ASSERT_TRUE(back.ok());
     EXPECT_TRUE(back.image() == support::patternImage(16, 16));
 }

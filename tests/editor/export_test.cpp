@@ -1,7 +1,7 @@
 // Export Frame and Export All Frames: the names offered, the exact pixels written, and what is refused.
 #include "editor_fixture.h"
 
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 #include "support/png_fixture.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ protected:
     // What the core's own PNG decoder reads back from path.
     static imaging::Image readBack(const std::string& path)
     {
-        const imaging::DecodeResult decoded = imaging::decodeImageFile(path);
+        const imaging::DecodeResult decoded = codecs::decodeImageFile(path);
         EXPECT_TRUE(decoded.ok()) << path;
         return decoded.ok() ? decoded.image() : imaging::Image();
     }

@@ -4,8 +4,8 @@
 #include "frames/icon_export.h"
 #include "ico/ico_test_support.h"
 #include "ico/icon_file_writer.h"
-#include "imaging/decode_image_file.h"
-#include "imaging/icon_file_reader.h"
+#include "codecs/decode_image_file.h"
+#include "codecs/icon_file_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -179,10 +179,10 @@ TEST(CompressLargeFrames, StoresFramesFrom256WideAsPngOnlyWhileOn)
         ASSERT_TRUE(editor.saveIcon(true));
 
         const FileBytes file = readFile(dir.file("out.ico"));
-        const auto directory = imaging::scanIconDirectory(std::as_bytes(std::span(file)));
+        const auto directory = codecs::scanIconDirectory(std::as_bytes(std::span(file)));
         ASSERT_TRUE(directory.ok());
         std::vector<bool> png;
-        for (const imaging::IconEntry& entry : directory.entries())
+        for (const codecs::IconEntry& entry : directory.entries())
             png.push_back(entry.isPng);
         EXPECT_EQ(png, (std::vector<bool> { false, false, compress, compress }));
     }

@@ -2,7 +2,7 @@
 #include "editor_fixture.h"
 
 #include "editor/messages.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 #include "support/param_name.h"
 #include "support/png_fixture.h"
 

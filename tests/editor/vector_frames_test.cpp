@@ -4,7 +4,7 @@
 
 #include "analytic_picture.h"
 #include "imaging/resample.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/svg_renderer.h"
 #include "support/param_name.h"
 #include "support/png_fixture.h"
 #include "support/scratch_folder.h"
@@ -56,14 +56,14 @@ protected:
         notices = 0;
     }
 
-    static imaging::VectorSource vector()
+    static codecs::VectorSource vector()
     {
         const std::string text = test::clippedMaskedSvg();
-        return imaging::loadSvg(std::as_bytes(std::span(text.data(), text.size()))).value();
+        return codecs::loadSvg(std::as_bytes(std::span(text.data(), text.size()))).value();
     }
     static imaging::Image direct(int side, bool crisp = false)
     {
-        return imaging::renderSvgToSizes(vector(), std::vector { square(side) }, { .crisp = crisp })
+        return codecs::renderSvgToSizes(vector(), std::vector { square(side) }, { .crisp = crisp })
             .value()
             .at(0);
     }
@@ -230,7 +230,7 @@ class VectorFramesEdited : public VectorFrames, public ::testing::WithParamInter
 TEST_P(VectorFramesEdited, ForgetTheirVectorAndUndoBringsItBack)
 {
     openDrawing({ 16, 32 });
-    const imaging::VectorSource kept = *doc().at(0).vector();
+    const codecs::VectorSource kept = *doc().at(0).vector();
     GetParam().run(editor, prompter, picture(40));
     ASSERT_TRUE(editor.canUndo());
     EXPECT_FALSE(doc().at(0).vector().has_value());

@@ -1,7 +1,7 @@
 // The size rules against the code that keeps them: the decoders and the scaler are given them.
 #include "fixtures.h"
 #include "frames/size_rules.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,18 @@ namespace {
 TEST(SizeRules, LargestScalableSourceDecodes)
 {
     const int side = kMaxScaleSourceSide;
-    imaging::testing::PngSpec spec;
+    codecs::testing::PngSpec spec;
     spec.width = spec.height = side;
     spec.colourType = 0; // grey, one bit a pixel: small to make, full size to decode
     spec.bitDepth = 1;
     const auto file
-        = imaging::testing::encodePng(spec, std::vector<std::uint16_t>(std::size_t(side) * side, 1));
-    const auto result = imaging::decodeImageBytes(file, kScaleSourceLimits);
+        = codecs::testing::encodePng(spec, std::vector<std::uint16_t>(std::size_t(side) * side, 1));
+    const auto result = codecs::decodeImageBytes(file, kScaleSourceLimits);
     ASSERT_TRUE(result.ok()) << imaging::describe(result.error()) << ": " << result.detail();
     EXPECT_EQ(result.image().width(), side);
 
-    const auto wider = imaging::testing::encodePngFromImage(imaging::Image(side + 1, 1));
-    EXPECT_EQ(imaging::decodeImageBytes(wider, kScaleSourceLimits).error(), imaging::DecodeError::TooLarge);
+    const auto wider = codecs::testing::encodePngFromImage(imaging::Image(side + 1, 1));
+    EXPECT_EQ(codecs::decodeImageBytes(wider, kScaleSourceLimits).error(), imaging::DecodeError::TooLarge);
 }
 
 TEST(SizeRules, ScalingMakesFramesFromPicturesWithinTheRules)

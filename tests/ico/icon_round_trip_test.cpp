@@ -1,7 +1,7 @@
 // What we write reads back with the same pixels, through the one icon-file reader.
 #include "ico/icon_file_writer.h"
 #include "ico_test_support.h"
-#include "imaging/icon_file_reader.h"
+#include "codecs/icon_file_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ TEST(IconRoundTrip, FramesReadBackWithTheirExactPixels)
         slots.push_back(makeIcon(images.back()));
     }
     const auto file = layoutIconFile(slots).value();
-    const auto directory = imaging::readIconDirectory(asBytes(file));
+    const auto directory = codecs::readIconDirectory(asBytes(file));
     ASSERT_TRUE(directory.ok()) << directory.detail();
     ASSERT_EQ(directory.entries().size(), images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
@@ -70,7 +70,7 @@ TEST(IconRoundTrip, FramesReadBackWithTheirExactPixels)
         SCOPED_TRACE(std::to_string(entry.width) + "x" + std::to_string(entry.height));
         EXPECT_EQ(entry.width, images[i].width());
         EXPECT_EQ(entry.height, images[i].height());
-        const auto decoded = imaging::decodeIconEntry(asBytes(file), entry, {});
+        const auto decoded = codecs::decodeIconEntry(asBytes(file), entry, {});
         ASSERT_TRUE(decoded.ok()) << decoded.detail();
         EXPECT_TRUE(decoded.image() == images[i]);
     }
@@ -84,14 +84,14 @@ TEST(IconRoundTrip, EveryBitDepthReadsBackWithItsColoursAndMask)
         slots.push_back(patternedIcon(48, 48, bpp, static_cast<unsigned>(bpp) + 1));
     }
     const auto file = layoutIconFile(slots).value();
-    const auto directory = imaging::readIconDirectory(asBytes(file));
+    const auto directory = codecs::readIconDirectory(asBytes(file));
     ASSERT_TRUE(directory.ok()) << directory.detail();
     ASSERT_EQ(directory.entries().size(), slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const auto& entry = directory.entries()[i];
         SCOPED_TRACE(std::to_string(entry.bitsPerPixel) + " bpp, " + std::to_string(entry.width) + " wide");
         EXPECT_EQ(entry.bitsPerPixel, slots[i]->bitsPerPixel);
-        const auto decoded = imaging::decodeIconEntry(asBytes(file), entry, {});
+        const auto decoded = codecs::decodeIconEntry(asBytes(file), entry, {});
         ASSERT_TRUE(decoded.ok()) << decoded.detail();
         EXPECT_TRUE(decoded.image() == expectedPixels(*slots[i]));
     }
@@ -120,7 +120,7 @@ TEST_P(IconRewrite, AnIconWeWroteReadsBackAndWritesAgainByteForByte)
     }
     const auto file = layoutIconFile(slots, GetParam().options).value();
 
-    const auto read = imaging::decodeIconFrames(asBytes(file), { 4096, 4096 });
+    const auto read = codecs::decodeIconFrames(asBytes(file), { 4096, 4096 });
 
     ASSERT_TRUE(read.ok()) << read.detail();
     ASSERT_EQ(read.frames().size(), images.size());

@@ -1,7 +1,7 @@
 // A reader nobody here wrote: icoutils' icotool must list every entry of what we write.
 #include "ico/icon_file_writer.h"
 #include "ico_test_support.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ TEST(Icotool, ListsAndExtractsPngEntriesWithTheirExactPixels)
         const fs::path png = folder
             / ("png_" + std::to_string(i + 1) + "_" + std::to_string(images[i].width()) + "x"
                 + std::to_string(images[i].height()) + "x32.png");
-        const auto extracted = imaging::decodeImageFile(png, { 4096, 4096 });
+        const auto extracted = codecs::decodeImageFile(png, { 4096, 4096 });
         ASSERT_TRUE(extracted.ok()) << png << ": " << extracted.detail();
         EXPECT_TRUE(extracted.image() == images[i]) << png;
     }

@@ -2,7 +2,7 @@
 #include "ico/icon_file_writer.h"
 #include "ico/png_entry.h"
 #include "ico_test_support.h"
-#include "imaging/decoders.h"
+#include "codecs/decoders.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(PngEntries, WideThirtyTwoBitFramesBecomePngAndEveryOtherFrameStaysTheSameBi
             continue;
         }
         EXPECT_EQ((std::array { entry[24], entry[25] }), (std::array<std::uint8_t, 2> { 8, 6 })); // RGBA8
-        const auto decoded = imaging::decodePng(std::as_bytes(entry), { 4096, 4096 });
+        const auto decoded = codecs::decodePng(std::as_bytes(entry), { 4096, 4096 });
         ASSERT_TRUE(decoded.ok()) << decoded.detail();
         EXPECT_TRUE(decoded.image() == images[i]);
     }
@@ -92,7 +92,7 @@ TEST(PngFiles, PicturesAreTheirEntriesBytesAndDecodeExactly)
         ASSERT_TRUE(png.ok());
         EXPECT_TRUE(std::ranges::equal(std::span(png.value()).first(8), kPngSignature));
         EXPECT_EQ(png.value(), encodePngEntry(*makeIcon(image)).value());
-        const auto decoded = imaging::decodePng(std::as_bytes(std::span(png.value())), {});
+        const auto decoded = codecs::decodePng(std::as_bytes(std::span(png.value())), {});
         ASSERT_TRUE(decoded.ok()) << decoded.detail();
         EXPECT_TRUE(decoded.image() == image);
     }

@@ -2,7 +2,7 @@
 #include "analytic_picture.h"
 #include "imaging/crisp.h"
 #include "imaging/resample.h"
-#include "imaging/svg_renderer.h"
+#include "codecs/svg_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "allocation_probe.h"
 #include "analytic_picture.h"
 #include "fixtures.h"
-#include "imaging/decode_image_file.h"
+#include "codecs/decode_image_file.h"
 #include "imaging/resample.h"
 
 #include <gtest/gtest.h>

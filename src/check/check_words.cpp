@@ -1,0 +1,137 @@
+// The Windows check in words, shared by tessarine-cli --check and --review and the Windows Preview.
+#include "check/check_words.h"
+
+#include <cstdio>
+
+namespace tessarine::check {
+
+namespace {
+
+std::string sizeText(imaging::PixelSize size)
+{
+    return std::to_string(size.width) + 'x' + std::to_string(size.height);
+}
+
+std::string squareText(int side)
+{
+    return sizeText({ side, side });
+}
+
+std::string_view placeName(const check::PlaceUse& use)
+{
+    return check::kWindowsPlaces[static_cast<std::size_t>(use.place)].name;
+}
+
+std::string scaleText(const check::PlaceUse& use)
+{
+    return std::to_string(check::kDisplayScales[static_cast<std::size_t>(use.scale)]) + '%';
+}
+
+std::string_view fitText(check::FrameFit fit)
+{
+    switch (fit) {
+    case check::FrameFit::Exact:
+        return "exact";
+    case check::FrameFit::ScaledDown:
+        return "scaled down";
+    case check::FrameFit::ScaledUp:
+        break;
+    }
+    return "scaled up";
+}
+
+// "taskbar at 100%"
+std::string whereText(const check::PlaceUse& use)
+{
+    return std::string(placeName(use)) + " at " + scaleText(use);
+}
+
+imaging::PixelSize usedSize(const check::PlaceUse& use, std::span<const imaging::PixelSize> sizes)
+{
+    return sizes[static_cast<std::size_t>(use.choice.frame)];
+}
+
+std::string entryList(const std::vector<int>& entries)
+{
+    std::string list;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == entries.size() ? " and " : ", ";
+        list += std::to_string(entries[i]);
+    }
+    return list;
+}
+
+std::string megabytes(std::uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+} // namespace
+
+std::string useLine(const check::PlaceUse& use, std::span<const imaging::PixelSize> sizes)
+{
+    return std::string(placeName(use)) + ' ' + scaleText(use) + ": " + squareText(use.size) + " from "
+        + sizeText(usedSize(use, sizes)) + ' ' + std::string(fitText(use.choice.fit));
+}
+
+std::string useLabel(const check::PlaceUse& use, std::span<const imaging::PixelSize> sizes)
+{
+    return std::string(placeName(use)) + ", " + scaleText(use) + ", from " + sizeText(usedSize(use, sizes));
+}
+
+std::string useDrawing(const check::PlaceUse& use)
+{
+    return squareText(use.size) + ' ' + std::string(fitText(use.choice.fit));
+}
+
+std::string problemLine(const check::Problem& problem)
+{
+    const std::string frame = sizeText(problem.frame);
+    std::string text;
+    switch (problem.kind) {
+    case check::ProblemKind::MissingSize:
+        text = "no " + frame + " frame (" + whereText(problem.use) + ")";
+        break;
+    case check::ProblemKind::ScaledUp:
+        text = frame + " frame scaled up to " + squareText(problem.use.size) + " (" + whereText(problem.use)
+            + ")";
+        break;
+    case check::ProblemKind::FullyTransparent:
+        text = frame + " frame is fully transparent";
+        break;
+    case check::ProblemKind::NotSquare:
+        text = frame + " frame is not square";
+        break;
+    case check::ProblemKind::DuplicateEntry:
+        text = "entries " + entryList(problem.entries) + " are both " + frame + " at "
+            + std::to_string(problem.bitsPerPixel) + " bits per pixel";
+        if (problem.entries.size() > 2)
+            text.replace(text.find(" both "), 6, " all ");
+        break;
+    case check::ProblemKind::LowContrast:
+        text = frame + " frame's outline is below 3:1 contrast with both the light and the dark taskbar on "
+            + std::to_string(problem.percent) + "% of it";
+        break;
+    case check::ProblemKind::LargeBitmap:
+        text = "file is " + megabytes(problem.fileBytes) + " and its " + frame
+            + " frame is a bitmap; store it as PNG (--png-from 256)";
+        break;
+    }
+    return "problem: " + text;
+}
+
+std::string_view checksExplained()
+{
+    return "Checked: the sizes 16, 24, 32, 48 and 256 are all there (Microsoft's minimum set); no place\n"
+           "draws a frame scaled up; no frame is fully transparent; every frame is square; no two entries\n"
+           "have the same size and depth; each frame's outline (its pixels at least half opaque that touch\n"
+           "a more transparent one or the edge) reaches 3:1 contrast against the light (#F3F3F3) or the "
+           "dark\n"
+           "(#202020) Windows 11 taskbar on more than half of it; a file above 1 MB stores its 256x256\n"
+           "frame as PNG.\n";
+}
+
+} // namespace tessarine::check

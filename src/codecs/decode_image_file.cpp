@@ -1,0 +1,146 @@
+// Format sniffing and dispatch to the per-format decoders.
+#include "codecs/decode_image_file.h"
+
+#include "imaging/bytes.h"
+#include "codecs/decoders.h"
+#include "codecs/svg_renderer.h"
+
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace tessarine::codecs {
+
+std::string_view describe(DecodeError error)
+{
+    switch (error) {
+    case DecodeError::CannotOpen:
+        return "cannot open the file";
+    case DecodeError::UnknownFormat:
+        return "not an image format we read";
+    case DecodeError::TooLarge:
+        return "image larger than the limit";
+    case DecodeError::BadDimensions:
+        return "invalid image dimensions";
+    case DecodeError::Truncated:
+        return "the data ends too early";
+    case DecodeError::Corrupt:
+        return "the data is corrupt";
+    case DecodeError::Unsupported:
+        return "a variant of the format we do not read";
+    case DecodeError::FileTooLarge:
+        return "a file larger than any image we read";
+    case DecodeError::OutOfMemory:
+        return "not enough memory to decode the image";
+    case DecodeError::OverBudget:
+        return "more pixels than are left for this job";
+    case DecodeError::BadVector:
+        return "an SVG we do not render";
+    }
+    return "unknown error";
+}
+
+namespace {
+
+constexpr std::uint8_t kPngMagic[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+constexpr std::uint8_t kJpegMagic[] = { 0xff, 0xd8, 0xff };
+constexpr std::uint8_t kTiffLittleMagic[] = { 'I', 'I', 42, 0 };
+constexpr std::uint8_t kTiffBigMagic[] = { 'M', 'M', 0, 42 };
+constexpr std::uint8_t kBigTiffLittleMagic[] = { 'I', 'I', 43, 0 };
+constexpr std::uint8_t kBigTiffBigMagic[] = { 'M', 'M', 0, 43 };
+constexpr std::uint8_t kJp2Magic[] = { 0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n' };
+constexpr std::uint8_t kJ2kMagic[] = { 0xff, 0x4f, 0xff, 0x51 };
+constexpr std::uint8_t kBmpMagic[] = { 'B', 'M' };
+
+} // namespace
+
+ImageFormat sniffFormat(Bytes data)
+{
+    struct Signature {
+        std::span<const std::uint8_t> magic;
+        ImageFormat format;
+    };
+    const Signature signatures[] = {
+        { kPngMagic, ImageFormat::Png },
+        { kJpegMagic, ImageFormat::Jpeg },
+        { kTiffLittleMagic, ImageFormat::Tiff },
+        { kTiffBigMagic, ImageFormat::Tiff },
+        { kBigTiffLittleMagic, ImageFormat::Tiff },
+        { kBigTiffBigMagic, ImageFormat::Tiff },
+        { kJp2Magic, ImageFormat::Jpeg2000 },
+        { kJ2kMagic, ImageFormat::Jpeg2000 },
+        { kBmpMagic, ImageFormat::Bmp },
+    };
+    for (const auto& signature : signatures) {
+        if (startsWith(data, signature.magic))
+            return signature.format;
+    }
+    if (looksLikeIcon(data))
+        return ImageFormat::Ico;
+    if (looksLikeSvg(data))
+        return ImageFormat::Svg;
+    // TGA has no signature, so it comes last, judged by how plausible its header is.
+    return looksLikeTga(data) ? ImageFormat::Tga : ImageFormat::Unknown;
+}
+
+namespace {
+
+DecodeResult dispatch(Bytes data, const Limits& limits)
+{
+    switch (sniffFormat(data)) {
+    case ImageFormat::Png:
+        return decodePng(data, limits);
+    case ImageFormat::Jpeg:
+        return decodeJpeg(data, limits);
+    case ImageFormat::Tiff:
+        return decodeTiff(data, limits);
+    case ImageFormat::Jpeg2000:
+        return decodeJpeg2000(data, limits);
+    case ImageFormat::Bmp:
+        return decodeBmp(data, limits);
+    case ImageFormat::Ico:
+        return decodeIco(data, limits);
+    case ImageFormat::Tga:
+        return decodeTga(data, limits);
+    case ImageFormat::Svg:
+        return decodeSvg(data, limits);
+    case ImageFormat::Unknown:
+        break;
+    }
+    return DecodeError::UnknownFormat;
+}
+
+} // namespace
+
+DecodeResult decodeImageBytes(Bytes data, const Limits& limits)
+{
+    // Here no C library's frames lie between the throw and the catch: they have all returned.
+    try {
+        return dispatch(data, limits);
+    } catch (const std::bad_alloc&) {
+        return DecodeError::OutOfMemory;
+    }
+}
+
+DecodeResult decodeInputBytes(const InputBytes& input, const Limits& limits)
+{
+    if (input.whole())
+        return decodeImageBytes(input.bytes, limits);
+    // Every decoder judges the size from the header before anything else, so the head is enough to tell
+    // a huge picture from a file that is merely big.
+    const auto fromHead = decodeImageBytes(input.bytes, limits);
+    if (!fromHead.ok() && fromHead.error() == DecodeError::TooLarge)
+        return fromHead;
+    return { DecodeError::FileTooLarge, "file of " + std::to_string(input.fileSize) + " bytes" };
+}
+
+DecodeResult decodeImageFile(const std::filesystem::path& path, const Limits& limits)
+{
+    const InputResult read = readInputFile(path);
+    if (!read)
+        return read.failure();
+    return decodeInputBytes(read.value(), limits);
+}
+
+} // namespace tessarine::codecs

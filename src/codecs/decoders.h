@@ -1,0 +1,43 @@
+// One decoder per format: bytes in, an image or an error out. The size is checked against the limits
+// from the header before any pixel is decoded.
+#pragma once
+
+#include "codecs/imaging_vocabulary.h"
+#include "imaging/bytes.h"
+#include "imaging/decode_result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace tessarine::codecs {
+
+enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Jpeg2000, Bmp, Ico, Tga, Svg };
+
+// The format the bytes are in, judged by their content alone.
+ImageFormat sniffFormat(Bytes data);
+
+// True when data starts with an icon or cursor directory of at least one entry.
+bool looksLikeIcon(Bytes data);
+
+// True when data starts with a plausible TGA header (TGA has no signature to sniff).
+bool looksLikeTga(Bytes data);
+
+struct ImageSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// The size in a PNG's IHDR chunk, or nullopt when data does not start with a PNG signature and an IHDR.
+std::optional<ImageSize> readPngSize(Bytes data);
+
+DecodeResult decodePng(Bytes data, const Limits& limits);
+DecodeResult decodeJpeg(Bytes data, const Limits& limits);
+DecodeResult decodeTiff(Bytes data, const Limits& limits);
+DecodeResult decodeJpeg2000(Bytes data, const Limits& limits); // JP2 files and raw J2K codestreams
+DecodeResult decodeBmp(Bytes data, const Limits& limits);
+DecodeResult decodeTga(Bytes data, const Limits& limits);
+DecodeResult decodeIco(Bytes data, const Limits& limits); // ICO and CUR: the largest entry
+
+} // namespace tessarine::codecs

@@ -1,0 +1,26 @@
+// What an SVG must not do before its bytes reach the renderer: refer outside itself, declare entities, or
+// expand into more elements than an icon drawing holds.
+#pragma once
+
+#include "codecs/imaging_vocabulary.h"
+#include <cstddef>
+#include <span>
+#include <string>
+
+namespace tessarine::codecs {
+
+// Largest SVG text accepted (after unzipping an SVGZ): far above any icon drawing, so a huge one is
+// refused before it is parsed.
+inline constexpr std::size_t kMaxSvgBytes = 8u * 1024 * 1024;
+// Most elements a drawing may hold once every <use> is expanded, and deepest nesting.
+inline constexpr long long kMaxSvgElements = 100'000;
+inline constexpr int kMaxSvgDepth = 256;
+
+// Empty when text may be handed to the renderer, else why not, in words for the CLI and the log. Checked
+// in one pass over the text, in time and memory linear in its size: DTD entities only as short plain text
+// (no billion-laughs expansion, nothing external), no reference that is not to a fragment of this document or
+// inline data (href, url(),
+// @import), and no <use> chain that loops or multiplies beyond kMaxSvgElements.
+std::string vetSvgText(std::span<const char> text);
+
+} // namespace tessarine::codecs
