@@ -109,7 +109,7 @@ void WindowsPreview::showFrames(const frames::FrameList& frames)
     for (const check::Problem& problem : check::checkIcon(facts))
         m_problems->addItem(QString::fromStdString(check::problemLine(problem)));
     if (m_problems->count() == 0 && !m_pictures.empty())
-        m_problems->addItem(QString::fromLatin1(editor::kNoProblems.data(), editor::kNoProblems.size()));
+        m_problems->addItem(QString::fromLatin1(check::kNoProblems.data(), check::kNoProblems.size()));
     if (!m_font)
         m_problems->addItem(QStringLiteral("The label font (Liberation Sans) cannot be read."));
     redraw();

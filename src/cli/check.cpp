@@ -92,7 +92,7 @@ int reviewIcon(const std::filesystem::path& sheet, const std::filesystem::path& 
     for (const check::Problem& problem : checked->problems)
         footer.push_back(check::problemLine(problem));
     if (footer.empty())
-        footer.emplace_back(editor::kNoProblems);
+        footer.emplace_back(check::kNoProblems);
     const imaging::Rgb grounds[] = { check::kLightTaskbar, check::kDarkTaskbar };
     const check::ReviewSheetResult drawn
         = check::drawReviewSheet(checked->pictures, grounds, header, footer, *font);

@@ -21,14 +21,14 @@
 #include <ostream>
 #include <stdexcept>
 
-namespace tessarine::codecs {
+namespace tessarine::imaging {
 
 void PrintTo(DecodeError error, std::ostream* out)
 {
     *out << describe(error);
 }
 
-} // namespace tessarine::codecs
+} // namespace tessarine::imaging
 
 namespace tessarine::codecs::testing {
 

@@ -1,6 +1,7 @@
 // Test images made in memory with the formats' own libraries, and small helpers for comparing pixels.
 #pragma once
 
+#include "codecs/imaging_vocabulary.h"
 #include "imaging/decode_result.h"
 #include "imaging/image.h"
 
@@ -14,12 +15,12 @@
 #include <string>
 #include <vector>
 
-namespace tessarine::codecs {
+namespace tessarine::imaging {
 
 // Test failures name the error in words.
 void PrintTo(DecodeError error, std::ostream* out);
 
-} // namespace tessarine::codecs
+} // namespace tessarine::imaging
 
 namespace tessarine::codecs::testing {
 

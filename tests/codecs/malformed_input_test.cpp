@@ -177,7 +177,7 @@ TEST_P(OutOfMemory, IsAnErrorNotAnAbort)
     std::optional<DecodeResult> result;
     {
         // Smaller than any of the fixtures' pictures.
-        const testing::AllocationCeiling ceiling(1024);
+        const imaging::testing::AllocationCeiling ceiling(1024);
         result.emplace(decodeImageBytes(file));
     }
 
@@ -398,13 +398,13 @@ class BadSizes : public ::testing::TestWithParam<BadSize> { };
 TEST_P(BadSizes, AreRefusedFromTheHeaderWithoutAllocatingForThePixels)
 {
     const auto file = GetParam().make();
-    testing::resetLargestAllocation();
+    imaging::testing::resetLargestAllocation();
 
     const auto result = decodeImageBytes(file, { 512, 512 }); // the caller's limits, as the program's
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), GetParam().error) << describe(result.error()) << ": " << result.detail();
-    EXPECT_LT(testing::largestAllocation(), 64u * 1024) << "an allocation made for the claimed size";
+    EXPECT_LT(imaging::testing::largestAllocation(), 64u * 1024) << "an allocation made for the claimed size";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, BadSizes, ::testing::ValuesIn(kBadSizes), support::byName);
@@ -645,13 +645,13 @@ TEST_F(DecodeImageFile, AFileAboveTheCeilingIsJudgedByItsHeadAlone)
     for (const auto& c : cases) {
         const auto path = write(c.name, c.head);
         std::filesystem::resize_file(path, kMaxFileBytes + 1);
-        testing::resetLargestAllocation();
+        imaging::testing::resetLargestAllocation();
 
         const auto result = decodeImageFile(path);
 
         ASSERT_FALSE(result.ok()) << c.name;
         EXPECT_EQ(result.error(), c.error) << c.name << ": " << describe(result.error());
-        EXPECT_LE(testing::largestAllocation(), kHeadBytes) << c.name;
+        EXPECT_LE(imaging::testing::largestAllocation(), kHeadBytes) << c.name;
     }
 }
 

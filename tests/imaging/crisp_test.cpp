@@ -183,11 +183,11 @@ TEST(CrispEdges, AppliesToVectors)
 {
     const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="192" height="192">
         <rect x="45" y="45" width="96" height="96" fill="#008080"/></svg>)";
-    auto loaded = loadSvg(std::as_bytes(std::span(svg.data(), svg.size())));
+    auto loaded = codecs::loadSvg(std::as_bytes(std::span(svg.data(), svg.size())));
     ASSERT_TRUE(loaded.ok()) << loaded.detail();
     const PixelSize sizes[] = { { 16, 16 }, { 24, 24 }, { 32, 32 } };
-    const auto plain = renderSvgToSizes(loaded.value(), sizes).value();
-    const auto crisp = renderSvgToSizes(loaded.value(), sizes, { .crisp = true }).value();
+    const auto plain = codecs::renderSvgToSizes(loaded.value(), sizes).value();
+    const auto crisp = codecs::renderSvgToSizes(loaded.value(), sizes, { .crisp = true }).value();
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
         EXPECT_LE(2 * partlyCovered(crisp[i]), partlyCovered(plain[i])) << sizes[i].width;
         EXPECT_LE(std::abs(centroid(crisp[i]).first - centroid(plain[i]).first), 0.51) << sizes[i].width;

@@ -41,7 +41,7 @@ Image filled(int width, int height, Bgra colour)
 TEST(ScaleToFit, SameSizeGivesTheSamePixels)
 {
     for (const auto& [width, height] : { std::pair { 37, 37 }, std::pair { 40, 17 } }) {
-        const auto source = testing::noiseImage(width, height, 99);
+        const auto source = codecs::testing::noiseImage(width, height, 99);
         EXPECT_EQ(scaleToFit(source, width, height).value(), source) << width << "x" << height;
     }
 }
@@ -152,7 +152,7 @@ TEST(ScaleToFit, RefusesWhatIsOutsideTheLimitsItIsGiven)
 TEST(ScaleToSizes, OneSizeOutsideTheLimitsFailsAll)
 {
     const PixelSize sizes[] = { { 16, 16 }, { 41, 16 }, { 32, 32 } };
-    const ScaledImages scaled = scaleToSizes(testing::noiseImage(64, 64, 2), sizes, { .limits = { {}, 40 } });
+    const ScaledImages scaled = scaleToSizes(codecs::testing::noiseImage(64, 64, 2), sizes, { .limits = { {}, 40 } });
     ASSERT_FALSE(scaled.ok());
     EXPECT_EQ(scaled.error(), ScaleError::BadSize);
     EXPECT_EQ(scaled.detail(), "41x16");
@@ -161,7 +161,7 @@ TEST(ScaleToSizes, OneSizeOutsideTheLimitsFailsAll)
 // Running out of memory while scaling is an error, never an empty picture.
 TEST(ScaleToSizes, RunningOutOfMemoryIsAnError)
 {
-    const Image source = testing::noiseImage(300, 300, 4);
+    const Image source = codecs::testing::noiseImage(300, 300, 4);
     const PixelSize sizes[] = { { 256, 256 }, { 16, 16 } };
     const testing::AllocationCeiling ceiling(64 * 1024);
     const ScaledImages scaled = scaleToSizes(source, sizes);
@@ -171,7 +171,7 @@ TEST(ScaleToSizes, RunningOutOfMemoryIsAnError)
 
 TEST(ScaleToSizes, GivesEachSizeInTheOrderAsked)
 {
-    const auto source = testing::noiseImage(300, 200, 3);
+    const auto source = codecs::testing::noiseImage(300, 200, 3);
     const PixelSize sizes[] = { { 16, 16 }, { 600, 16 }, { 256, 256 }, { 37, 20 }, { 16, 16 } };
 
     const auto scaled = scaleToSizes(source, sizes).value();
