@@ -80,7 +80,10 @@ protected:
     {
         const fs::path outPath = m_dir / ".stdout";
         const fs::path errPath = m_dir / ".stderr";
-        std::vector<std::string> argv { TESSARINE_CLI_PATH };
+        // Another user may not be able to reach the build tree (a checkout in root's home is closed to
+        // others), so that user runs a copy from the test's own folder.
+        const fs::path program = asUser ? copyForEveryone(TESSARINE_CLI_PATH) : fs::path(TESSARINE_CLI_PATH);
+        std::vector<std::string> argv { program.string() };
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cArgs;
         for (auto& arg : argv)
@@ -104,7 +107,7 @@ protected:
                 if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0
                     || ::setgroups(0, nullptr) != 0 || ::setgid(*asUser) != 0 || ::setuid(*asUser) != 0)
                     ::_exit(127);
-                ::execve(TESSARINE_CLI_PATH, cArgs.data(), environ);
+                ::execve(program.c_str(), cArgs.data(), environ);
                 ::_exit(127);
             }
         } else if (posix_spawn(&pid, TESSARINE_CLI_PATH, &actions, nullptr, cArgs.data(), environ) != 0) {
@@ -123,6 +126,21 @@ protected:
         fs::remove(outPath);
         fs::remove(errPath);
         return result;
+    }
+
+    // A copy of the program that every user may run, in this test's folder, which every user may enter.
+    fs::path copyForEveryone(const fs::path& original) const
+    {
+        const fs::path bin = m_dir / "bin";
+        fs::create_directories(bin);
+        const fs::path copy = bin / original.filename();
+        fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
+        const auto readAndRun = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+            | fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(m_dir.path(), readAndRun);
+        fs::permissions(bin, readAndRun);
+        fs::permissions(copy, readAndRun);
+        return copy;
     }
 
     // args with "@name" standing for m_dir / name.
