@@ -14,10 +14,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <vector>
 
 namespace tessarine::app {
@@ -228,6 +232,42 @@ std::optional<editor::ShiftChoice> QtPrompter::chooseShift(
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();
+}
+
+bool QtPrompter::whileLoading(std::string_view text, const std::function<void(std::stop_token)>& work)
+{
+    // The work runs in a thread of its own while this one keeps the windows painted and answers Cancel.
+    // The dialog shows only when loading takes long enough to notice; until then user input waits, so no
+    // command starts while another is half done.
+    std::stop_source stop;
+    QProgressDialog progress(toQString(text), QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
+    progress.setWindowTitle(QString::fromUtf8(kAppName));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(kLoadingDialogDelayMs);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] { stop.request_stop(); });
+    std::atomic<bool> done = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work(stop.get_token());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(
+            &progress, [] {}, Qt::QueuedConnection); // wakes the loop below
+    });
+    while (!done) {
+        const auto input = progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+        QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
+    }
+    worker.join();
+    progress.close();
+    if (failure)
+        std::rethrow_exception(failure);
+    return !stop.stop_requested();
 }
 
 } // namespace tessarine::app

@@ -1,11 +1,12 @@
 // The command flows, the one path of every change, and every word they show the user.
 #include "editor/editor.h"
 
+#include "codecs/decode_image_file.h"
+#include "codecs/svg_renderer.h"
 #include "editor/messages.h"
 #include "editor/paths.h"
 #include "frames/icon_export.h"
 #include "frames/import_rules.h"
-#include "codecs/decode_image_file.h"
 #include "imaging/resample.h"
 
 #include <new>
@@ -202,11 +203,18 @@ void Editor::addFiles(const std::vector<std::string>& paths)
 
 frames::Document Editor::load(frames::Document doc, const std::vector<std::string>& paths, bool* cancelled)
 {
+    const frames::Document original = doc; // cheap: the pictures are shared
     const int before = doc.count();
     bool vectorAdded = false; // frames of a vector may replace as many as they add
     for (const std::string& path : paths) {
         // Decoded once: these exact images become the frames, or fitted copies where the user asks.
-        frames::DecodedFile file = m_decode(toPath(path));
+        frames::DecodedFile file;
+        if (!whileLoading(path, [&] { file = m_decode(toPath(path)); })) {
+            // Cancel while loading leaves the document as it was, as Cancel in a dialog does.
+            if (cancelled != nullptr)
+                *cancelled = true;
+            return original;
+        }
         if (file.vector) {
             const Verdict verdict = addVectorFrames(doc, path, *file.vector);
             vectorAdded = vectorAdded || verdict == Verdict::Accept;
@@ -215,6 +223,9 @@ frames::Document Editor::load(frames::Document doc, const std::vector<std::strin
             continue;
         }
         for (imaging::DecodeResult& decoded : file.images) {
+            // A renderer that failed says nothing about the file: an Open of it alone keeps the document.
+            if (!decoded.ok() && decoded.error() == imaging::DecodeError::NotRendered && cancelled != nullptr)
+                *cancelled = true;
             Verdict verdict = judge(path, decoded, doc);
             if (verdict == Verdict::ScaleDown) {
                 const int side = frames::kMaxFrameSide;
@@ -237,6 +248,14 @@ frames::Document Editor::load(frames::Document doc, const std::vector<std::strin
     if (doc.count() != before || vectorAdded)
         doc.finishImport();
     return doc;
+}
+
+bool Editor::whileLoading(const std::string& path, const std::function<void()>& work)
+{
+    return m_prompter.whileLoading(loadingMessage(path), [&](std::stop_token stop) {
+        const codecs::SvgRenderStopScope scope(std::move(stop));
+        work();
+    });
 }
 
 Editor::Verdict Editor::judge(

@@ -165,6 +165,9 @@ private:
     // Whether the file at path may become a frame; asks and tells as needed. ScaleDown: the user wants it
     // fitted into the frame limit first. Refused: told why, and the load goes on.
     enum class Verdict { Accept, ScaleDown, Skip, Refused };
+    // Runs work while the user sees path loading and may cancel it, which stops a drawing's renderer: false
+    // when cancelled.
+    bool whileLoading(const std::string& path, const std::function<void()>& work);
     Verdict judge(const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc);
     // An SVG being loaded: the Scale dialog chooses the sizes its frames are rendered at, and they join doc
     // (Accept). Skip when nothing was added (the dialog cancelled, or every size there already), Refused when

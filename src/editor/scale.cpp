@@ -1,10 +1,10 @@
 // Scale: icon sizes made from the selected frame, or from an SVG being loaded.
+#include "codecs/svg_renderer.h"
 #include "editor/editor.h"
 #include "editor/messages.h"
 #include "frames/import_rules.h"
 #include "frames/size_rules.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,11 +82,16 @@ Editor::Verdict Editor::addVectorFrames(
             overBudgetReason());
         return Verdict::Refused;
     }
-    imaging::ScaledImages rendered = codecs::renderSvgToSizes(
-        vector, sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
+    imaging::ScaledImages rendered = imaging::ScaleError::CannotRender;
+    if (!whileLoading(path, [&] {
+            rendered = codecs::renderSvgToSizes(
+                vector, sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
+        }))
+        return Verdict::Skip; // cancelled: the user knows
     if (!rendered) {
         m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(rendered.failure()));
-        return Verdict::Refused;
+        // A renderer that failed says nothing against the file: an Open of it keeps the document.
+        return rendered.error() == imaging::ScaleError::CannotRender ? Verdict::Skip : Verdict::Refused;
     }
     for (imaging::Image& image : std::move(rendered).value())
         kept.emplace_back(std::move(image), path, vector);
