@@ -19,8 +19,9 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <exception>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -236,35 +237,36 @@ std::optional<editor::ShiftChoice> QtPrompter::chooseShift(
 
 bool QtPrompter::whileLoading(std::string_view text, const std::function<void(std::stop_token)>& work)
 {
-    // The work runs in a thread of its own while this one keeps the windows painted and answers Cancel.
-    // The dialog shows only when loading takes long enough to notice; until then user input waits, so no
-    // command starts while another is half done.
+    // The work runs in a thread of its own. A quick load is simply waited for; one that takes long enough
+    // to notice gets a progress window with Cancel, while this thread keeps the windows painted.
     std::stop_source stop;
-    QProgressDialog progress(toQString(text), QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
-    progress.setWindowTitle(QString::fromUtf8(kAppName));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(kLoadingDialogDelayMs);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] { stop.request_stop(); });
-    std::atomic<bool> done = false;
     std::exception_ptr failure;
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
     std::thread worker([&] {
         try {
             work(stop.get_token());
         } catch (...) {
             failure = std::current_exception();
         }
-        done = true;
+        finished.set_value();
         QMetaObject::invokeMethod(
-            &progress, [] {}, Qt::QueuedConnection); // wakes the loop below
+            qApp, [] {}, Qt::QueuedConnection); // wakes the loop below
     });
-    while (!done) {
-        const auto input = progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
-        QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
+    if (done.wait_for(std::chrono::milliseconds(kLoadingDialogDelayMs)) != std::future_status::ready) {
+        QProgressDialog progress(
+            toQString(text), QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
+        progress.setWindowTitle(QString::fromLatin1(kAppName));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(0);
+        progress.setAutoReset(false);
+        QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] { stop.request_stop(); });
+        progress.show();
+        while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        progress.close();
     }
     worker.join();
-    progress.close();
     if (failure)
         std::rethrow_exception(failure);
     return !stop.stop_requested();

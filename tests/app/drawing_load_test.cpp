@@ -10,6 +10,7 @@
 #include "svg_drawing.h"
 
 #include <QProgressDialog>
+#include <QPushButton>
 
 #include <fstream>
 
@@ -117,7 +118,8 @@ TEST(DrawingLoadWindow, ShowsProgressAndCancels)
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* progress = qobject_cast<QProgressDialog*>(top); progress && progress->isVisible()) {
                 shown = progress->labelText();
-                progress->cancel();
+                if (auto* button = progress->findChild<QPushButton*>())
+                    button->click(); // as the user does
             }
         }
     });

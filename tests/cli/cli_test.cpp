@@ -1058,7 +1058,8 @@ TEST_F(Cli, HostileDrawingsEndWithinTheirBounds)
     for (const codecs::testing::HostileDrawing& drawing : codecs::testing::hostileDrawings()) {
         SCOPED_TRACE(drawing.name);
         const fs::path svg = m_dir / "hostile.svg";
-        writeBytes(svg, { reinterpret_cast<const std::uint8_t*>(drawing.bytes.data()), drawing.bytes.size() });
+        writeBytes(
+            svg, { reinterpret_cast<const std::uint8_t*>(drawing.bytes.data()), drawing.bytes.size() });
         const auto started = std::chrono::steady_clock::now();
         const CliRun r = run(inFolder({ "-o", "@out.ico", "--sizes", "16,32,256", "@hostile.svg" }));
         const auto took = std::chrono::steady_clock::now() - started;
@@ -1090,10 +1091,13 @@ TEST_F(Cli, HelperIsFoundBesideTheProgramAndItsChatterStaysOut)
            "kill -SEGV $$\n";
     fs::permissions(helpers / "tessarine-render-svg", fs::perms::owner_all);
     writeBytes(m_dir / "drawing.svg",
-        { reinterpret_cast<const std::uint8_t*>(test::clippedMaskedSvg().data()), test::clippedMaskedSvg().size() });
+        { reinterpret_cast<const std::uint8_t*>(test::clippedMaskedSvg().data()),
+            test::clippedMaskedSvg().size() });
     const CliRun r = run(inFolder({ "-o", "@out.ico", "@drawing.svg" }));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Invalid file. (drawing.svg): the drawing could not be rendered: the renderer crashed with SIGSEGV\n");
+    EXPECT_EQ(r.err,
+        "Invalid file. (drawing.svg): the drawing could not be rendered: the renderer crashed with "
+        "SIGSEGV\n");
     EXPECT_FALSE(fs::exists(m_dir / "out.ico"));
 }
 
