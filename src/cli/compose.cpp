@@ -53,11 +53,8 @@ int writeIconReporting(const frames::FrameList& frames, const std::filesystem::p
 {
     const ico::WriteResult written = frames::writeFramesAsIcon(frames, out, layout);
     if (!written.ok()) {
-        err << editor::kSaveFailedMessage << '\n'
-            << kProgramPrefix << out.string() << ": " << ico::describe(written.error());
-        if (!written.detail().empty())
-            err << " (" << written.detail() << ")";
-        err << '\n';
+        err << editor::kSaveFailedMessage << " (" << editor::fileNamePart(out.string())
+            << "): " << withDetail(ico::describe(written.error()), written.detail()) << '\n';
         return kExitFailure;
     }
     return kExitOk;

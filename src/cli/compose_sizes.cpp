@@ -3,12 +3,12 @@
 
 #include "cli/compose.h"
 #include "cli/reporting.h"
+#include "codecs/decoders.h"
+#include "codecs/svg_renderer.h"
 #include "editor/messages.h"
 #include "editor/scale_offer.h"
 #include "frames/import_rules.h"
-#include "codecs/decoders.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -92,6 +92,26 @@ std::string shownItem(std::string_view item)
 
 } // namespace
 
+namespace {
+
+// One size of a list, or nullopt with why in problem.
+std::optional<int> parseSize(std::string_view item, std::string& problem)
+{
+    int size = 0;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), size);
+    if (item.empty() || error != std::errc() || end != item.data() + item.size()) {
+        problem = item.empty() ? std::string("a size is missing") : "'" + shownItem(item) + "' is not a size";
+        return std::nullopt;
+    }
+    if (!frames::isValidFrameSide(size)) {
+        problem = "size " + shownItem(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
+        return std::nullopt;
+    }
+    return size;
+}
+
+} // namespace
+
 std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem)
 {
     if (text == "windows")
@@ -102,27 +122,39 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
     while (true) {
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
-        int size = 0;
-        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), size);
-        if (item.empty() || error != std::errc() || end != item.data() + item.size()) {
-            problem
-                = item.empty() ? std::string("a size is missing") : "'" + shownItem(item) + "' is not a size";
+        const std::size_t dots = item.find("..");
+        const auto first = parseSize(item.substr(0, dots), problem);
+        if (!first)
             return std::nullopt;
+        std::optional<int> last = first;
+        if (dots != std::string_view::npos) {
+            last = parseSize(item.substr(dots + 2), problem);
+            if (!last)
+                return std::nullopt;
+            if (*last < *first) {
+                problem = "range " + shownItem(item) + " runs backwards";
+                return std::nullopt;
+            }
         }
-        if (!frames::isValidFrameSide(size)) {
-            problem
-                = "size " + shownItem(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
-            return std::nullopt;
+        for (int size = *first; size <= *last; ++size) {
+            if (std::find(sizes.begin(), sizes.end(), size) != sizes.end()) {
+                problem = "size " + std::to_string(size) + " is given twice";
+                return std::nullopt;
+            }
+            sizes.push_back(size);
         }
-        if (std::find(sizes.begin(), sizes.end(), size) != sizes.end()) {
-            problem = "size " + shownItem(item) + " is given twice";
-            return std::nullopt;
-        }
-        sizes.push_back(size);
         if (comma == std::string_view::npos)
             return sizes;
         text.remove_prefix(comma + 1);
     }
+}
+
+bool fitsTheJob(std::span<const int> sizes)
+{
+    std::int64_t pixels = 0;
+    for (const int side : sizes)
+        pixels += std::int64_t { side } * side;
+    return pixels <= frames::kJobPixels;
 }
 
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
@@ -130,10 +162,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
     const std::optional<imaging::Rgb>& transparent, const imaging::ScaleOptions& scale)
 {
     // The frames asked for must fit the job's budget; a source is decoded only once that is known.
-    std::int64_t framePixels = 0;
-    for (const int side : sizes)
-        framePixels += std::int64_t { side } * side;
-    if (framePixels > frames::kJobPixels) {
+    if (!fitsTheJob(sizes)) {
         err << editor::refusalMessage(frames::ImportVerdict::OverBudget, out.string()) << ": "
             << editor::overBudgetReason() << '\n';
         return kExitFailure;

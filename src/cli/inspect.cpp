@@ -2,12 +2,16 @@
 #include "cli/inspect.h"
 
 #include "cli/reporting.h"
+#include "codecs/icon_file_reader.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
-#include "codecs/icon_file_reader.h"
 
+#include <map>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace tessarine::cli {
@@ -25,7 +29,7 @@ std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ost
     if (!input)
         return std::nullopt;
     if (!input->whole()) {
-        reportInvalidFile(path.string(), err);
+        reportInvalidFile(path.string(), err, imaging::describe(imaging::DecodeError::FileTooLarge));
         return std::nullopt;
     }
     IconFile icon;
@@ -33,7 +37,7 @@ std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ost
     // Broken entries are listed as such; only a missing directory makes the file invalid.
     codecs::IconDirectoryResult directory = codecs::scanIconDirectory(icon.data);
     if (!directory.ok()) {
-        reportInvalidFile(path.string(), err);
+        reportInvalidFile(path.string(), err, directory.detail());
         return std::nullopt;
     }
     icon.entries = directory.entries();
@@ -60,14 +64,16 @@ public:
     }
 
     const std::filesystem::path& path() const { return m_path; }
+    // Whether the folder is there, made now if need be; a failure is told once.
     bool ensure(std::ostream& err)
     {
-        if (m_ready)
-            return true;
+        if (m_ready || m_failed)
+            return m_ready;
         std::error_code ec;
         m_created = std::filesystem::create_directories(m_path, ec);
         if (ec) {
             err << kProgramPrefix << "cannot create " << m_path.string() << ": " << ec.message() << '\n';
+            m_failed = true;
             return false;
         }
         m_ready = true;
@@ -78,9 +84,23 @@ public:
 private:
     std::filesystem::path m_path;
     bool m_ready = false;
+    bool m_failed = false;
     bool m_created = false;
     bool m_used = false;
 };
+
+// An entry's pixels as a PNG file's bytes, or why there are none.
+std::variant<ico::EncodedPng, std::string> pngOfEntry(
+    std::span<const std::byte> data, const codecs::IconEntry& entry)
+{
+    const imaging::DecodeResult decoded = codecs::decodeIconEntry(data, entry, frames::kFrameLimits);
+    if (!decoded)
+        return std::string(imaging::describe(decoded.error()));
+    ico::EncodedPng png = ico::encodePng(decoded.image());
+    if (!png)
+        return "cannot be written as PNG: " + std::string(ico::describe(png.error()));
+    return png;
+}
 
 } // namespace
 
@@ -108,12 +128,25 @@ int listIcon(const std::filesystem::path& path, std::ostream& out, std::ostream&
 int extractIcon(const std::filesystem::path& path, const std::filesystem::path& folder, std::ostream& out,
     std::ostream& err)
 {
+    // A file where the folder should be is told once, before any entry is decoded.
+    std::error_code ec;
+    if (folder.empty()) {
+        err << kProgramPrefix << "no folder name\n";
+        return kExitFailure;
+    }
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+        err << kProgramPrefix << folder.string() << " is a file, not a folder\n";
+        return kExitFailure;
+    }
     const auto icon = readIconFile(path, err);
     if (!icon)
         return kExitFailure;
     OutputFolder target(folder);
     std::optional<ico::ReplaceBatch> batch;
     std::vector<std::filesystem::path> written;
+    // Entries that share their bytes share their PNG (or the reason there is none): thousands of entries
+    // may point at one large picture, which is then decoded and encoded once.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::variant<ico::EncodedPng, std::string>> made;
 
     int status = kExitOk;
     for (const auto& entry : icon->entries) {
@@ -128,21 +161,15 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
             status = kExitFailure;
             continue;
         }
-        const imaging::DecodeResult decoded
-            = codecs::decodeIconEntry(icon->data, entry, frames::kFrameLimits);
-        if (!decoded) {
-            err << kProgramPrefix << "entry " << entry.index << ": " << imaging::describe(decoded.error())
-                << '\n';
+        auto [found, isNew] = made.try_emplace({ entry.offset, entry.bytes }, std::string());
+        if (isNew)
+            found->second = pngOfEntry(icon->data, entry);
+        if (const auto* reason = std::get_if<std::string>(&found->second)) {
+            err << kProgramPrefix << "entry " << entry.index << ": " << *reason << '\n';
             status = kExitFailure;
             continue;
         }
-        const ico::EncodedPng png = ico::encodePng(decoded.image());
-        if (!png) {
-            err << kProgramPrefix << "entry " << entry.index
-                << ": cannot be written as PNG: " << ico::describe(png.error()) << '\n';
-            status = kExitFailure;
-            continue;
-        }
+        const ico::EncodedPng& png = std::get<ico::EncodedPng>(found->second);
         if (!target.ensure(err)) {
             status = kExitFailure;
             continue;

@@ -1,16 +1,20 @@
 // tessarine-cli: composes, lists and extracts icons from build scripts, without Qt.
+#include "check/check_words.h"
 #include "cli/check.h"
 #include "cli/compose.h"
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
-#include "check/check_words.h"
+#include "editor/messages.h"
 #include "frames/import_rules.h"
 #include "version.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +58,8 @@ std::string helpText()
           "  -o OUT.ico --sizes N,N... IMAGE...\n"
           "                            exactly the listed square sizes, each 1 to "
         + frame
-        + " (e.g. 16,24,32,48,256).\n"
+        + " (e.g. 16,24,32,48,256); A..B\n"
+          "                            lists every size from A to B (e.g. 16..48,256).\n"
           "                            An image of a listed size is used as it is; otherwise the smallest "
           "image\n"
           "                            at least that large is scaled down to it, or else the largest is "
@@ -104,7 +109,8 @@ std::string helpText()
           "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
           "--extract also when an entry is unreadable, for --check also when a problem is found), 2 for "
           "wrong\n"
-          "arguments.\n"
+          "arguments: among them an output that is one of the inputs (also through a link), -o given twice,\n"
+          "--crisp without --sizes, and sizes that together hold more pixels than all frames may.\n"
           "\n"
           "Files are written under a temporary name beside the target (.NAME.tmp-PID-N, for --extract\n"
           ".tessarine.tmp-PID-N) and renamed into place when complete. A run killed outright (SIGKILL, "
@@ -117,6 +123,19 @@ int usageError(std::string_view problem)
 {
     std::cerr << "tessarine-cli: " << problem << '\n' << kUsage;
     return kExitUsage;
+}
+
+// Writing output would destroy an input: the same file, also when reached through a link or another name.
+bool isOneOfTheInputs(const std::string& output, std::span<const std::string> inputs)
+{
+    std::error_code ec;
+    return std::any_of(inputs.begin(), inputs.end(),
+        [&](const std::string& input) { return std::filesystem::equivalent(output, input, ec); });
+}
+
+int outputIsAnInput(const std::string& output)
+{
+    return usageError("the output " + output + " is also an input");
 }
 
 // A --png-from width: a plain decimal number from 1 to the largest frame side.
@@ -166,6 +185,8 @@ int compose(const std::vector<std::string>& args)
             // "-o -o x.png" is a slip, not an output named "-o"; "./-o" names such a file.
             if (!hasValue || args[i + 1].empty() || args[i + 1][0] == '-')
                 return usageError("-o needs an output file");
+            if (out)
+                return usageError("-o is given twice");
             out = args[++i];
         } else if (arg == "--sizes") {
             if (!hasValue)
@@ -193,6 +214,13 @@ int compose(const std::vector<std::string>& args)
         return usageError("-o needs an output file");
     if (images.empty())
         return usageError("-o needs at least one image");
+    if (scale.crisp && !sizes)
+        return usageError("--crisp needs --sizes");
+    // Decided from the arguments alone, before any file is read.
+    if (sizes && !fitsTheJob(*sizes))
+        return usageError("--sizes: " + tessarine::editor::overBudgetReason());
+    if (isOneOfTheInputs(*out, images))
+        return outputIsAnInput(*out);
     return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent, scale)
                  : composeIcon(*out, images, std::cerr, layout, transparent);
 }
@@ -232,6 +260,8 @@ int run(const std::vector<std::string>& args)
     if (command == "--review") {
         if (args.size() != 3)
             return usageError("--review takes a picture to write and an icon file");
+        if (isOneOfTheInputs(args[1], std::span(args).subspan(2)))
+            return outputIsAnInput(args[1]);
         return reviewIcon(args[1], args[2], std::cerr);
     }
     // Composing takes its options anywhere, before or after the images, as GNU tools do.

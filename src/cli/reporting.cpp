@@ -17,6 +17,13 @@ void reportInvalidFile(const std::string& path, std::ostream& err, std::string_v
     err << '\n';
 }
 
+std::string withDetail(std::string_view what, std::string_view detail)
+{
+    if (detail.empty() || detail == what)
+        return std::string(what);
+    return std::string(what) + " (" + std::string(detail) + ")";
+}
+
 std::string invalidReason(const imaging::DecodeResult& decoded)
 {
     if (decoded.ok() || decoded.error() == imaging::DecodeError::UnknownFormat)
@@ -39,9 +46,10 @@ std::optional<codecs::InputBytes> readInputReporting(const std::string& path, st
 
 bool reportReplace(const std::filesystem::path& path, const ico::ReplaceResult& result, std::ostream& err)
 {
+    // An empty name is the whole story: "no file name" says it once.
     if (!result.ok())
-        err << kProgramPrefix << path.string() << ": " << ico::describe(result.error()) << " ("
-            << result.detail() << ")\n";
+        err << kProgramPrefix << (path.empty() ? "" : path.string() + ": ")
+            << withDetail(ico::describe(result.error()), result.detail()) << '\n';
     return result.ok();
 }
 

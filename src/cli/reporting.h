@@ -1,8 +1,8 @@
 // How tessarine-cli tells its caller what happened: exit codes and the messages shared by its commands.
 #pragma once
 
-#include "ico/atomic_replace.h"
 #include "codecs/input_file.h"
+#include "ico/atomic_replace.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +22,9 @@ inline constexpr std::string_view kProgramPrefix = "tessarine-cli: ";
 
 // "Invalid file. (" name ")" on err, followed by ": " reason when there is one.
 void reportInvalidFile(const std::string& path, std::ostream& err, std::string_view reason = {});
+
+// what, with detail after it in parentheses when the detail adds something.
+std::string withDetail(std::string_view what, std::string_view detail);
 
 // Why a file is no image we take, for reportInvalidFile: the system's or the decoder's reason; nothing
 // for a file that is no image at all, which needs no more words.
