@@ -1,13 +1,13 @@
 // Checking an icon file the way Windows will use it.
 #include "cli/check.h"
 
-#include "cli/reporting.h"
 #include "check/check_words.h"
-#include "editor/messages.h"
 #include "check/review_sheet.h"
+#include "cli/reporting.h"
+#include "codecs/icon_file_reader.h"
+#include "editor/messages.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
-#include "codecs/icon_file_reader.h"
 
 #include <optional>
 #include <ostream>
@@ -43,7 +43,7 @@ std::optional<CheckedIcon> readChecked(const std::filesystem::path& path, std::o
         if (frame.image.ok())
             icon.frames.push_back(std::move(frame));
     if (icon.frames.empty()) {
-        reportInvalidFile(path.string(), err, "no frame of at most 512x512");
+        reportInvalidFile(path.string(), err, "no frame of at most " + editor::frameLimitText());
         return std::nullopt;
     }
     check::IconFacts facts;

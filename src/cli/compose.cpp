@@ -19,25 +19,12 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
         const imaging::Limits limits = frames::limitsLeft(frames::kFrameLimits, frames);
         for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits).images) {
             const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
-            switch (judgement.verdict) {
-            case frames::ImportVerdict::NeedsScaling: // only --sizes scales
-            case frames::ImportVerdict::TooLarge:
-                err << editor::refusalMessage(judgement.verdict, path) << '\n';
+            // Only --sizes scales.
+            if (reportRefusal(judgement, decoded, path, err, Oversize::Refuse))
                 return kExitFailure;
-            case frames::ImportVerdict::OverBudget:
-                err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason()
-                    << '\n';
-                return kExitFailure;
-            case frames::ImportVerdict::Invalid:
-                reportInvalidFile(path, err, invalidReason(decoded));
-                return kExitFailure;
-            case frames::ImportVerdict::DuplicateSize:
-                // The program asks here; a build script keeps the file and is told.
+            // The program asks here; a build script keeps the file and is told.
+            if (judgement.verdict == frames::ImportVerdict::DuplicateSize)
                 err << editor::duplicateWarning(judgement.width, judgement.height) << '\n';
-                break;
-            case frames::ImportVerdict::Accept:
-                break;
-            }
             imaging::Image image = std::move(decoded).image();
             if (transparent)
                 imaging::setAlphaFromColor(image, *transparent, 0);

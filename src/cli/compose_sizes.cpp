@@ -25,9 +25,6 @@ struct Source {
     std::optional<codecs::VectorSource> vector;
 };
 
-// The sources one run may hold at once: two of the largest pictures that may be scaled.
-constexpr std::int64_t kSourcePixels = 2 * frames::kJobPixels;
-
 std::int64_t area(const imaging::Image& image)
 {
     return std::int64_t { image.width() } * image.height();
@@ -151,10 +148,10 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
 
 bool fitsTheJob(std::span<const int> sizes)
 {
-    std::int64_t pixels = 0;
+    std::vector<imaging::PixelSize> squares;
     for (const int side : sizes)
-        pixels += std::int64_t { side } * side;
-    return pixels <= frames::kJobPixels;
+        squares.push_back({ side, side });
+    return frames::fitsJobBudget({}, squares);
 }
 
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
@@ -186,27 +183,12 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         if (refused)
             return kExitFailure;
         imaging::Limits limits = frames::kScaleSourceLimits;
-        limits.maxPixels = kSourcePixels - sourcePixels;
+        limits.maxPixels = frames::kSourcePixels - sourcePixels;
         // Nothing is made larger than the largest size; above it, a picture stays a source to scale down.
         limits.scaledDownTo = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()) + 1;
         for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits).images) {
-            const frames::ImportJudgement judgement = frames::judgeImport(decoded, {});
-            switch (judgement.verdict) {
-            case frames::ImportVerdict::TooLarge:
-                err << editor::scaleSourceRefusal(path) << '\n';
+            if (reportRefusal(frames::judgeImport(decoded, {}), decoded, path, err, Oversize::ScaleDown))
                 return kExitFailure;
-            case frames::ImportVerdict::OverBudget:
-                err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason()
-                    << '\n';
-                return kExitFailure;
-            case frames::ImportVerdict::Invalid:
-                reportInvalidFile(path, err, invalidReason(decoded));
-                return kExitFailure;
-            case frames::ImportVerdict::Accept:
-            case frames::ImportVerdict::DuplicateSize:
-            case frames::ImportVerdict::NeedsScaling:
-                break;
-            }
             imaging::Image image = std::move(decoded).image();
             sourcePixels += area(image);
             if (transparent)

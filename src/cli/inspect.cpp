@@ -3,6 +3,7 @@
 
 #include "cli/reporting.h"
 #include "codecs/icon_file_reader.h"
+#include "editor/messages.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
 
@@ -43,51 +44,6 @@ std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ost
     icon.entries = directory.entries();
     return icon;
 }
-
-// The folder --extract writes into, made when the first entry is ready to be written, so that an icon
-// with nothing to extract leaves no empty folder behind.
-class OutputFolder {
-public:
-    explicit OutputFolder(std::filesystem::path path)
-        : m_path(std::move(path))
-    {
-    }
-    OutputFolder(const OutputFolder&) = delete;
-    OutputFolder& operator=(const OutputFolder&) = delete;
-    ~OutputFolder()
-    {
-        // The folder itself when we made it and it stayed empty (remove() leaves a full one alone); parents
-        // made along with it stay.
-        std::error_code ignored;
-        if (m_created && !m_used)
-            std::filesystem::remove(m_path, ignored);
-    }
-
-    const std::filesystem::path& path() const { return m_path; }
-    // Whether the folder is there, made now if need be; a failure is told once.
-    bool ensure(std::ostream& err)
-    {
-        if (m_ready || m_failed)
-            return m_ready;
-        std::error_code ec;
-        m_created = std::filesystem::create_directories(m_path, ec);
-        if (ec) {
-            err << kProgramPrefix << "cannot create " << m_path.string() << ": " << ec.message() << '\n';
-            m_failed = true;
-            return false;
-        }
-        m_ready = true;
-        return true;
-    }
-    void used() { m_used = true; }
-
-private:
-    std::filesystem::path m_path;
-    bool m_ready = false;
-    bool m_failed = false;
-    bool m_created = false;
-    bool m_used = false;
-};
 
 // An entry's pixels as a PNG file's bytes, or why there are none.
 std::variant<ico::EncodedPng, std::string> pngOfEntry(
@@ -157,7 +113,8 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
         }
         // The directory already gave each entry's real size, so a huge one costs nothing to refuse.
         if (entry.width > frames::kFrameLimits.maxWidth || entry.height > frames::kFrameLimits.maxHeight) {
-            err << kProgramPrefix << "entry " << entry.index << ": Image size larger than 512x512.\n";
+            err << kProgramPrefix << "entry " << entry.index << ": Image size larger than "
+                << editor::frameLimitText() << ".\n";
             status = kExitFailure;
             continue;
         }

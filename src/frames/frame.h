@@ -1,8 +1,8 @@
 // One image of the icon and the document that holds them.
 #pragma once
 
-#include "imaging/image.h"
 #include "codecs/svg_renderer.h"
+#include "imaging/image.h"
 
 #include <cstdint>
 #include <memory>

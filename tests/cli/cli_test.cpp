@@ -1247,5 +1247,89 @@ TEST_F(Cli, OutputTheUserMayNotWriteIsLeftAlone)
     }
 }
 
+TEST_F(Cli, FaviconAndStoreSetsListTheFilesWrittenAndWarnOfEnlargedOnes)
+{
+    png("logo.png", 64, 64);
+    const CliRun favicon = run(inFolder(
+        { "--favicon", "@web", "@logo.png", "--name", "Shop", "--background", "#102030", "--margin", "20" }));
+    EXPECT_EQ(favicon.exitCode, 0) << favicon.err;
+    const fs::path web = m_dir / "web";
+    for (const char* name :
+        { "favicon.ico", "favicon-96x96.png", "apple-touch-icon.png", "web-app-manifest-192x192.png",
+            "web-app-manifest-512x512.png", "site.webmanifest", "favicon.html" })
+        expectText(favicon.out, "~" + (web / name).string() + "\n");
+    EXPECT_EQ(std::count(favicon.out.begin(), favicon.out.end(), '\n'), 7);
+    // 96, the touch icon's 108 (180 less 20 % a side) and both maskable icons need more than 64 pixels.
+    EXPECT_EQ(favicon.err,
+        "tessarine-cli: warning: favicon-96x96.png: enlarged from 64x64.\n"
+        "tessarine-cli: warning: apple-touch-icon.png: enlarged from 64x64.\n"
+        "tessarine-cli: warning: web-app-manifest-192x192.png: enlarged from 64x64.\n"
+        "tessarine-cli: warning: web-app-manifest-512x512.png: enlarged from 64x64.\n");
+    const codecs::DecodeResult touch = codecs::decodeImageFile(web / "apple-touch-icon.png");
+    ASSERT_TRUE(touch.ok());
+    EXPECT_EQ(touch.image().width(), 180);
+    const std::uint8_t* corner = touch.image().row(0);
+    EXPECT_EQ((std::vector<int> { corner[0], corner[1], corner[2], corner[3] }),
+        (std::vector<int> { 0x30, 0x20, 0x10, 255 }));
+    expectText(readText(web / "site.webmanifest"), "~\"name\": \"Shop\"");
+
+    // A drawing renders every size sharp, so nothing is enlarged; its translucent colours are too faint for
+    // the dark taskbar.
+    const fs::path drawing = m_dir / "drawing.svg";
+    std::ofstream(drawing) << test::clippedMaskedSvg();
+    const CliRun store = run(inFolder({ "--msix", "@store", "@logo.png", "@drawing.svg" }));
+    EXPECT_EQ(store.exitCode, 0) << store.err;
+    EXPECT_EQ(store.err.find("enlarged"), std::string::npos) << store.err;
+    expectText(store.err, "~tessarine-cli: warning: The dark theme's unplated icons (16, 20,");
+    EXPECT_EQ(std::count(store.out.begin(), store.out.end(), '\n'), 63);
+    expectText(readText(m_dir / "store" / "manifest-snippet.xml"), "~DisplayName=\"drawing\"");
+}
+
+TEST_F(Cli, SetArgumentsAreCheckedBeforeAnythingIsRead)
+{
+    png("logo.png", 32, 32);
+    const std::vector<Case> cases {
+        { "no folder", { "--favicon" }, 2, "~--favicon needs a folder" },
+        { "an option for a folder", { "--msix", "--crisp", "@logo.png" }, 2, "~--msix needs a folder" },
+        { "no image", { "--favicon", "@out" }, 2, "~--favicon needs at least one image" },
+        { "both sets", { "--favicon", "@a", "--msix", "@b", "@logo.png" }, 2,
+            "~only one of --favicon and --msix" },
+        { "bad background", { "--favicon", "@out", "--background", "white", "@logo.png" }, 2,
+            "~--background needs a colour as #RRGGBB" },
+        { "margin out of range", { "--favicon", "@out", "--margin", "41", "@logo.png" }, 2,
+            "~--margin needs a percentage from 0 to 40" },
+        { "margin for the store", { "--msix", "@out", "--margin", "5", "@logo.png" }, 2,
+            "~--margin applies to --favicon only" },
+        { "empty name", { "--favicon", "@out", "--name", "", "@logo.png" }, 2, "~--name needs a name" },
+        { "a missing image writes nothing", { "--favicon", "@out", "@logo.png", "@gone.png" }, 1,
+            "Invalid file. (gone.png): No such file or directory\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = run(inFolder(c.args));
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        expectText(r.err, c.err);
+        EXPECT_FALSE(fs::exists(m_dir / "out"));
+    }
+}
+
+TEST_F(Cli, ASetFileTheUserMayNotWriteIsRefusedWithItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as another user";
+    png("logo.png", 32, 32);
+    const fs::path shared = m_dir / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all);
+    writeBytes(shared / "favicon.ico", std::vector<std::uint8_t>(10, 1)); // root's, in a folder all may write
+    const CliRun r = run({ "--favicon", shared.string(), (m_dir / "logo.png").string() }, 65534);
+    EXPECT_EQ(r.exitCode, 1);
+    expectText(r.err,
+        "~tessarine-cli: " + (shared / "favicon.ico").string()
+            + ": cannot write the file (Permission denied)\n");
+    EXPECT_EQ(readText(shared / "favicon.ico"), std::string(10, '\1'));
+    EXPECT_TRUE(fs::exists(shared / "site.webmanifest"));
+}
+
 } // namespace
 } // namespace tessarine::cli
