@@ -7,6 +7,7 @@
 #include "codecs/svg_renderer.h"
 #include "support/png_fixture.h"
 #include "support/scratch_folder.h"
+#include "support/temporary_settings.h"
 #include "svg_drawing.h"
 
 #include <QProgressDialog>
@@ -48,7 +49,7 @@ protected:
 TEST_F(DrawingLoad, HelperCrashDuringOpenOrAddLeavesTheDocumentAndItsHistory)
 {
     putFrames({ 16, 32 });
-    editor.addFiles({ path("picture.png") });
+    session.importer.addFiles({ path("picture.png") });
     ASSERT_EQ(editor.document().count(), 3);
     const frames::Document before = editor.document();
     const std::string undoBefore(editor.undoName());
@@ -100,11 +101,14 @@ TEST(DrawingLoadWindow, ShowsProgressAndCancels)
     support::ScratchFolder dir;
     std::ofstream(dir / "drawing.svg") << test::clippedMaskedSvg();
     const FakeHelper hanging(dir, "exec sleep 60");
-    QtPrompter prompter;
-    editor::Editor editor { prompter };
+    support::TemporarySettings temporary;
+    PreviewCanvasLink canvasLink;
+    QtPrompter prompter { canvasLink };
+    editor::Session session { prompter };
+    editor::Editor& editor = session.editor;
     views::Look look = views::Look::fromApplication();
     RecordingLauncher launcher;
-    MainWindow window { editor, look, launcher };
+    MainWindow window { session, look, launcher, temporary.settings() };
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
