@@ -24,6 +24,10 @@ using DecodeFunction = std::function<frames::DecodedFile(const std::filesystem::
 // The open dialog's filters; the first is selected when it opens.
 extern const std::array<FileFilter, 5> kOpenFilters;
 
+// Runs work while the user sees path loading and may cancel it, which stops a drawing's renderer: false
+// when cancelled.
+bool whileLoading(Prompter& prompter, const std::string& path, const std::function<void()>& work);
+
 class Importer {
 public:
     // Unsaved changes are settled through saver, an SVG's sizes chosen through scaler; decode reads every
@@ -37,7 +41,8 @@ public:
 
 private:
     // The document that loading paths makes, starting from start; nullopt when the load was refused as a
-    // whole (told why): it would pass the most frames an icon holds.
+    // whole (told why): it would pass the most frames an icon holds. When the user cancels the load, start
+    // comes back unchanged.
     std::optional<frames::Document> load(frames::Document start, const std::vector<std::string>& paths);
     // Replaces the document with the one loading paths makes: a fresh history; the current file is the one
     // icon file it came from, or none. When that makes no frames, or the load is refused, nothing changes.

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
@@ -114,7 +115,9 @@ protected:
                 boxes.push_back({ box->text(), box->informativeText(), box->detailedText() });
                 box->button(QMessageBox::Ok)->click();
             } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-                files->selectFile(path);
+                // Typed, as a user would: selectFile of a file the dialog has listed selects it in the view
+                // only, and the dialog may report nothing chosen.
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
                 files->QDialog::accept(); // QFileDialog's own accept would refuse a missing file itself
             }
         });

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <stop_token>
+#include <thread>
 
 namespace tessarine::app {
 namespace {
@@ -263,6 +266,21 @@ TEST(QtPrompter, ChoiceOffersItsChoicesFirstAsDefaultAndCancel)
         EXPECT_EQ(texts.size(), 3);
         EXPECT_EQ(defaultText, QStringLiteral("Scale to fit"));
     }
+}
+
+// A load slow enough to show the progress window finishes as loaded unless the user pressed Cancel: the
+// window closing by itself is no Cancel.
+TEST(QtPrompter, ASlowLoadNobodyCancelsIsNotCancelled)
+{
+    PreviewCanvasLink canvas;
+    QtPrompter prompter { canvas };
+    bool stopSeen = true;
+    const bool loaded = prompter.whileLoading("Loading slow.png...", [&](std::stop_token stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(QtPrompter::kLoadingDialogDelayMs + 200));
+        stopSeen = stop.stop_requested();
+    });
+    EXPECT_TRUE(loaded);
+    EXPECT_FALSE(stopSeen);
 }
 
 TEST(EmbeddedImages, AllNineAreThereAtTheirSizesWithAlpha)
