@@ -17,7 +17,10 @@ ico::WriteResult writeFramesAsIcon(
         [&frames](std::size_t i) { return ico::bitmapEntryBytes(frames[i].width(), frames[i].height(), 32); },
         [&frames](std::size_t i, ico::IconSlot& scratch) -> const ico::IconImage* {
             scratch = ico::makeIcon(frames[i].picture());
-            return scratch ? &*scratch : nullptr;
+            if (!scratch)
+                return nullptr;
+            scratch->hotspot = frames[i].hotspot();
+            return &*scratch;
         } };
     return ico::writeIconSequence(icons, path, layout);
 }

@@ -9,7 +9,8 @@
 namespace tessarine::frames {
 
 // Every frame as a 32-bit image with its mask (or as PNG where layout says so), in list order, replacing
-// path atomically. An empty list gives WriteError::NothingUsable and touches no file.
+// path atomically; with layout.cursor a cursor with each frame's hotspot. An empty list gives
+// WriteError::NothingUsable and touches no file.
 ico::WriteResult writeFramesAsIcon(
     const FrameList& frames, const std::filesystem::path& path, const ico::LayoutOptions& layout = {});
 
