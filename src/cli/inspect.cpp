@@ -2,10 +2,12 @@
 #include "cli/inspect.h"
 
 #include "cli/reporting.h"
+#include "codecs/icns_reader.h"
+#include "codecs/icon_file_reader.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
-#include "codecs/icon_file_reader.h"
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -14,30 +16,102 @@ namespace tessarine::cli {
 
 namespace {
 
-struct IconFile {
-    std::vector<std::byte> data;
-    std::vector<codecs::IconEntry> entries;
+// One picture of an icon file as --list and --extract see it, whichever kind of file holds it.
+struct Entry {
+    int index = 0;
+    int width = 0;
+    int height = 0;
+    std::string listing; // what --list prints after "index: "
+    std::optional<imaging::DecodeFailure> unreadable;
+    bool picture = true; // false for a macOS icon's masks and other elements: listed, never extracted
+    std::function<imaging::DecodeResult(const imaging::Limits&)> decode;
 };
 
-std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ostream& err)
+struct IconFile {
+    std::vector<std::byte> data;
+    std::vector<Entry> entries;
+};
+
+std::string sizeText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string placeText(std::uint32_t bytes, std::uint32_t offset)
+{
+    return std::to_string(bytes) + " bytes at offset " + std::to_string(offset);
+}
+
+std::vector<Entry> iconEntries(const IconFile& icon, const std::vector<codecs::IconEntry>& entries)
+{
+    constexpr std::uint16_t kTypeCursor = 2;
+    const bool cursor = icon.data.size() >= 4 && imaging::u16le(icon.data, 2) == kTypeCursor;
+    std::vector<Entry> out;
+    for (const codecs::IconEntry& entry : entries) {
+        Entry e { entry.index, entry.width, entry.height, {}, entry.unreadable, true, {} };
+        if (entry.unreadable) {
+            e.listing = "unreadable, " + placeText(entry.bytes, entry.offset);
+        } else {
+            e.listing = sizeText(entry.width, entry.height) + ", " + std::to_string(entry.bitsPerPixel)
+                + " bpp, " + placeText(entry.bytes, entry.offset) + (entry.isPng ? ", PNG" : "");
+            if (cursor)
+                e.listing
+                    += ", hotspot " + std::to_string(entry.hotspot.x) + "," + std::to_string(entry.hotspot.y);
+        }
+        e.decode = [&icon, entry](const imaging::Limits& limits) {
+            return codecs::decodeIconEntry(icon.data, entry, limits);
+        };
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<Entry> icnsEntries(const IconFile& icon, std::vector<codecs::IcnsElement> elements)
+{
+    auto all = std::make_shared<const std::vector<codecs::IcnsElement>>(std::move(elements));
+    std::vector<Entry> out;
+    for (const codecs::IcnsElement& element : *all) {
+        Entry e { element.index, element.width, element.height, {}, element.unreadable,
+            element.kind == codecs::IcnsKind::Image, {} };
+        if (element.unreadable)
+            e.listing = element.type + ", unreadable, " + placeText(element.bytes, element.offset);
+        else if (element.kind == codecs::IcnsKind::Other)
+            e.listing = element.type + ", " + placeText(element.bytes, element.offset);
+        else
+            e.listing = element.type + ", " + sizeText(element.width, element.height) + ", " + element.payload
+                + ", " + placeText(element.bytes, element.offset);
+        e.decode = [&icon, all, at = &element](const imaging::Limits& limits) {
+            return codecs::decodeIcnsElement(icon.data, *all, *at, limits);
+        };
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+// The file's entries; IconFile is returned in place, as the entries' decoders point into it.
+bool readIconFile(const std::filesystem::path& path, std::ostream& err, IconFile& icon)
 {
     auto input = readInputReporting(path.string(), err);
     if (!input)
-        return std::nullopt;
+        return false;
     if (!input->whole()) {
         reportInvalidFile(path.string(), err);
-        return std::nullopt;
+        return false;
     }
-    IconFile icon;
     icon.data = std::move(input->bytes);
     // Broken entries are listed as such; only a missing directory makes the file invalid.
-    codecs::IconDirectoryResult directory = codecs::scanIconDirectory(icon.data);
-    if (!directory.ok()) {
-        reportInvalidFile(path.string(), err);
-        return std::nullopt;
+    if (codecs::looksLikeIcns(icon.data)) {
+        codecs::IcnsElementsResult elements = codecs::scanIcnsElements(icon.data);
+        if (elements.ok()) {
+            icon.entries = icnsEntries(icon, elements.value());
+            return true;
+        }
+    } else if (codecs::IconDirectoryResult directory = codecs::scanIconDirectory(icon.data); directory.ok()) {
+        icon.entries = iconEntries(icon, directory.entries());
+        return true;
     }
-    icon.entries = directory.entries();
-    return icon;
+    reportInvalidFile(path.string(), err);
+    return false;
 }
 
 // The folder --extract writes into, made when the first entry is ready to be written, so that an icon
@@ -86,21 +160,16 @@ private:
 
 int listIcon(const std::filesystem::path& path, std::ostream& out, std::ostream& err)
 {
-    const auto icon = readIconFile(path, err);
-    if (!icon)
+    IconFile icon;
+    if (!readIconFile(path, err, icon))
         return kExitFailure;
     int status = kExitOk;
-    for (const auto& entry : icon->entries) {
+    for (const Entry& entry : icon.entries) {
+        out << entry.index << ": " << entry.listing << '\n';
         if (entry.unreadable) {
-            out << entry.index << ": unreadable, " << entry.bytes << " bytes at offset " << entry.offset
-                << '\n';
             err << kProgramPrefix << entry.unreadable->detail << '\n';
             status = kExitFailure;
-            continue;
         }
-        out << entry.index << ": " << entry.width << "x" << entry.height << ", " << entry.bitsPerPixel
-            << " bpp, " << entry.bytes << " bytes at offset " << entry.offset << (entry.isPng ? ", PNG" : "")
-            << '\n';
     }
     return status;
 }
@@ -108,15 +177,17 @@ int listIcon(const std::filesystem::path& path, std::ostream& out, std::ostream&
 int extractIcon(const std::filesystem::path& path, const std::filesystem::path& folder, std::ostream& out,
     std::ostream& err)
 {
-    const auto icon = readIconFile(path, err);
-    if (!icon)
+    IconFile icon;
+    if (!readIconFile(path, err, icon))
         return kExitFailure;
     OutputFolder target(folder);
     std::optional<ico::ReplaceBatch> batch;
     std::vector<std::filesystem::path> written;
 
     int status = kExitOk;
-    for (const auto& entry : icon->entries) {
+    for (const Entry& entry : icon.entries) {
+        if (!entry.picture)
+            continue;
         if (entry.unreadable) {
             err << kProgramPrefix << entry.unreadable->detail << '\n';
             status = kExitFailure;
@@ -128,8 +199,7 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
             status = kExitFailure;
             continue;
         }
-        const imaging::DecodeResult decoded
-            = codecs::decodeIconEntry(icon->data, entry, frames::kFrameLimits);
+        const imaging::DecodeResult decoded = entry.decode(frames::kFrameLimits);
         if (!decoded) {
             err << kProgramPrefix << "entry " << entry.index << ": " << imaging::describe(decoded.error())
                 << '\n';

@@ -1,11 +1,12 @@
 // tessarine-cli: composes, lists and extracts icons from build scripts, without Qt.
+#include "check/check_words.h"
 #include "cli/check.h"
 #include "cli/compose.h"
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
-#include "check/check_words.h"
 #include "frames/import_rules.h"
+#include "ico/icns_file_writer.h"
 #include "version.h"
 
 #include <charconv>
@@ -24,6 +25,8 @@ constexpr std::string_view kUsage
       "       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n"
       "       tessarine-cli -o OUT.ico --sizes windows|windows-all [--crisp] IMAGE...\n"
       "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
+      "       tessarine-cli -o OUT.icns [--sizes macos] IMAGE...\n"
+      "       tessarine-cli -o OUT.cur [--hotspot X,Y] IMAGE...\n"
       "       tessarine-cli --list ICON.ico\n"
       "       tessarine-cli --extract ICON.ico DIR\n"
       "       tessarine-cli --check ICON.ico\n"
@@ -64,8 +67,22 @@ std::string helpText()
         + " here. An SVG (or SVGZ)\n"
           "                            gives every size it is used for, rendered from the vector at that "
           "size.\n"
+          "  -o OUT.icns IMAGE...      a macOS icon: 16 and 32 as ARGB (ic04, ic05), the other slots as PNG\n"
+          "                            (ic07-ic14), each holding exactly its size. A size without a frame "
+          "of\n"
+          "                            its own is rendered from an SVG or scaled down from the largest "
+          "image,\n"
+          "                            never enlarged: sizes only enlarging could make are left out and "
+          "named\n"
+          "                            on stderr. 1024 (512 @2x) comes from an SVG or an image that large.\n"
+          "  -o OUT.cur IMAGE...       a cursor: bitmaps with their masks, each entry with its hotspot (a\n"
+          "                            cursor's own, else 0,0)\n"
+          "  --hotspot X,Y             with -o OUT.cur: the hotspot of the largest frame, in pixels from "
+          "its\n"
+          "                            top-left corner; every other frame's is at the same relative point\n"
           "  --sizes windows           16,24,32,48,256: the sizes Windows uses at 100 % display scaling\n"
           "  --sizes windows-all       16,20,24,30,32,36,40,48,60,64,72,80,96,128,256: at 100 to 200 %\n"
+          "  --sizes macos             16,32,64,128,256,512,1024: every size of a macOS icon (.icns only)\n"
           "  --crisp                   with --sizes: each size made smaller is moved by up to half a pixel "
           "so\n"
           "                            that hard edges fall on whole pixels (no halo is added)\n"
@@ -79,7 +96,9 @@ std::string helpText()
           "                            before composing (for artwork without transparency, such as BMP).\n"
           "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, "
           "offset;\n"
-          "                            a broken entry is listed as unreadable, its reason on stderr\n"
+          "                            a broken entry is listed as unreadable, its reason on stderr. A\n"
+          "                            cursor's entries give their hotspots, a macOS icon's its element "
+          "types\n"
           "  --extract ICON.ico DIR    each entry up to "
         + frame + "x" + frame
         + " as DIR/<index>-<width>x<height>.png; files of\n"
@@ -130,6 +149,22 @@ std::optional<int> parsePngFrom(const std::string& text)
     return value;
 }
 
+// A --hotspot: two plain decimal numbers, "X,Y".
+std::optional<tessarine::frames::Hotspot> parseHotspot(const std::string& text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    tessarine::frames::Hotspot hotspot;
+    const char* end = text.data() + text.size();
+    const auto [xEnd, xError] = std::from_chars(text.data(), text.data() + comma, hotspot.x);
+    const auto [yEnd, yError] = std::from_chars(text.data() + comma + 1, end, hotspot.y);
+    if (comma == 0 || xError != std::errc() || xEnd != text.data() + comma || yError != std::errc()
+        || yEnd != end || hotspot.x < 0 || hotspot.y < 0)
+        return std::nullopt;
+    return hotspot;
+}
+
 // A --transparent colour: '#' and six hexadecimal digits.
 std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
 {
@@ -149,10 +184,10 @@ std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
 int compose(const std::vector<std::string>& args)
 {
     std::optional<std::string> out;
-    std::optional<std::vector<int>> sizes;
-    tessarine::ico::LayoutOptions layout;
+    std::optional<std::string> sizeList;
+    OutputOptions output;
+    bool pngFromGiven = false;
     std::optional<tessarine::imaging::Rgb> transparent;
-    tessarine::imaging::ScaleOptions scale;
     std::vector<std::string> images;
     bool optionsEnded = false; // after "--" every argument is an image, even one beginning with '-'
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -170,18 +205,20 @@ int compose(const std::vector<std::string>& args)
         } else if (arg == "--sizes") {
             if (!hasValue)
                 return usageError("--sizes needs a list of sizes");
-            std::string problem;
-            sizes = parseSizeList(args[++i], problem);
-            if (!sizes)
-                return usageError("--sizes: " + problem);
+            sizeList = args[++i];
+        } else if (arg == "--hotspot") {
+            output.hotspot = hasValue ? parseHotspot(args[++i]) : std::nullopt;
+            if (!output.hotspot)
+                return usageError("--hotspot needs a point as X,Y");
         } else if (arg == "--png-from") {
             const std::optional<int> width = hasValue ? parsePngFrom(args[++i]) : std::nullopt;
             if (!width)
                 return usageError(
                     "--png-from needs a width from 1 to " + std::to_string(tessarine::frames::kMaxFrameSide));
-            layout.pngFromWidth = *width;
+            output.layout.pngFromWidth = *width;
+            pngFromGiven = true;
         } else if (arg == "--crisp")
-            scale.crisp = true;
+            output.scale.crisp = true;
         else if (arg == "--transparent") {
             transparent = hasValue ? parseColor(args[++i]) : std::nullopt;
             if (!transparent)
@@ -193,8 +230,21 @@ int compose(const std::vector<std::string>& args)
         return usageError("-o needs an output file");
     if (images.empty())
         return usageError("-o needs at least one image");
-    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent, scale)
-                 : composeIcon(*out, images, std::cerr, layout, transparent);
+    // The output's extension picks the format, and with it which options apply.
+    const OutputFormat format = outputFormat(*out);
+    if (output.hotspot && format != OutputFormat::Cur)
+        return usageError("--hotspot is for a cursor (-o OUT.cur)");
+    if (pngFromGiven && format != OutputFormat::Ico)
+        return usageError("--png-from is for an icon (-o OUT.ico): a cursor holds bitmaps, a .icns chooses");
+    if (!sizeList)
+        return composeIcon(*out, images, std::cerr, output, transparent);
+    std::string problem;
+    const int maxSide
+        = format == OutputFormat::Icns ? tessarine::ico::kMaxIcnsSide : tessarine::frames::kMaxFrameSide;
+    const std::optional<std::vector<int>> sizes = parseSizeList(*sizeList, problem, maxSide);
+    if (!sizes)
+        return usageError("--sizes: " + problem);
+    return composeIconAtSizes(*out, *sizes, images, std::cerr, output, transparent);
 }
 
 int run(const std::vector<std::string>& args)

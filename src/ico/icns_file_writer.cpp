@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace tessarine::ico {
@@ -102,6 +103,8 @@ imaging::Result<IcnsLayout, WriteError> layout(std::span<const IcnsPicture> pict
     std::vector<std::uint8_t> out(kHeaderSize, 0);
     putType(out, 0, "icns");
     int elements = 0;
+    // 256 and 512 each fill two slots with the same PNG: encoded once.
+    std::map<int, std::vector<std::uint8_t>> pngs;
     for (const IcnsSlot& slot : kIcnsSlots) {
         const auto picture = std::find_if(pictures.begin(), pictures.end(),
             [&](const IcnsPicture& p) { return p.side == slot.side && p.image != nullptr; });
@@ -111,16 +114,18 @@ imaging::Result<IcnsLayout, WriteError> layout(std::span<const IcnsPicture> pict
         // A payload of another size is what makes Finder draw the wrong picture: never written.
         if (image.width() != slot.side || image.height() != slot.side)
             continue;
-        std::vector<std::uint8_t> payload;
+        std::vector<std::uint8_t> argb;
         if (slot.payload == IcnsPayload::Argb) {
-            payload = argbPayload(image);
-        } else {
+            argb = argbPayload(image);
+        } else if (!pngs.contains(slot.side)) {
             EncodedPng png = encodePng(image);
             if (!png)
                 return { WriteError::CannotWrite,
                     std::string(slot.type) + ": " + std::string(describe(png.error())) };
-            payload = std::move(png).value();
+            pngs.emplace(slot.side, std::move(png).value());
         }
+        const std::vector<std::uint8_t>& payload
+            = slot.payload == IcnsPayload::Argb ? argb : pngs.at(slot.side);
         if (out.size() + kHeaderSize + payload.size() > kMaxFileSize)
             return WriteError::FileTooLarge;
         const std::size_t at = out.size();
