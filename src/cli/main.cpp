@@ -228,22 +228,25 @@ int compose(const std::vector<std::string>& args)
     }
     if (!out)
         return usageError("-o needs an output file");
-    if (images.empty())
-        return usageError("-o needs at least one image");
     // The output's extension picks the format, and with it which options apply.
     const OutputFormat format = outputFormat(*out);
+    std::optional<std::vector<int>> sizes;
+    if (sizeList) {
+        std::string problem;
+        const int maxSide
+            = format == OutputFormat::Icns ? tessarine::ico::kMaxIcnsSide : tessarine::frames::kMaxFrameSide;
+        sizes = parseSizeList(*sizeList, problem, maxSide);
+        if (!sizes)
+            return usageError("--sizes: " + problem);
+    }
+    if (images.empty())
+        return usageError("-o needs at least one image");
     if (output.hotspot && format != OutputFormat::Cur)
         return usageError("--hotspot is for a cursor (-o OUT.cur)");
     if (pngFromGiven && format != OutputFormat::Ico)
         return usageError("--png-from is for an icon (-o OUT.ico): a cursor holds bitmaps, a .icns chooses");
-    if (!sizeList)
-        return composeIcon(*out, images, std::cerr, output, transparent);
-    std::string problem;
-    const int maxSide
-        = format == OutputFormat::Icns ? tessarine::ico::kMaxIcnsSide : tessarine::frames::kMaxFrameSide;
-    const std::optional<std::vector<int>> sizes = parseSizeList(*sizeList, problem, maxSide);
     if (!sizes)
-        return usageError("--sizes: " + problem);
+        return composeIcon(*out, images, std::cerr, output, transparent);
     return composeIconAtSizes(*out, *sizes, images, std::cerr, output, transparent);
 }
 
