@@ -3,13 +3,13 @@
 
 #include "cli/reporting.h"
 #include "editor/messages.h"
+#include "frames/hotspot.h"
 #include "frames/icns_export.h"
 #include "frames/icon_export.h"
 #include "frames/import_rules.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <ostream>
 
 namespace tessarine::cli {
@@ -32,11 +32,11 @@ void placeHotspots(frames::FrameList& frames, frames::Hotspot hotspot)
     const frames::Frame* largest = frames::largestFrame(frames);
     if (largest == nullptr)
         return;
-    const double across = static_cast<double>(hotspot.x) / largest->width();
-    const double down = static_cast<double>(hotspot.y) / largest->height();
+    const int fromWidth = largest->width();
+    const int fromHeight = largest->height();
     for (frames::Frame& frame : frames)
-        frame = frame.withHotspot({ static_cast<int>(std::lround(across * frame.width())),
-            static_cast<int>(std::lround(down * frame.height())) });
+        frame = frame.withHotspot(
+            frames::scaledHotspot(hotspot, fromWidth, fromHeight, frame.width(), frame.height()));
 }
 
 } // namespace

@@ -212,9 +212,10 @@ DecodeResult decodeRgb(Bytes data, std::span<const IcnsElement> elements, const 
     if (!decoded)
         return decoded;
     Image image = std::move(decoded).image();
-    const auto mask = std::find_if(elements.begin(), elements.end(),
-        [&](const IcnsElement& other) { return other.type == known.mask && !other.unreadable; });
-    const std::optional<Bytes> alpha = mask != elements.end() ? payloadOf(data, *mask) : std::nullopt;
+    const std::optional<Bytes> alpha
+        = element.mask && *element.mask < elements.size() && elements[*element.mask].type == known.mask
+        ? payloadOf(data, elements[*element.mask])
+        : std::nullopt;
     std::span<std::uint8_t> out = image.pixels();
     for (std::size_t i = 0; i < pixels; ++i)
         out[i * 4 + 3] = alpha ? u8(*alpha, i) : 255;
@@ -306,14 +307,20 @@ IcnsElementsResult scanIcnsElements(Bytes data)
         elements.push_back(std::move(element));
         at += length;
     }
-    // Run-length RGB without a usable mask has no alpha.
+    // Each run-length RGB element takes the first readable mask of its type; without one it has no alpha.
+    std::map<std::string, std::size_t> masks;
+    for (const IcnsElement& element : elements) {
+        if (element.kind == IcnsKind::Mask && !element.unreadable)
+            masks.try_emplace(element.type, static_cast<std::size_t>(element.index));
+    }
     for (IcnsElement& element : elements) {
         const KnownType* known = knownType(element.type);
         if (element.payload != "RGB" || known == nullptr)
             continue;
-        const bool masked = std::any_of(elements.begin(), elements.end(),
-            [&](const IcnsElement& other) { return other.type == known->mask && !other.unreadable; });
-        if (!masked)
+        const auto mask = masks.find(std::string(known->mask));
+        if (mask != masks.end())
+            element.mask = mask->second;
+        else
             element.bitsPerPixel = 24;
     }
     return elements;

@@ -29,6 +29,7 @@ struct IcnsElement {
     std::string payload; // "PNG", "JPEG 2000", "ARGB", "RGB", "mask", or empty for other elements
     std::uint32_t offset = 0; // of the payload, past the element's 8-byte header
     std::uint32_t bytes = 0; // of the payload
+    std::optional<std::size_t> mask; // for run-length RGB: the position of its readable mask element
     std::optional<DecodeFailure> unreadable; // why its pixels cannot be read; sizes are then 0
 };
 
