@@ -26,6 +26,7 @@ enum class Command {
     Redo,
     ExportFrame,
     ExportAllFrames,
+    ExportIcns,
     CompressLargeFrames,
     WindowsPreview,
     ZoomIn,

@@ -85,6 +85,7 @@ constexpr std::array<CommandEntry, kCommandCount> kCommandTable { {
     // Reached by their mnemonics; enabled while there are frames.
     { .command = Command::ExportFrame, .text = "E&xport Frame...", .enabled = false },
     { .command = Command::ExportAllFrames, .text = "Export A&ll Frames...", .enabled = false },
+    { .command = Command::ExportIcns, .text = "&macOS Icon (.icns)...", .enabled = false },
     { .command = Command::CompressLargeFrames, .text = "&Compress Large Frames", .checkable = true },
     { .command = Command::WindowsPreview,
         .text = "&Windows Preview\tCtrl+Shift+W",
@@ -124,8 +125,8 @@ struct MenuSpec {
 const MenuSpec kMenus[] = {
     { "&File",
         { Command::New, Command::Open, Command::AddFromFile, kLine, Command::Save, Command::SaveAs, kLine,
-            Command::ExportFrame, Command::ExportAllFrames, kLine, Command::CompressLargeFrames, kLine,
-            Command::End } },
+            Command::ExportFrame, Command::ExportAllFrames, Command::ExportIcns, kLine,
+            Command::CompressLargeFrames, kLine, Command::End } },
     { "&Edit",
         { Command::Undo, Command::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
             Command::SetAlphaFromColor } },

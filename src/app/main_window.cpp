@@ -151,6 +151,7 @@ void MainWindow::connectCommands()
         { Command::Redo, [&s] { s.editor.redo(); } },
         { Command::ExportFrame, [&s] { s.exporter.exportSelected(); } },
         { Command::ExportAllFrames, [&s] { s.exporter.exportAll(); } },
+        { Command::ExportIcns, [&s] { s.exporter.exportIcns(); } },
         { Command::WindowsPreview, [this] { openWindowsPreview(); } },
         { Command::ZoomIn, [this] { m_preview->stepZoom(1); } },
         { Command::ZoomOut, [this] { m_preview->stepZoom(-1); } },
@@ -343,6 +344,8 @@ void MainWindow::showDocumentState()
     const QString path = QFile::decodeName(QByteArray::fromStdString(editor.currentFile()));
     const QString name = QFileInfo(path).fileName();
     m_statusBar->showText(StatusBar::Field::FileName, name);
+    // A cursor's frames show where they point.
+    m_preview->setShowHotspot(editor::isCursorPath(editor.currentFile()));
     const QString app = QString::fromLatin1(kAppName);
     setWindowFilePath(path);
     // The program's name alone while nothing is open; the marker shows unsaved changes.
@@ -356,6 +359,7 @@ void MainWindow::showDocumentState()
     action(Command::Redo)->setEnabled(editor.canRedo());
     action(Command::ExportFrame)->setEnabled(!editor.document().empty());
     action(Command::ExportAllFrames)->setEnabled(!editor.document().empty());
+    action(Command::ExportIcns)->setEnabled(!editor.document().empty());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -86,7 +86,9 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
             imaging::Image image = std::move(decoded).image();
             if (transparent)
                 imaging::setAlphaFromColor(image, *transparent, 0);
-            frames.push_back(frames::Frame(std::move(image), path).withHotspot(file.hotspots[i]));
+            frames.push_back(
+                frames::Frame(std::move(image), path)
+                    .withHotspot(i < file.hotspots.size() ? file.hotspots[i] : frames::Hotspot {}));
         }
     }
     frames::sortFramesByArea(frames);

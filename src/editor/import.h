@@ -21,7 +21,7 @@ class Scaler;
 using DecodeFunction = std::function<frames::DecodedFile(const std::filesystem::path&)>;
 
 // The open dialog's filters; the first is selected when it opens.
-extern const std::array<FileFilter, 5> kOpenFilters;
+extern const std::array<FileFilter, 6> kOpenFilters;
 
 class Importer {
 public:

@@ -56,6 +56,7 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
                 { "-" },
                 { "E&xport Frame...", false, false }, // no frame to export yet
                 { "Export A&ll Frames...", false, false },
+                { "&macOS Icon (.icns)...", false, false },
                 { "-" },
                 { "&Compress Large Frames", true, false },
                 { "-" },
@@ -86,6 +87,7 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
                 { "&Eraser\tE", true, true },
                 { "&Colour Picker\tI", true, true },
                 { "&Fill\tG", true, true },
+                { "&Hotspot\tH", true, true },
                 { "&Select\tEsc", true, true },
                 { "-" },
                 { "P&rimary Colour...", true, true }, // its swatch

@@ -311,6 +311,30 @@ TEST_F(PaintTest, AClickOutsideTheFrameOrWithSelectDoesNothing)
     EXPECT_TRUE(editor.isSaved());
 }
 
+TEST_F(PaintTest, TheHotspotToolSetsTheHotspotWithAClickAsOneUndoStep)
+{
+    const imaging::Image before = picture();
+    QTest::keyClick(&window, Qt::Key_H);
+    click({ 11, 4 });
+    EXPECT_EQ(editor.document().at(0).hotspot(), (frames::Hotspot { 11, 4 }));
+    EXPECT_EQ(picture(), before) << "the pixels stay";
+    EXPECT_FALSE(editor.isSaved());
+    // The cross is drawn while the tool is active: red over the hotspot pixel, nowhere far from it.
+    const QImage shown = surface()->grab().toImage();
+    const auto redOver = [&](QPoint pixel) {
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (canvas()->sourcePixel({ x, y }) == pixel && shown.pixelColor(x, y) == QColor(200, 0, 0))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(redOver({ 11, 4 }));
+    EXPECT_FALSE(redOver({ 2, 12 }));
+    window.action(Command::Undo)->trigger();
+    EXPECT_EQ(editor.document().at(0).hotspot(), (frames::Hotspot {}));
+    EXPECT_TRUE(editor.isSaved());
+}
+
 TEST_F(PaintTest, TheStripFollowsLiveAndTheSavedFileHoldsThePaintedPixels)
 {
     tools->setPrimary(QColor(1, 2, 3, 255)); // opaque, so the strip shows it unblended
@@ -344,7 +368,8 @@ TEST_F(PaintTest, TheStripFollowsLiveAndTheSavedFileHoldsThePaintedPixels)
 TEST_F(PaintTest, KeysChooseToolsAndTheCheckedActionAndCursorFollow)
 {
     const std::pair<Qt::Key, Tool> keys[] = { { Qt::Key_B, Tool::Pencil }, { Qt::Key_E, Tool::Eraser },
-        { Qt::Key_I, Tool::Picker }, { Qt::Key_G, Tool::Fill }, { Qt::Key_Escape, Tool::Select } };
+        { Qt::Key_I, Tool::Picker }, { Qt::Key_G, Tool::Fill }, { Qt::Key_H, Tool::Hotspot },
+        { Qt::Key_Escape, Tool::Select } };
     for (const auto& [key, tool] : keys) {
         QTest::keyClick(&window, key);
         EXPECT_EQ(tools->tool(), tool) << key;
