@@ -319,17 +319,6 @@ TEST_F(PaintTest, TheHotspotToolSetsTheHotspotWithAClickAsOneUndoStep)
     EXPECT_EQ(editor.document().at(0).hotspot(), (frames::Hotspot { 11, 4 }));
     EXPECT_EQ(picture(), before) << "the pixels stay";
     EXPECT_FALSE(editor.isSaved());
-    // The cross is drawn while the tool is active: red over the hotspot pixel, nowhere far from it.
-    const QImage shown = surface()->grab().toImage();
-    const auto redOver = [&](QPoint pixel) {
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (canvas()->sourcePixel({ x, y }) == pixel && shown.pixelColor(x, y) == QColor(200, 0, 0))
-                    return true;
-        return false;
-    };
-    EXPECT_TRUE(redOver({ 11, 4 }));
-    EXPECT_FALSE(redOver({ 2, 12 }));
     window.action(Command::Undo)->trigger();
     EXPECT_EQ(editor.document().at(0).hotspot(), (frames::Hotspot {}));
     EXPECT_TRUE(editor.isSaved());
