@@ -27,6 +27,8 @@ enum class Command {
     ExportFrame,
     ExportAllFrames,
     ExportIcns,
+    ExportFaviconSet,
+    ExportStoreAssets,
     CompressLargeFrames,
     WindowsPreview,
     ZoomIn,

@@ -19,11 +19,8 @@ namespace {
 void reportWriteFailure(
     const std::filesystem::path& out, std::ostream& err, const imaging::Failure<ico::WriteError>& failure)
 {
-    err << editor::kSaveFailedMessage << '\n'
-        << kProgramPrefix << out.string() << ": " << ico::describe(failure.code);
-    if (!failure.detail.empty())
-        err << " (" << failure.detail << ")";
-    err << '\n';
+    err << editor::kSaveFailedMessage << " (" << editor::fileNamePart(out.string())
+        << "): " << withDetail(ico::describe(failure.code), failure.detail) << '\n';
 }
 
 // The hotspot given for the largest frame at the same relative point of every frame, rounded.
@@ -64,25 +61,12 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
         for (std::size_t i = 0; i < file.images.size(); ++i) {
             imaging::DecodeResult& decoded = file.images[i];
             const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
-            switch (judgement.verdict) {
-            case frames::ImportVerdict::NeedsScaling: // only --sizes scales
-            case frames::ImportVerdict::TooLarge:
-                err << editor::refusalMessage(judgement.verdict, path) << '\n';
+            // Only --sizes scales.
+            if (reportRefusal(judgement, decoded, path, err, Oversize::Refuse))
                 return kExitFailure;
-            case frames::ImportVerdict::OverBudget:
-                err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason()
-                    << '\n';
-                return kExitFailure;
-            case frames::ImportVerdict::Invalid:
-                reportInvalidFile(path, err, invalidReason(decoded));
-                return kExitFailure;
-            case frames::ImportVerdict::DuplicateSize:
-                // The program asks here; a build script keeps the file and is told.
+            // The program asks here; a build script keeps the file and is told.
+            if (judgement.verdict == frames::ImportVerdict::DuplicateSize)
                 err << editor::duplicateWarning(judgement.width, judgement.height) << '\n';
-                break;
-            case frames::ImportVerdict::Accept:
-                break;
-            }
             imaging::Image image = std::move(decoded).image();
             if (transparent)
                 imaging::setAlphaFromColor(image, *transparent, 0);

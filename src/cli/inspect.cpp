@@ -4,12 +4,17 @@
 #include "cli/reporting.h"
 #include "codecs/icns_reader.h"
 #include "codecs/icon_file_reader.h"
+#include "editor/messages.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace tessarine::cli {
@@ -21,6 +26,7 @@ struct Entry {
     int index = 0;
     int width = 0;
     int height = 0;
+    std::pair<std::uint32_t, std::uint32_t> place; // offset and bytes: entries at one place share pixels
     std::string listing; // what --list prints after "index: "
     std::optional<imaging::DecodeFailure> unreadable;
     bool picture = true; // false for a macOS icon's masks and other elements: listed, never extracted
@@ -48,7 +54,8 @@ std::vector<Entry> iconEntries(const IconFile& icon, const std::vector<codecs::I
     const bool cursor = icon.data.size() >= 4 && imaging::u16le(icon.data, 2) == kTypeCursor;
     std::vector<Entry> out;
     for (const codecs::IconEntry& entry : entries) {
-        Entry e { entry.index, entry.width, entry.height, {}, entry.unreadable, true, {} };
+        Entry e { entry.index, entry.width, entry.height, { entry.offset, entry.bytes }, {}, entry.unreadable, true,
+            {} };
         if (entry.unreadable) {
             e.listing = "unreadable, " + placeText(entry.bytes, entry.offset);
         } else {
@@ -71,8 +78,8 @@ std::vector<Entry> icnsEntries(const IconFile& icon, std::vector<codecs::IcnsEle
     auto all = std::make_shared<const std::vector<codecs::IcnsElement>>(std::move(elements));
     std::vector<Entry> out;
     for (const codecs::IcnsElement& element : *all) {
-        Entry e { element.index, element.width, element.height, {}, element.unreadable,
-            element.kind == codecs::IcnsKind::Image, {} };
+        Entry e { element.index, element.width, element.height, { element.offset, element.bytes }, {},
+            element.unreadable, element.kind == codecs::IcnsKind::Image, {} };
         if (element.unreadable)
             e.listing = element.type + ", unreadable, " + placeText(element.bytes, element.offset);
         else if (element.kind == codecs::IcnsKind::Other)
@@ -95,7 +102,7 @@ bool readIconFile(const std::filesystem::path& path, std::ostream& err, IconFile
     if (!input)
         return false;
     if (!input->whole()) {
-        reportInvalidFile(path.string(), err);
+        reportInvalidFile(path.string(), err, imaging::describe(imaging::DecodeError::FileTooLarge));
         return false;
     }
     icon.data = std::move(input->bytes);
@@ -106,55 +113,29 @@ bool readIconFile(const std::filesystem::path& path, std::ostream& err, IconFile
             icon.entries = icnsEntries(icon, elements.value());
             return true;
         }
-    } else if (codecs::IconDirectoryResult directory = codecs::scanIconDirectory(icon.data); directory.ok()) {
-        icon.entries = iconEntries(icon, directory.entries());
-        return true;
+        reportInvalidFile(path.string(), err);
+        return false;
     }
-    reportInvalidFile(path.string(), err);
-    return false;
+    codecs::IconDirectoryResult directory = codecs::scanIconDirectory(icon.data);
+    if (!directory.ok()) {
+        reportInvalidFile(path.string(), err, directory.detail());
+        return false;
+    }
+    icon.entries = iconEntries(icon, directory.entries());
+    return true;
 }
 
-// The folder --extract writes into, made when the first entry is ready to be written, so that an icon
-// with nothing to extract leaves no empty folder behind.
-class OutputFolder {
-public:
-    explicit OutputFolder(std::filesystem::path path)
-        : m_path(std::move(path))
-    {
-    }
-    OutputFolder(const OutputFolder&) = delete;
-    OutputFolder& operator=(const OutputFolder&) = delete;
-    ~OutputFolder()
-    {
-        // The folder itself when we made it and it stayed empty (remove() leaves a full one alone); parents
-        // made along with it stay.
-        std::error_code ignored;
-        if (m_created && !m_used)
-            std::filesystem::remove(m_path, ignored);
-    }
-
-    const std::filesystem::path& path() const { return m_path; }
-    bool ensure(std::ostream& err)
-    {
-        if (m_ready)
-            return true;
-        std::error_code ec;
-        m_created = std::filesystem::create_directories(m_path, ec);
-        if (ec) {
-            err << kProgramPrefix << "cannot create " << m_path.string() << ": " << ec.message() << '\n';
-            return false;
-        }
-        m_ready = true;
-        return true;
-    }
-    void used() { m_used = true; }
-
-private:
-    std::filesystem::path m_path;
-    bool m_ready = false;
-    bool m_created = false;
-    bool m_used = false;
-};
+// An entry's pixels as a PNG file's bytes, or why there are none.
+std::variant<ico::EncodedPng, std::string> pngOfEntry(const Entry& entry)
+{
+    const imaging::DecodeResult decoded = entry.decode(frames::kFrameLimits);
+    if (!decoded)
+        return std::string(imaging::describe(decoded.error()));
+    ico::EncodedPng png = ico::encodePng(decoded.image());
+    if (!png)
+        return "cannot be written as PNG: " + std::string(ico::describe(png.error()));
+    return png;
+}
 
 } // namespace
 
@@ -177,12 +158,25 @@ int listIcon(const std::filesystem::path& path, std::ostream& out, std::ostream&
 int extractIcon(const std::filesystem::path& path, const std::filesystem::path& folder, std::ostream& out,
     std::ostream& err)
 {
+    // A file where the folder should be is told once, before any entry is decoded.
+    std::error_code ec;
+    if (folder.empty()) {
+        err << kProgramPrefix << "no folder name\n";
+        return kExitFailure;
+    }
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+        err << kProgramPrefix << folder.string() << " is a file, not a folder\n";
+        return kExitFailure;
+    }
     IconFile icon;
     if (!readIconFile(path, err, icon))
         return kExitFailure;
     OutputFolder target(folder);
     std::optional<ico::ReplaceBatch> batch;
     std::vector<std::filesystem::path> written;
+    // Entries that share their bytes share their PNG (or the reason there is none): thousands of entries
+    // may point at one large picture, which is then decoded and encoded once.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::variant<ico::EncodedPng, std::string>> made;
 
     int status = kExitOk;
     for (const Entry& entry : icon.entries) {
@@ -195,24 +189,20 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
         }
         // The directory already gave each entry's real size, so a huge one costs nothing to refuse.
         if (entry.width > frames::kFrameLimits.maxWidth || entry.height > frames::kFrameLimits.maxHeight) {
-            err << kProgramPrefix << "entry " << entry.index << ": Image size larger than 512x512.\n";
+            err << kProgramPrefix << "entry " << entry.index << ": Image size larger than "
+                << editor::frameLimitText() << ".\n";
             status = kExitFailure;
             continue;
         }
-        const imaging::DecodeResult decoded = entry.decode(frames::kFrameLimits);
-        if (!decoded) {
-            err << kProgramPrefix << "entry " << entry.index << ": " << imaging::describe(decoded.error())
-                << '\n';
+        auto [found, isNew] = made.try_emplace(entry.place, std::string());
+        if (isNew)
+            found->second = pngOfEntry(entry);
+        if (const auto* reason = std::get_if<std::string>(&found->second)) {
+            err << kProgramPrefix << "entry " << entry.index << ": " << *reason << '\n';
             status = kExitFailure;
             continue;
         }
-        const ico::EncodedPng png = ico::encodePng(decoded.image());
-        if (!png) {
-            err << kProgramPrefix << "entry " << entry.index
-                << ": cannot be written as PNG: " << ico::describe(png.error()) << '\n';
-            status = kExitFailure;
-            continue;
-        }
+        const ico::EncodedPng& png = std::get<ico::EncodedPng>(found->second);
         if (!target.ensure(err)) {
             status = kExitFailure;
             continue;

@@ -17,6 +17,40 @@ void reportInvalidFile(const std::string& path, std::ostream& err, std::string_v
     err << '\n';
 }
 
+bool reportRefusal(const frames::ImportJudgement& judgement, const imaging::DecodeResult& decoded,
+    const std::string& path, std::ostream& err, Oversize oversize)
+{
+    switch (judgement.verdict) {
+    case frames::ImportVerdict::NeedsScaling:
+        if (oversize == Oversize::ScaleDown)
+            return false;
+        err << editor::refusalMessage(judgement.verdict, path) << '\n';
+        return true;
+    case frames::ImportVerdict::TooLarge:
+        err << (oversize == Oversize::ScaleDown ? editor::scaleSourceRefusal(path)
+                                                : editor::refusalMessage(judgement.verdict, path))
+            << '\n';
+        return true;
+    case frames::ImportVerdict::OverBudget:
+        err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason() << '\n';
+        return true;
+    case frames::ImportVerdict::Invalid:
+        reportInvalidFile(path, err, invalidReason(decoded));
+        return true;
+    case frames::ImportVerdict::Accept:
+    case frames::ImportVerdict::DuplicateSize:
+        break;
+    }
+    return false;
+}
+
+std::string withDetail(std::string_view what, std::string_view detail)
+{
+    if (detail.empty() || detail == what)
+        return std::string(what);
+    return std::string(what) + " (" + std::string(detail) + ")";
+}
+
 std::string invalidReason(const imaging::DecodeResult& decoded)
 {
     if (decoded.ok() || decoded.error() == imaging::DecodeError::UnknownFormat)
@@ -39,9 +73,10 @@ std::optional<codecs::InputBytes> readInputReporting(const std::string& path, st
 
 bool reportReplace(const std::filesystem::path& path, const ico::ReplaceResult& result, std::ostream& err)
 {
+    // An empty name is the whole story: "no file name" says it once.
     if (!result.ok())
-        err << kProgramPrefix << path.string() << ": " << ico::describe(result.error()) << " ("
-            << result.detail() << ")\n";
+        err << kProgramPrefix << (path.empty() ? "" : path.string() + ": ")
+            << withDetail(ico::describe(result.error()), result.detail()) << '\n';
     return result.ok();
 }
 
@@ -49,6 +84,35 @@ bool writeFileReporting(const std::filesystem::path& path, std::span<const std::
     std::ostream& err, ico::LinkPolicy links)
 {
     return reportReplace(path, ico::replaceFileAtomically(path, bytes, ico::writeToDescriptor, links), err);
+}
+
+OutputFolder::OutputFolder(std::filesystem::path path)
+    : m_path(std::move(path))
+{
+}
+
+OutputFolder::~OutputFolder()
+{
+    // The folder itself when we made it and it stayed empty (remove() leaves a full one alone); parents
+    // made along with it stay.
+    std::error_code ignored;
+    if (m_created && !m_used)
+        std::filesystem::remove(m_path, ignored);
+}
+
+bool OutputFolder::ensure(std::ostream& err)
+{
+    if (m_ready || m_failed)
+        return m_ready;
+    std::error_code ec;
+    m_created = std::filesystem::create_directories(m_path, ec);
+    if (ec) {
+        err << kProgramPrefix << "cannot create " << m_path.string() << ": " << ec.message() << '\n';
+        m_failed = true;
+        return false;
+    }
+    m_ready = true;
+    return true;
 }
 
 } // namespace tessarine::cli

@@ -3,12 +3,17 @@
 
 namespace tessarine::editor {
 
-namespace {
-
 std::string sizeText(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
 }
+
+std::string frameLimitText()
+{
+    return sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide);
+}
+
+namespace {
 
 // " (name)", the way every refusal ends.
 std::string nameInParentheses(std::string_view path)
@@ -50,22 +55,19 @@ std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path)
         return "Frames together too large." + nameInParentheses(path);
     const bool tooLarge
         = verdict == frames::ImportVerdict::TooLarge || verdict == frames::ImportVerdict::NeedsScaling;
-    return (tooLarge
-                   ? "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide) + "."
-                   : std::string("Invalid file."))
+    return (tooLarge ? "Image size larger than " + frameLimitText() + "." : std::string("Invalid file."))
         + nameInParentheses(path);
 }
 
 std::string overBudgetReason()
 {
     return "all frames together may hold at most " + std::to_string(frames::kJobPixels) + " pixels ("
-        + sizeText(4096, 4096) + ")";
+        + sizeText(frames::kJobSide, frames::kJobSide) + ")";
 }
 
 std::string scaleDownQuestion(std::string_view path)
 {
-    return "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide)
-        + ". Scale it down to fit?" + nameInParentheses(path);
+    return "Image size larger than " + frameLimitText() + ". Scale it down to fit?" + nameInParentheses(path);
 }
 
 std::string scaleSourceRefusal(std::string_view path)

@@ -30,6 +30,10 @@ std::string decodeReason(const imaging::DecodeFailure& failure);
 // Why a scaling failed, for the detail text under kScaleFailedMessage.
 std::string scaleReason(const imaging::Failure<imaging::ScaleError>& failure);
 
+// "WxH", the way every message writes a size; frameLimitText() is the largest frame's, "512x512".
+std::string sizeText(int width, int height);
+std::string frameLimitText();
+
 // The text after the last '/' or '\\' of path (all of it when it has neither).
 std::string_view fileNamePart(std::string_view path);
 

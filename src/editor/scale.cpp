@@ -76,10 +76,7 @@ VectorFrames Scaler::addVectorFrames(
         if (std::none_of(sizes.begin(), sizes.end(), [&](auto size) { return hasSize(frame, size); }))
             kept.push_back(frame);
     }
-    std::int64_t pixels = frames::framePixels(kept);
-    for (const imaging::PixelSize size : sizes)
-        pixels += std::int64_t { size.width } * size.height;
-    if (pixels > frames::kJobPixels) {
+    if (!frames::fitsJobBudget(kept, sizes)) {
         prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, path), MessageIcon::Warning,
             overBudgetReason());
         return VectorFrames::Refused;
@@ -125,6 +122,18 @@ std::optional<ScaleChoice> Scaler::scaleSelected()
     }
     if (sizes.empty()) {
         prompter.tell(kNothingToScaleMessage, MessageIcon::Information);
+        return choice;
+    }
+    // The frames that stay and the new ones must fit one job, as an import's must.
+    frames::FrameList staying;
+    for (const frames::Frame& frame : list) {
+        if (&frame == &selected
+            || std::none_of(sizes.begin(), sizes.end(), [&](auto size) { return hasSize(frame, size); }))
+            staying.push_back(frame);
+    }
+    if (!frames::fitsJobBudget(staying, sizes)) {
+        prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, selected.sourcePath()),
+            MessageIcon::Warning, overBudgetReason());
         return choice;
     }
 

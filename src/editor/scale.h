@@ -41,9 +41,12 @@ public:
     VectorFrames addVectorFrames(
         frames::Document& doc, const std::string& path, const codecs::VectorSource& vector);
 
-private:
-    // The choice the Scale dialog opens with, and the dialog for offer (its choice kept when accepted).
+    // The choice the Scale dialog opens with: the last one accepted, when remembered. Exports take its
+    // Crisp edges.
     std::optional<ScaleChoice> remembered() const;
+
+private:
+    // The dialog for offer (its choice kept when accepted).
     std::optional<ScaleChoice> choose(const ScaleOffer& offer);
 
     Editor& m_editor;

@@ -46,7 +46,8 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
         judgement.verdict = ImportVerdict::NeedsScaling;
         return judgement;
     }
-    if (std::int64_t { image.width() } * image.height() > kJobPixels - framePixels(frames)) {
+    const imaging::PixelSize size { image.width(), image.height() };
+    if (!fitsJobBudget(frames, std::span(&size, 1))) {
         judgement.verdict = ImportVerdict::OverBudget;
         return judgement;
     }
@@ -64,6 +65,14 @@ std::int64_t framePixels(const FrameList& frames)
     for (const Frame& frame : frames)
         pixels += frame.area();
     return pixels;
+}
+
+bool fitsJobBudget(const FrameList& kept, std::span<const imaging::PixelSize> added)
+{
+    std::int64_t pixels = framePixels(kept);
+    for (const imaging::PixelSize size : added)
+        pixels += std::int64_t { size.width } * size.height;
+    return pixels <= kJobPixels;
 }
 
 imaging::Limits limitsLeft(const imaging::Limits& limits, const FrameList& frames)

@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
                 { "-" },
                 { "E&xport Frame...", false, false }, // no frame to export yet
                 { "Export A&ll Frames...", false, false },
-                { "&macOS Icon (.icns)...", false, false },
+                { "Ex&port", true, false }, // its items need frames
                 { "-" },
                 { "&Compress Large Frames", true, false },
                 { "-" },

@@ -21,8 +21,9 @@ using test::run;
 
 TEST(Icotool, ListsEveryEntryWithItsRealSizeAndDepth)
 {
+    // A reader nobody here wrote is the point: without it the check fails rather than passing unseen.
     if (std::system("command -v icotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "icotool is not installed (scripts/install-deps installs icoutils)";
+        GTEST_FAIL() << "icotool is not installed (scripts/install-deps installs icoutils)";
 
     const std::vector<IconSlot> slots { patternedIcon(16, 16, 32), patternedIcon(32, 32, 4), std::nullopt,
         patternedIcon(48, 48, 8), patternedIcon(20, 10, 1), patternedIcon(24, 24, 24),
@@ -46,7 +47,7 @@ TEST(Icotool, ListsEveryEntryWithItsRealSizeAndDepth)
 TEST(Icotool, ListsAndExtractsPngEntriesWithTheirExactPixels)
 {
     if (std::system("command -v icotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "icotool is not installed (scripts/install-deps installs icoutils)";
+        GTEST_FAIL() << "icotool is not installed (scripts/install-deps installs icoutils)";
 
     const std::vector<imaging::Image> images { patternedImage(16, 16), patternedImage(256, 256),
         patternedImage(300, 200) };
