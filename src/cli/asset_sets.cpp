@@ -31,23 +31,9 @@ int writeAssetSet(editor::AssetSetKind kind, const std::filesystem::path& folder
             continue;
         }
         for (imaging::DecodeResult& decoded : file.images) {
-            const frames::ImportJudgement judgement = frames::judgeImport(decoded, {});
-            switch (judgement.verdict) {
-            case frames::ImportVerdict::TooLarge:
-                err << editor::scaleSourceRefusal(path) << '\n';
+            // Pictures above the frame limit are scaled down into the set's sizes.
+            if (reportRefusal(frames::judgeImport(decoded, {}), decoded, path, err, Oversize::ScaleDown))
                 return kExitFailure;
-            case frames::ImportVerdict::OverBudget:
-                err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason()
-                    << '\n';
-                return kExitFailure;
-            case frames::ImportVerdict::Invalid:
-                reportInvalidFile(path, err, invalidReason(decoded));
-                return kExitFailure;
-            case frames::ImportVerdict::Accept:
-            case frames::ImportVerdict::DuplicateSize:
-            case frames::ImportVerdict::NeedsScaling:
-                break;
-            }
             // A vector wins; of pictures only the largest is kept, so the run holds at most two at once.
             if (source && (source->vector || area(*source->picture) >= area(decoded.image())))
                 continue;
@@ -79,16 +65,7 @@ int writeAssetSet(editor::AssetSetKind kind, const std::filesystem::path& folder
     OutputFolder target(folder);
     if (!target.ensure(err))
         return kExitFailure;
-    int status = kExitOk;
-    for (const frames::ExportedFile& file : frames::writeSetFiles(made.value(), target.path())) {
-        if (!reportReplace(file.path, file.result, err)) {
-            status = kExitFailure;
-            continue;
-        }
-        target.used();
-        out << file.path.string() << '\n';
-    }
-    return status;
+    return reportBatch(frames::writeSetFiles(made.value(), target.path()), target, out, err);
 }
 
 } // namespace tessarine::cli

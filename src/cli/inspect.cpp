@@ -5,6 +5,7 @@
 #include "codecs/icns_reader.h"
 #include "codecs/icon_file_reader.h"
 #include "editor/messages.h"
+#include "frames/batch_write.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
 
@@ -171,12 +172,14 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
     IconFile icon;
     if (!readIconFile(path, err, icon))
         return kExitFailure;
-    OutputFolder target(folder);
-    std::optional<ico::ReplaceBatch> batch;
-    std::vector<std::filesystem::path> written;
     // Entries that share their bytes share their PNG (or the reason there is none): thousands of entries
     // may point at one large picture, which is then decoded and encoded once.
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::variant<ico::EncodedPng, std::string>> made;
+    struct Extracted {
+        const Entry* entry;
+        const ico::EncodedPng* png;
+    };
+    std::vector<Extracted> extracted;
 
     int status = kExitOk;
     for (const Entry& entry : icon.entries) {
@@ -202,34 +205,24 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
             status = kExitFailure;
             continue;
         }
-        const ico::EncodedPng& png = std::get<ico::EncodedPng>(found->second);
-        if (!target.ensure(err)) {
-            status = kExitFailure;
-            continue;
-        }
-        const std::string name = std::to_string(entry.index) + "-" + std::to_string(entry.width) + "x"
-            + std::to_string(entry.height) + ".png";
-        if (!batch)
-            batch.emplace(target.path());
-        // A link found in the folder is never written through: someone else may have put it there.
-        if (!reportReplace(target.path() / name, batch->add(name, png.value()), err)) {
-            status = kExitFailure;
-            continue;
-        }
-        written.push_back(target.path() / name);
+        extracted.push_back({ &entry, &std::get<ico::EncodedPng>(found->second) });
     }
-    // The files become durable together, and only then take their names.
-    if (batch) {
-        const std::vector<ico::ReplaceResult> results = batch->commit();
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (!reportReplace(written[i], results[i], err)) {
-                status = kExitFailure;
-                continue;
-            }
-            target.used();
-            out << written[i].string() << '\n';
-        }
-    }
+    OutputFolder target(folder);
+    if (extracted.empty())
+        return status;
+    if (!target.ensure(err))
+        return kExitFailure;
+    // Named as Export All Frames names frames; a link found in the folder is never written through:
+    // someone else may have put it there.
+    const std::vector<frames::ExportedFile> files = frames::writeBatch(target.path(), extracted.size(),
+        [&extracted](std::size_t i, std::vector<std::uint8_t>&) -> frames::BatchFile {
+            const Entry& entry = *extracted[i].entry;
+            return { frames::numberedPngName(
+                         static_cast<std::size_t>(entry.index), entry.width, entry.height),
+                std::span<const std::uint8_t>(extracted[i].png->value()) };
+        });
+    if (reportBatch(files, target, out, err) != kExitOk)
+        status = kExitFailure;
     return status;
 }
 

@@ -34,6 +34,10 @@ bool reportRefusal(const frames::ImportJudgement& judgement, const imaging::Deco
     case frames::ImportVerdict::OverBudget:
         err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason() << '\n';
         return true;
+    case frames::ImportVerdict::TooManyFrames:
+        err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::tooManyFramesReason()
+            << '\n';
+        return true;
     case frames::ImportVerdict::Invalid:
         reportInvalidFile(path, err, invalidReason(decoded));
         return true;
@@ -71,19 +75,50 @@ std::optional<codecs::InputBytes> readInputReporting(const std::string& path, st
     return std::move(read).value();
 }
 
-bool reportReplace(const std::filesystem::path& path, const ico::ReplaceResult& result, std::ostream& err)
+namespace {
+
+void reportWriteFailure(
+    const std::filesystem::path& path, std::string_view what, std::string_view detail, std::ostream& err)
 {
     // An empty name is the whole story: "no file name" says it once.
+    err << kProgramPrefix << (path.empty() ? "" : path.string() + ": ") << withDetail(what, detail) << '\n';
+}
+
+} // namespace
+
+bool reportReplace(const std::filesystem::path& path, const ico::ReplaceResult& result, std::ostream& err)
+{
     if (!result.ok())
-        err << kProgramPrefix << (path.empty() ? "" : path.string() + ": ")
-            << withDetail(ico::describe(result.error()), result.detail()) << '\n';
+        reportWriteFailure(path, ico::describe(result.error()), result.detail(), err);
     return result.ok();
+}
+
+bool reportWritten(const frames::ExportedFile& file, std::ostream& err)
+{
+    if (!file.result.ok())
+        reportWriteFailure(file.path, frames::describe(file.result.error()), file.result.detail(), err);
+    return file.result.ok();
 }
 
 bool writeFileReporting(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
     std::ostream& err, ico::LinkPolicy links)
 {
     return reportReplace(path, ico::replaceFileAtomically(path, bytes, ico::writeToDescriptor, links), err);
+}
+
+int reportBatch(const std::vector<frames::ExportedFile>& files, OutputFolder& target, std::ostream& out,
+    std::ostream& err)
+{
+    int status = kExitOk;
+    for (const frames::ExportedFile& file : files) {
+        if (!reportWritten(file, err)) {
+            status = kExitFailure;
+            continue;
+        }
+        target.used();
+        out << file.path.string() << '\n';
+    }
+    return status;
 }
 
 OutputFolder::OutputFolder(std::filesystem::path path)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "codecs/input_file.h"
+#include "frames/batch_write.h"
 #include "frames/import_rules.h"
 #include "ico/atomic_replace.h"
 
@@ -12,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarine::cli {
 
@@ -29,7 +31,7 @@ void reportInvalidFile(const std::string& path, std::ostream& err, std::string_v
 enum class Oversize { Refuse, ScaleDown };
 
 // Says on err why the picture decoded from path is refused, when judgement refuses it: too large, over the
-// job's budget, or invalid. Whether it was refused.
+// job's budget, past the most frames an icon holds, or invalid. Whether it was refused.
 bool reportRefusal(const frames::ImportJudgement& judgement, const imaging::DecodeResult& decoded,
     const std::string& path, std::ostream& err, Oversize oversize);
 // what, with detail after it in parentheses when the detail adds something.
@@ -45,11 +47,19 @@ std::optional<codecs::InputBytes> readInputReporting(const std::string& path, st
 
 // Says on err why writing path failed, when it did; whether it succeeded.
 bool reportReplace(const std::filesystem::path& path, const ico::ReplaceResult& result, std::ostream& err);
+// The same for a file of a batch, which may also fail for want of an encoding.
+bool reportWritten(const frames::ExportedFile& file, std::ostream& err);
 
 // Every command's way to write a file: replaces path atomically with bytes, never anything but a regular
 // file; on failure says why on err and returns false.
 bool writeFileReporting(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
     std::ostream& err, ico::LinkPolicy links = ico::LinkPolicy::Follow);
+
+class OutputFolder;
+
+// Tells a batch's files on out as written, or on err why not; kExitOk when every one was written.
+int reportBatch(const std::vector<frames::ExportedFile>& files, OutputFolder& target, std::ostream& out,
+    std::ostream& err);
 
 // The folder --extract, --favicon and --msix write into, made when the first file is ready to be written,
 // so that a run with nothing to write leaves no empty folder behind.

@@ -6,6 +6,7 @@
 #include "editor/messages.h"
 #include "editor/prompter.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tessarine::editor {
@@ -121,15 +122,10 @@ std::optional<std::string> exportAssetSet(AssetSetKind kind, const frames::Frame
         && prompter.ask(replaceSetQuestion(existing, *folder), false, MessageIcon::Warning) != Answer::Yes)
         return std::nullopt;
 
-    int written = 0;
-    std::string failures;
-    for (const frames::ExportedFile& file : frames::writeSetFiles(made.value(), *folder)) {
-        if (file.result.ok())
-            ++written;
-        else
-            failures += file.path.filename().string() + ": " + std::string(ico::describe(file.result.error()))
-                + (file.result.detail().empty() ? "" : " (" + file.result.detail() + ")") + "\n";
-    }
+    const std::vector<frames::ExportedFile> files = frames::writeSetFiles(made.value(), *folder);
+    const int written = static_cast<int>(std::count_if(
+        files.begin(), files.end(), [](const frames::ExportedFile& file) { return file.result.ok(); }));
+    const std::string failures = failedFilesText(files);
     if (!failures.empty())
         prompter.tell(kSetWriteFailedMessage, MessageIcon::Error, failures);
     const imaging::PixelSize from = source->picture

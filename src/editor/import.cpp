@@ -85,27 +85,27 @@ void Importer::openFiles(const std::vector<std::string>& paths)
 void Importer::replaceWithLoaded(const std::vector<std::string>& paths)
 {
     bool cancelled = false;
-    frames::Document loaded = load(frames::Document(), paths, &cancelled);
-    if (loaded.empty() && cancelled)
+    std::optional<frames::Document> loaded = load(frames::Document(), paths, &cancelled);
+    if (!loaded || (loaded->empty() && cancelled))
         return;
-    const bool fromIcon = !loaded.empty() && isOneIconFile(paths);
+    const bool fromIcon = !loaded->empty() && isOneIconFile(paths);
     m_editor.setCurrentFile(fromIcon ? paths.front() : std::string());
     // An icon opened as it is holds no unsaved change; pictures made into frames do.
-    const bool saved = loaded.empty() || fromIcon;
-    m_editor.resetDocument(std::move(loaded), saved);
+    const bool saved = loaded->empty() || fromIcon;
+    m_editor.resetDocument(std::move(*loaded), saved);
 }
 
 void Importer::addFiles(const std::vector<std::string>& paths)
 {
     m_editor.settle();
     const bool intoEmpty = m_editor.document().empty();
-    frames::Document loaded = load(m_editor.document(), paths);
-    if (loaded == m_editor.document())
+    std::optional<frames::Document> loaded = load(m_editor.document(), paths);
+    if (!loaded || *loaded == m_editor.document())
         return;
     const bool fromIcon = intoEmpty && isOneIconFile(paths);
     const bool added = m_editor.apply("Add from File",
         [&](frames::Document& doc) {
-            doc = std::move(loaded);
+            doc = std::move(*loaded);
             return true;
         },
         { true, true });
@@ -116,7 +116,8 @@ void Importer::addFiles(const std::vector<std::string>& paths)
     }
 }
 
-frames::Document Importer::load(frames::Document doc, const std::vector<std::string>& paths, bool* cancelled)
+std::optional<frames::Document> Importer::load(
+    frames::Document doc, const std::vector<std::string>& paths, bool* cancelled)
 {
     const int before = doc.count();
     bool vectorAdded = false; // frames of a vector may replace as many as they add
@@ -125,6 +126,8 @@ frames::Document Importer::load(frames::Document doc, const std::vector<std::str
         frames::DecodedFile file = m_decode(toPath(path));
         if (file.vector) {
             const VectorFrames added = m_scaler.addVectorFrames(doc, path, *file.vector);
+            if (added == VectorFrames::TooManyFrames)
+                return std::nullopt;
             vectorAdded = vectorAdded || added == VectorFrames::Added;
             if (added == VectorFrames::Skipped && cancelled != nullptr)
                 *cancelled = true;
@@ -135,6 +138,8 @@ frames::Document Importer::load(frames::Document doc, const std::vector<std::str
             // A decoder may give no hotspots: then every frame points at 0,0.
             frames::Hotspot hotspot = i < file.hotspots.size() ? file.hotspots[i] : frames::Hotspot {};
             Verdict verdict = judge(path, decoded, doc);
+            if (verdict == Verdict::Abandon)
+                return std::nullopt;
             if (verdict == Verdict::ScaleDown) {
                 const int side = frames::kMaxFrameSide;
                 imaging::ScaleResult fitted
@@ -191,6 +196,10 @@ Importer::Verdict Importer::judge(
     case frames::ImportVerdict::OverBudget:
         prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, overBudgetReason());
         return Verdict::Skip;
+    // Every frame after it would be refused too: told once, and the whole load adds nothing.
+    case frames::ImportVerdict::TooManyFrames:
+        prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, tooManyFramesReason());
+        return Verdict::Abandon;
     case frames::ImportVerdict::Invalid:
         break;
     }

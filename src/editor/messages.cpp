@@ -1,6 +1,8 @@
 // The words of the import and save rules.
 #include "editor/messages.h"
 
+#include "editor/paths.h"
+
 namespace tessarine::editor {
 
 std::string sizeText(int width, int height)
@@ -53,6 +55,8 @@ std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path)
 {
     if (verdict == frames::ImportVerdict::OverBudget)
         return "Frames together too large." + nameInParentheses(path);
+    if (verdict == frames::ImportVerdict::TooManyFrames)
+        return "Too many frames." + nameInParentheses(path);
     const bool tooLarge
         = verdict == frames::ImportVerdict::TooLarge || verdict == frames::ImportVerdict::NeedsScaling;
     return (tooLarge ? "Image size larger than " + frameLimitText() + "." : std::string("Invalid file."))
@@ -63,6 +67,32 @@ std::string overBudgetReason()
 {
     return "all frames together may hold at most " + std::to_string(frames::kJobPixels) + " pixels ("
         + sizeText(frames::kJobSide, frames::kJobSide) + ")";
+}
+
+std::string tooManyFramesReason()
+{
+    // Grouped by thousands, as the number is read: "65,535".
+    std::string count = std::to_string(frames::kMaxFrames);
+    for (std::size_t at = count.size(); at > 3; at -= 3)
+        count.insert(at - 3, ",");
+    return "an icon holds at most " + count + " frames";
+}
+
+std::string fileFailureReason(const frames::FileResult& result)
+{
+    const std::string words = frames::describe(result.error());
+    return result.detail().empty() ? words : words + " (" + result.detail() + ")";
+}
+
+std::string failedFilesText(const std::vector<frames::ExportedFile>& files)
+{
+    std::string text;
+    for (const frames::ExportedFile& file : files) {
+        if (!file.result.ok())
+            text += (text.empty() ? "" : "\n") + fromPath(file.path.filename()) + ": "
+                + fileFailureReason(file.result);
+    }
+    return text;
 }
 
 std::string scaleDownQuestion(std::string_view path)

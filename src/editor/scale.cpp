@@ -38,6 +38,24 @@ imaging::ScaledImages makeSizes(
     return imaging::scaleToSizes(frame.picture(), sizes, options);
 }
 
+// The frames that stay and new ones of sizes must fit one icon and one job, as an import's must: the rule
+// that refuses them (told, with path's name), or nullopt when they fit.
+std::optional<frames::ImportVerdict> refuseNewFrames(Prompter& prompter, const frames::FrameList& kept,
+    std::span<const imaging::PixelSize> sizes, const std::string& path)
+{
+    if (!frames::fitsFrameLimit(kept.size(), sizes.size())) {
+        prompter.tell(refusalMessage(frames::ImportVerdict::TooManyFrames, path), MessageIcon::Warning,
+            tooManyFramesReason());
+        return frames::ImportVerdict::TooManyFrames;
+    }
+    if (!frames::fitsJobBudget(kept, sizes)) {
+        prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, path), MessageIcon::Warning,
+            overBudgetReason());
+        return frames::ImportVerdict::OverBudget;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<ScaleChoice> Scaler::remembered() const
@@ -76,11 +94,9 @@ VectorFrames Scaler::addVectorFrames(
         if (std::none_of(sizes.begin(), sizes.end(), [&](auto size) { return hasSize(frame, size); }))
             kept.push_back(frame);
     }
-    if (!frames::fitsJobBudget(kept, sizes)) {
-        prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, path), MessageIcon::Warning,
-            overBudgetReason());
-        return VectorFrames::Refused;
-    }
+    if (const auto refused = refuseNewFrames(prompter, kept, sizes, path))
+        return *refused == frames::ImportVerdict::TooManyFrames ? VectorFrames::TooManyFrames
+                                                                : VectorFrames::Refused;
     imaging::ScaledImages rendered
         = codecs::renderSvgToSizes(vector, sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
     if (!rendered) {
@@ -124,18 +140,14 @@ std::optional<ScaleChoice> Scaler::scaleSelected()
         prompter.tell(kNothingToScaleMessage, MessageIcon::Information);
         return choice;
     }
-    // The frames that stay and the new ones must fit one job, as an import's must.
     frames::FrameList staying;
     for (const frames::Frame& frame : list) {
         if (&frame == &selected
             || std::none_of(sizes.begin(), sizes.end(), [&](auto size) { return hasSize(frame, size); }))
             staying.push_back(frame);
     }
-    if (!frames::fitsJobBudget(staying, sizes)) {
-        prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, selected.sourcePath()),
-            MessageIcon::Warning, overBudgetReason());
+    if (refuseNewFrames(prompter, staying, sizes, selected.sourcePath()))
         return choice;
-    }
 
     m_editor.apply("Scale",
         [&](frames::Document& working) {

@@ -18,8 +18,9 @@ struct ScaleMemory {
     std::function<void(const ScaleChoice&)> keep;
 };
 
-// What adding an SVG's frames came to.
-enum class VectorFrames { Added, Skipped, Refused };
+// What adding an SVG's frames came to. TooManyFrames: refused (told why) because they would pass the most
+// frames an icon holds, which no later file of the load can help.
+enum class VectorFrames { Added, Skipped, Refused, TooManyFrames };
 
 class Scaler {
 public:

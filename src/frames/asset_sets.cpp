@@ -416,22 +416,9 @@ SetResult makeMsixSet(const SetSource& source, const SetOptions& options)
 std::vector<ExportedFile> writeSetFiles(
     const std::vector<SetFile>& files, const std::filesystem::path& folder)
 {
-    std::vector<ExportedFile> results;
-    results.reserve(files.size());
-    ico::ReplaceBatch batch(folder);
-    std::vector<std::size_t> added; // the files add() took, whose results commit() gives
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        ico::ReplaceResult result = batch.add(files[i].name, files[i].bytes);
-        if (result.ok())
-            added.push_back(i);
-        results.push_back({ folder / files[i].name, std::move(result) });
-    }
-    if (added.empty())
-        return results;
-    const std::vector<ico::ReplaceResult> committed = batch.commit();
-    for (std::size_t k = 0; k < committed.size() && k < added.size(); ++k)
-        results[added[k]].result = committed[k];
-    return results;
+    return writeBatch(folder, files.size(), [&files](std::size_t i, std::vector<std::uint8_t>&) -> BatchFile {
+        return { files[i].name, std::span<const std::uint8_t>(files[i].bytes) };
+    });
 }
 
 } // namespace tessarine::frames

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "codecs/svg_renderer.h"
+#include "frames/batch_write.h"
 #include "frames/frame.h"
-#include "frames/frame_export.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/resample.h"
 #include "imaging/result.h"
@@ -80,8 +80,7 @@ SetResult makeMsixSet(const SetSource& source, const SetOptions& options);
 // on the whole pixel grid of side (so it leaves even margins).
 int iconSideWithinCircle(int side, double safeShare);
 
-// Every file into folder (which must exist), all made durable together. A symbolic link in the folder
-// under one of those names is refused and left alone. One result a file, in order.
+// Every file into folder under its own name, as writeBatch writes. One result a file, in order.
 std::vector<ExportedFile> writeSetFiles(
     const std::vector<SetFile>& files, const std::filesystem::path& folder);
 

@@ -36,6 +36,11 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
         return judgement;
     judgement.width = image.width();
     judgement.height = image.height();
+    // Before the size rules, so that no question is asked about a picture that cannot be added anyway.
+    if (!fitsFrameLimit(frames.size(), 1)) {
+        judgement.verdict = ImportVerdict::TooManyFrames;
+        return judgement;
+    }
     // The limits hold whatever decoder produced the image.
     const imaging::Limits& sourceLimits = kScaleSourceLimits;
     if (image.width() > sourceLimits.maxWidth || image.height() > sourceLimits.maxHeight) {

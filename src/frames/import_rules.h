@@ -30,6 +30,7 @@ enum class ImportVerdict {
     NeedsScaling, // above the frame limit but within kScaleSourceLimits: may become a frame scaled down
     TooLarge, // the image's own header gives a size above the limit it was decoded with
     OverBudget, // with the frames there are, more pixels than kJobPixels
+    TooManyFrames, // the frames there are already make kMaxFrames
     Invalid, // not an image we can read
 };
 

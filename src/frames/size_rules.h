@@ -40,6 +40,13 @@ inline constexpr std::int64_t kSourcePixels = 2 * kJobPixels;
 // The most frames one icon holds: its directory counts them in 16 bits.
 inline constexpr std::size_t kMaxFrames = ico::kMaxIconImages;
 
+// Whether kept frames and added more make at most kMaxFrames: checked wherever frames are added, so that
+// a document never holds an icon no file can hold.
+constexpr bool fitsFrameLimit(std::size_t kept, std::size_t added)
+{
+    return added <= kMaxFrames && kept <= kMaxFrames - added;
+}
+
 // A frame side the program and tessarine-cli --sizes accept: 1 to kMaxFrameSide.
 constexpr bool isValidFrameSide(long long side)
 {
