@@ -133,9 +133,9 @@ const MenuSpec kMenus[] = {
     { "&File",
         { Command::New, Command::Open, Command::AddFromFile, kLine, Command::Save, Command::SaveAs, kLine,
             Command::ExportFrame, Command::ExportAllFrames,
-            Submenu { "Ex&port", { Command::ExportIcns, Command::ExportFaviconSet, Command::ExportStoreAssets } },
-            kLine,
-            Command::CompressLargeFrames, kLine, Command::End } },
+            Submenu {
+                "Ex&port", { Command::ExportIcns, Command::ExportFaviconSet, Command::ExportStoreAssets } },
+            kLine, Command::CompressLargeFrames, kLine, Command::End } },
     { "&Edit",
         { Command::Undo, Command::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
             Command::SetAlphaFromColor } },

@@ -55,8 +55,8 @@ std::vector<Entry> iconEntries(const IconFile& icon, const std::vector<codecs::I
     const bool cursor = icon.data.size() >= 4 && imaging::u16le(icon.data, 2) == kTypeCursor;
     std::vector<Entry> out;
     for (const codecs::IconEntry& entry : entries) {
-        Entry e { entry.index, entry.width, entry.height, { entry.offset, entry.bytes }, {}, entry.unreadable, true,
-            {} };
+        Entry e { entry.index, entry.width, entry.height, { entry.offset, entry.bytes }, {}, entry.unreadable,
+            true, {} };
         if (entry.unreadable) {
             e.listing = "unreadable, " + placeText(entry.bytes, entry.offset);
         } else {

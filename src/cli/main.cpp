@@ -212,22 +212,6 @@ std::optional<int> parsePngFrom(const std::string& text)
     return value;
 }
 
-// A --hotspot: two plain decimal numbers, "X,Y".
-std::optional<tessarine::frames::Hotspot> parseHotspot(const std::string& text)
-{
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos)
-        return std::nullopt;
-    tessarine::frames::Hotspot hotspot;
-    const char* end = text.data() + text.size();
-    const auto [xEnd, xError] = std::from_chars(text.data(), text.data() + comma, hotspot.x);
-    const auto [yEnd, yError] = std::from_chars(text.data() + comma + 1, end, hotspot.y);
-    if (comma == 0 || xError != std::errc() || xEnd != text.data() + comma || yError != std::errc()
-        || yEnd != end || hotspot.x < 0 || hotspot.y < 0)
-        return std::nullopt;
-    return hotspot;
-}
-
 // A plain decimal number from 0 up.
 std::optional<int> parseNumber(const std::string& text)
 {
@@ -237,6 +221,19 @@ std::optional<int> parseNumber(const std::string& text)
     if (text.empty() || error != std::errc() || stop != end || value < 0)
         return std::nullopt;
     return value;
+}
+
+// A --hotspot: two plain decimal numbers, "X,Y".
+std::optional<tessarine::frames::Hotspot> parseHotspot(const std::string& text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    const std::optional<int> x = parseNumber(text.substr(0, comma));
+    const std::optional<int> y = parseNumber(text.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return tessarine::frames::Hotspot { *x, *y };
 }
 
 // A --transparent or --background colour: '#' and six hexadecimal digits.

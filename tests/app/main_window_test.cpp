@@ -149,8 +149,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithImagesStatesAndDistinctMnem
     const QMenu* exportMenu = menus[0]->menu()->actions()[9]->menu();
     ASSERT_NE(exportMenu, nullptr);
     EXPECT_EQ(exportMenu->actions(),
-        (QList<QAction*> {
-            window.action(Command::ExportFaviconSet), window.action(Command::ExportStoreAssets) }));
+        (QList<QAction*> { window.action(Command::ExportIcns), window.action(Command::ExportFaviconSet),
+            window.action(Command::ExportStoreAssets) }));
 }
 
 TEST_F(MainWindowTest, MenuShortcutTextMatchesTheKeysAndThereIsNoOther)

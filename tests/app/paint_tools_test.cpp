@@ -356,9 +356,9 @@ TEST_F(PaintTest, TheStripFollowsLiveAndTheSavedFileHoldsThePaintedPixels)
 
 TEST_F(PaintTest, KeysChooseToolsAndTheCheckedActionAndCursorFollow)
 {
-    const std::pair<Qt::Key, Tool> keys[] = { { Qt::Key_B, Tool::Pencil }, { Qt::Key_E, Tool::Eraser },
-        { Qt::Key_I, Tool::Picker }, { Qt::Key_G, Tool::Fill }, { Qt::Key_H, Tool::Hotspot },
-        { Qt::Key_Escape, Tool::Select } };
+    const std::pair<Qt::Key, Tool> keys[]
+        = { { Qt::Key_B, Tool::Pencil }, { Qt::Key_E, Tool::Eraser }, { Qt::Key_I, Tool::Picker },
+              { Qt::Key_G, Tool::Fill }, { Qt::Key_H, Tool::Hotspot }, { Qt::Key_Escape, Tool::Select } };
     for (const auto& [key, tool] : keys) {
         QTest::keyClick(&window, key);
         EXPECT_EQ(tools->tool(), tool) << key;
