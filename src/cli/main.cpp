@@ -8,6 +8,7 @@
 #include "cli/reporting.h"
 #include "editor/messages.h"
 #include "frames/import_rules.h"
+#include "ico/icns_file_writer.h"
 #include "version.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ constexpr std::string_view kUsage
       "       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n"
       "       tessarine-cli -o OUT.ico --sizes windows|windows-all [--crisp] IMAGE...\n"
       "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
+      "       tessarine-cli -o OUT.icns [--sizes macos] IMAGE...\n"
+      "       tessarine-cli -o OUT.cur [--hotspot X,Y] IMAGE...\n"
       "       tessarine-cli --list ICON.ico\n"
       "       tessarine-cli --extract ICON.ico DIR\n"
       "       tessarine-cli --check ICON.ico\n"
@@ -75,8 +78,22 @@ std::string helpText()
         + " here. An SVG (or SVGZ)\n"
           "                            gives every size it is used for, rendered from the vector at that "
           "size.\n"
+          "  -o OUT.icns IMAGE...      a macOS icon: 16 and 32 as ARGB (ic04, ic05), the other slots as PNG\n"
+          "                            (ic07-ic14), each holding exactly its size. A size without a frame "
+          "of\n"
+          "                            its own is rendered from an SVG or scaled down from the largest "
+          "image,\n"
+          "                            never enlarged: sizes only enlarging could make are left out and "
+          "named\n"
+          "                            on stderr. 1024 (512 @2x) comes from an SVG or an image that large.\n"
+          "  -o OUT.cur IMAGE...       a cursor: bitmaps with their masks, each entry with its hotspot (a\n"
+          "                            cursor's own, else 0,0)\n"
+          "  --hotspot X,Y             with -o OUT.cur: the hotspot of the largest frame, in pixels from "
+          "its\n"
+          "                            top-left corner; every other frame's is at the same relative point\n"
           "  --sizes windows           16,24,32,48,256: the sizes Windows uses at 100 % display scaling\n"
           "  --sizes windows-all       16,20,24,30,32,36,40,48,60,64,72,80,96,128,256: at 100 to 200 %\n"
+          "  --sizes macos             16,32,64,128,256,512,1024: every size of a macOS icon (.icns only)\n"
           "  --crisp                   with --sizes, --favicon or --msix: each size made smaller is moved by "
           "up\n"
           "                            to half a pixel so that hard edges fall on whole pixels (no halo is "
@@ -91,7 +108,9 @@ std::string helpText()
           "                            before composing (for artwork without transparency, such as BMP).\n"
           "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, "
           "offset;\n"
-          "                            a broken entry is listed as unreadable, its reason on stderr\n"
+          "                            a broken entry is listed as unreadable, its reason on stderr. A\n"
+          "                            cursor's entries give their hotspots, a macOS icon's its element "
+          "types\n"
           "  --extract ICON.ico DIR    each entry up to "
         + frame + "x" + frame
         + " as DIR/<index>-<width>x<height>.png; files of\n"
@@ -204,6 +223,19 @@ std::optional<int> parseNumber(const std::string& text)
     return value;
 }
 
+// A --hotspot: two plain decimal numbers, "X,Y".
+std::optional<tessarine::frames::Hotspot> parseHotspot(const std::string& text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    const std::optional<int> x = parseNumber(text.substr(0, comma));
+    const std::optional<int> y = parseNumber(text.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return tessarine::frames::Hotspot { *x, *y };
+}
+
 // A --transparent or --background colour: '#' and six hexadecimal digits.
 std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
 {
@@ -223,10 +255,10 @@ std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
 int compose(const std::vector<std::string>& args)
 {
     std::optional<std::string> out;
-    std::optional<std::vector<int>> sizes;
-    tessarine::ico::LayoutOptions layout;
+    std::optional<std::string> sizeList;
+    OutputOptions output;
+    bool pngFromGiven = false;
     std::optional<tessarine::imaging::Rgb> transparent;
-    tessarine::imaging::ScaleOptions scale;
     std::vector<std::string> images;
     bool optionsEnded = false; // after "--" every argument is an image, even one beginning with '-'
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -242,22 +274,26 @@ int compose(const std::vector<std::string>& args)
                 return usageError("-o needs an output file");
             if (out)
                 return usageError("-o is given twice");
+            if (out)
+                return usageError("-o is given twice");
             out = args[++i];
         } else if (arg == "--sizes") {
             if (!hasValue)
                 return usageError("--sizes needs a list of sizes");
-            std::string problem;
-            sizes = parseSizeList(args[++i], problem);
-            if (!sizes)
-                return usageError("--sizes: " + problem);
+            sizeList = args[++i];
+        } else if (arg == "--hotspot") {
+            output.hotspot = hasValue ? parseHotspot(args[++i]) : std::nullopt;
+            if (!output.hotspot)
+                return usageError("--hotspot needs a point as X,Y");
         } else if (arg == "--png-from") {
             const std::optional<int> width = hasValue ? parsePngFrom(args[++i]) : std::nullopt;
             if (!width)
                 return usageError(
                     "--png-from needs a width from 1 to " + std::to_string(tessarine::frames::kMaxFrameSide));
-            layout.pngFromWidth = *width;
+            output.layout.pngFromWidth = *width;
+            pngFromGiven = true;
         } else if (arg == "--crisp")
-            scale.crisp = true;
+            output.scale.crisp = true;
         else if (arg == "--transparent") {
             transparent = hasValue ? parseColor(args[++i]) : std::nullopt;
             if (!transparent)
@@ -267,17 +303,32 @@ int compose(const std::vector<std::string>& args)
     }
     if (!out)
         return usageError("-o needs an output file");
+    // The output's extension picks the format, and with it which options apply.
+    const OutputFormat format = outputFormat(*out);
+    std::optional<std::vector<int>> sizes;
+    if (sizeList) {
+        std::string problem;
+        const int maxSide
+            = format == OutputFormat::Icns ? tessarine::ico::kMaxIcnsSide : tessarine::frames::kMaxFrameSide;
+        sizes = parseSizeList(*sizeList, problem, maxSide);
+        if (!sizes)
+            return usageError("--sizes: " + problem);
+    }
     if (images.empty())
         return usageError("-o needs at least one image");
-    if (scale.crisp && !sizes)
+    if (output.hotspot && format != OutputFormat::Cur)
+        return usageError("--hotspot is for a cursor (-o OUT.cur)");
+    if (pngFromGiven && format != OutputFormat::Ico)
+        return usageError("--png-from is for an icon (-o OUT.ico): a cursor holds bitmaps, a .icns chooses");
+    if (output.scale.crisp && !sizes)
         return usageError("--crisp needs --sizes");
     // Decided from the arguments alone, before any file is read.
     if (sizes && !fitsTheJob(*sizes))
         return usageError("--sizes: " + tessarine::editor::overBudgetReason());
     if (isOneOfTheInputs(*out, images))
         return outputIsAnInput(*out);
-    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent, scale)
-                 : composeIcon(*out, images, std::cerr, layout, transparent);
+    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, output, transparent)
+                 : composeIcon(*out, images, std::cerr, output, transparent);
 }
 
 // --favicon DIR or --msix DIR, with --background COLOUR, --margin PERCENT, --name NAME and --crisp, in any

@@ -22,7 +22,15 @@ Frame::Frame(SharedPicture picture, std::string sourcePath)
 
 Frame Frame::withPicture(imaging::Image picture) const
 {
-    return Frame(std::move(picture), m_sourcePath);
+    return Frame(std::move(picture), m_sourcePath).withHotspot(m_hotspot);
+}
+
+Frame Frame::withHotspot(Hotspot hotspot) const
+{
+    Frame frame = *this;
+    frame.m_hotspot = { std::clamp(hotspot.x, 0, std::max(0, width() - 1)),
+        std::clamp(hotspot.y, 0, std::max(0, height() - 1)) };
+    return frame;
 }
 
 Document::Document(FrameList frames, std::optional<int> selected)
@@ -89,7 +97,18 @@ bool Document::replacePicture(int position, SharedPicture picture)
     if (position < 0 || position >= count() || picture->isNull())
         return false;
     Frame& frame = m_frames[static_cast<std::size_t>(position)];
-    frame = Frame(std::move(picture), frame.sourcePath());
+    frame = Frame(std::move(picture), frame.sourcePath()).withHotspot(frame.hotspot());
+    return true;
+}
+
+bool Document::setHotspot(int position, Hotspot hotspot)
+{
+    if (position < 0 || position >= count())
+        return false;
+    Frame& frame = m_frames[static_cast<std::size_t>(position)];
+    if (hotspot.x < 0 || hotspot.y < 0 || hotspot.x >= frame.width() || hotspot.y >= frame.height())
+        return false;
+    frame = frame.withHotspot(hotspot);
     return true;
 }
 
@@ -109,7 +128,7 @@ bool Document::operator==(const Document& other) const
     for (std::size_t i = 0; i < m_frames.size(); ++i) {
         const Frame& a = m_frames[i];
         const Frame& b = other.m_frames[i];
-        if (a.sourcePath() != b.sourcePath())
+        if (a.sourcePath() != b.sourcePath() || a.hotspot() != b.hotspot())
             return false;
         if (a.sharedPicture() != b.sharedPicture() && a.picture() != b.picture())
             return false;

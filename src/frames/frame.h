@@ -1,6 +1,7 @@
 // One image of the icon and the document that holds them.
 #pragma once
 
+#include "codecs/icon_file_reader.h"
 #include "codecs/svg_renderer.h"
 #include "imaging/image.h"
 
@@ -15,9 +16,12 @@ namespace tessarine::frames {
 // A picture shared by every copy of the document that holds it: never changed after it is made.
 using SharedPicture = std::shared_ptr<const imaging::Image>;
 
+using Hotspot = codecs::Hotspot;
+
 // One frame: its size is its picture's, so the two cannot disagree. A frame rendered from a vector picture
 // keeps the vector, so other sizes can be rendered from it rather than scaled from its pixels; once its
-// pixels are replaced (edited by hand) they are the truth and the vector is forgotten.
+// pixels are replaced (edited by hand) they are the truth and the vector is forgotten. Every frame has a
+// hotspot, the pixel a cursor points with (0,0 unless set), always inside its picture.
 class Frame {
 public:
     // A frame owning picture; sourcePath as the dialog gave it; vector, when picture was rendered from it.
@@ -34,14 +38,19 @@ public:
     const std::string& sourcePath() const { return m_sourcePath; }
     // The vector the picture was rendered from, while the pixels are still its rendering.
     const std::optional<codecs::VectorSource>& vector() const { return m_vector; }
+    Hotspot hotspot() const { return m_hotspot; }
 
-    // The same frame (source path included) showing picture instead, which no vector made.
+    // The same frame (source path and hotspot included) showing picture instead, which no vector made.
+    // A hotspot beyond the new picture's edges moves onto its last column or row.
     Frame withPicture(imaging::Image picture) const;
+    // The same frame pointing at hotspot, moved inside the picture when it lies outside.
+    Frame withHotspot(Hotspot hotspot) const;
 
 private:
     SharedPicture m_picture;
     std::string m_sourcePath;
     std::optional<codecs::VectorSource> m_vector;
+    Hotspot m_hotspot;
 };
 
 using FrameList = std::vector<Frame>;
@@ -76,11 +85,15 @@ public:
     bool replacePicture(int position, imaging::Image picture);
     // The same, sharing picture (which must not be null) rather than taking a copy.
     bool replacePicture(int position, SharedPicture picture);
+    // The frame at position points at hotspot; false (and nothing changed) for a position outside the
+    // list or a hotspot outside its picture.
+    bool setHotspot(int position, Hotspot hotspot);
     // The end of a load that leaves frames in the list: sorted by area, frame 0 selected. Returns false
     // and changes nothing when the list is empty.
     bool finishImport();
 
-    // Same frames (pixel for pixel, in order, from the same files) and the same selection; shared pictures
+    // Same frames (pixel for pixel, in order, from the same files, with the same hotspots) and the same
+    // selection; shared pictures
     // compare without reading their pixels.
     bool operator==(const Document& other) const;
 

@@ -15,7 +15,10 @@ ico::IconSequence iconSequence(const FrameList& frames)
         [&frames](std::size_t i) { return ico::bitmapEntryBytes(frames[i].width(), frames[i].height(), 32); },
         [&frames](std::size_t i, ico::IconSlot& scratch) -> const ico::IconImage* {
             scratch = ico::makeIcon(frames[i].picture());
-            return scratch ? &*scratch : nullptr;
+            if (!scratch)
+                return nullptr;
+            scratch->hotspot = frames[i].hotspot();
+            return &*scratch;
         } };
 }
 

@@ -3,6 +3,7 @@
 
 #include "codecs/decode_image_file.h"
 #include "codecs/decoders.h"
+#include "codecs/icns_reader.h"
 #include "codecs/icon_file_reader.h"
 #include "codecs/svg_renderer.h"
 
@@ -86,7 +87,9 @@ imaging::Limits limitsLeft(const imaging::Limits& limits, const FrameList& frame
     return left;
 }
 
-DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits, SvgAs svg)
+namespace {
+
+DecodedFile readForImport(const std::filesystem::path& path, const imaging::Limits& limits, SvgAs svg)
 {
     DecodedFile file;
     const codecs::InputResult read = codecs::readInputFile(path);
@@ -105,6 +108,16 @@ DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Li
             file.images.emplace_back(loaded.failure());
         return file;
     }
+    if (format == codecs::ImageFormat::Icns) {
+        codecs::IcnsFramesResult icns = codecs::decodeIcnsFrames(input.bytes, limits);
+        if (!icns.ok()) {
+            file.images.emplace_back(icns.error(), icns.detail());
+            return file;
+        }
+        for (codecs::IcnsFrame& frame : std::move(icns).frames())
+            file.images.push_back(std::move(frame.image));
+        return file;
+    }
     if (format != codecs::ImageFormat::Ico) {
         file.images.push_back(codecs::decodeInputBytes(input, limits));
         return file;
@@ -115,8 +128,19 @@ DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Li
         file.images.emplace_back(icon.error(), icon.detail());
         return file;
     }
-    for (codecs::IconFrame& frame : std::move(icon).frames())
+    for (codecs::IconFrame& frame : std::move(icon).frames()) {
         file.images.push_back(std::move(frame.image));
+        file.hotspots.push_back(frame.entry.hotspot);
+    }
+    return file;
+}
+
+} // namespace
+
+DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits, SvgAs svg)
+{
+    DecodedFile file = readForImport(path, limits, svg);
+    file.hotspots.resize(file.images.size());
     return file;
 }
 

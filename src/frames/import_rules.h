@@ -46,10 +46,11 @@ struct ImportJudgement {
 ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameList& frames);
 
 // What one file offers as frames, each image judged on its own: one image for most formats, one per
-// distinct size for an icon or cursor; a single failed result when the file cannot be read at all. An SVG
-// read for its vector gives that and no image.
+// distinct size for an icon, cursor or macOS icon; a single failed result when the file cannot be read at
+// all. An SVG read for its vector gives that and no image.
 struct DecodedFile {
     std::vector<imaging::DecodeResult> images;
+    std::vector<Hotspot> hotspots; // one for each image: a cursor's own, 0,0 for every other file
     std::optional<codecs::VectorSource> vector;
 };
 

@@ -1,6 +1,7 @@
 // An icon image as the file stores it: a colour bitmap and a 1-bit mask, rows bottom-up.
 #pragma once
 
+#include "codecs/icon_file_reader.h"
 #include "imaging/image.h"
 
 #include <array>
@@ -17,6 +18,7 @@ struct IconImage {
     std::vector<std::array<std::uint8_t, 4>> colourTable; // B, G, R, 0; 2^bpp entries at 8 bpp or less
     std::vector<std::uint8_t> colourBits; // bottom row first, rows padded to 4 bytes
     std::vector<std::uint8_t> maskBits; // 1 bpp, bottom row first, rows padded to 4 bytes; 1 = transparent
+    codecs::Hotspot hotspot; // written only in a cursor
 };
 
 // An empty slot stands for an image that could not be made; the writer skips it.
