@@ -1,13 +1,13 @@
 // Checking an icon file the way Windows will use it.
 #include "cli/check.h"
 
-#include "cli/reporting.h"
 #include "check/check_words.h"
-#include "editor/messages.h"
 #include "check/review_sheet.h"
+#include "cli/reporting.h"
+#include "codecs/icon_file_reader.h"
+#include "editor/messages.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
-#include "codecs/icon_file_reader.h"
 
 #include <optional>
 #include <ostream>

@@ -11,14 +11,25 @@
 namespace tessarine::cli {
 
 int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err,
-    const ico::LayoutOptions& layout, const std::optional<imaging::Rgb>& transparent)
+    const ico::LayoutOptions& layout, const std::optional<imaging::Rgb>& transparent,
+    std::span<const int> depths)
 {
     frames::FrameList frames;
     for (const auto& path : images) {
         // Only what the frames so far leave of the job's budget: three huge icons are refused, not held.
         const imaging::Limits limits = frames::limitsLeft(frames::kFrameLimits, frames);
-        for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits).images) {
-            const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
+        frames::DecodedFile file = frames::decodeForImport(path, limits);
+        // The entries of an icon given first are the icon as it was, depths side by side; after other
+        // images, each of its sizes is one more image.
+        const bool wholeIcon = frames.empty();
+        if (!wholeIcon)
+            frames::keepDeepestPerSize(file);
+        for (std::size_t i = 0; i < file.images.size(); ++i) {
+            imaging::DecodeResult& decoded = file.images[i];
+            frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
+            if (judgement.verdict == frames::ImportVerdict::DuplicateSize && wholeIcon
+                && !file.entries.empty())
+                judgement.verdict = frames::ImportVerdict::Accept;
             switch (judgement.verdict) {
             case frames::ImportVerdict::NeedsScaling: // only --sizes scales
             case frames::ImportVerdict::TooLarge:
@@ -38,20 +49,25 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
             case frames::ImportVerdict::Accept:
                 break;
             }
-            imaging::Image image = std::move(decoded).image();
-            if (transparent)
+            frames::Frame frame = frames::frameOf(file, i, path);
+            if (transparent) {
+                imaging::Image image = frame.picture();
                 imaging::setAlphaFromColor(image, *transparent, 0);
-            frames.emplace_back(std::move(image), path);
+                if (image != frame.picture())
+                    frame = frame.withPicture(std::move(image));
+            }
+            frames.push_back(std::move(frame));
         }
     }
     frames::sortFramesByArea(frames);
-    return writeIconReporting(frames, out, err, layout);
+    return writeIconReporting(frames, out, err, layout, depths);
 }
 
 int writeIconReporting(const frames::FrameList& frames, const std::filesystem::path& out, std::ostream& err,
-    const ico::LayoutOptions& layout)
+    const ico::LayoutOptions& layout, std::span<const int> depths)
 {
-    const ico::WriteResult written = frames::writeFramesAsIcon(frames, out, layout);
+    const ico::WriteResult written = frames::writeFramesAsIcon(
+        depths.empty() ? frames : frames::atDepths(frames, depths, layout.pngFromWidth), out, layout);
     if (!written.ok()) {
         err << editor::kSaveFailedMessage << '\n'
             << kProgramPrefix << out.string() << ": " << ico::describe(written.error());

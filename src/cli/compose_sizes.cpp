@@ -3,12 +3,12 @@
 
 #include "cli/compose.h"
 #include "cli/reporting.h"
+#include "codecs/decoders.h"
+#include "codecs/svg_renderer.h"
 #include "editor/messages.h"
 #include "editor/scale_offer.h"
 #include "frames/import_rules.h"
-#include "codecs/decoders.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -127,7 +127,8 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
 
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
     std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout,
-    const std::optional<imaging::Rgb>& transparent, const imaging::ScaleOptions& scale)
+    const std::optional<imaging::Rgb>& transparent, const imaging::ScaleOptions& scale,
+    std::span<const int> depths)
 {
     // The frames asked for must fit the job's budget; a source is decoded only once that is known.
     std::int64_t framePixels = 0;
@@ -186,7 +187,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         }
     }
     if (sources.empty())
-        return writeIconReporting({}, out, err, layout);
+        return writeIconReporting({}, out, err, layout, depths);
 
     // Ascending, so the frames come out in area order; sizes made from one image are scaled together.
     std::vector<int> sides(sizes.begin(), sizes.end());
@@ -231,7 +232,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
     frames::FrameList list;
     for (std::optional<frames::Frame>& frame : made)
         list.push_back(std::move(*frame));
-    return writeIconReporting(list, out, err, layout);
+    return writeIconReporting(list, out, err, layout, depths);
 }
 
 } // namespace tessarine::cli

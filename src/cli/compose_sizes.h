@@ -24,9 +24,11 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
 // given, else the smallest image at least that large scaled down, else the largest scaled up (with a
 // warning). Images may be up to 4096 x 4096. The first refused image stops everything and out is left
 // untouched. Laid out with layout. Pixels of exactly the colour transparent, when given, become
-// transparent before any scaling. scale.crisp places hard edges on whole pixels. An exit code.
+// transparent before any scaling. scale.crisp places hard edges on whole pixels. With depths, each size is
+// written once at each depth. An exit code.
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
     std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout = {},
-    const std::optional<imaging::Rgb>& transparent = std::nullopt, const imaging::ScaleOptions& scale = {});
+    const std::optional<imaging::Rgb>& transparent = std::nullopt, const imaging::ScaleOptions& scale = {},
+    std::span<const int> depths = {});
 
 } // namespace tessarine::cli

@@ -2,9 +2,9 @@
 #include "cli/inspect.h"
 
 #include "cli/reporting.h"
+#include "codecs/icon_file_reader.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
-#include "codecs/icon_file_reader.h"
 
 #include <optional>
 #include <ostream>

@@ -1,13 +1,14 @@
 // tessarine-cli: composes, lists and extracts icons from build scripts, without Qt.
+#include "check/check_words.h"
 #include "cli/check.h"
 #include "cli/compose.h"
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
-#include "check/check_words.h"
 #include "frames/import_rules.h"
 #include "version.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -24,6 +25,7 @@ constexpr std::string_view kUsage
       "       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n"
       "       tessarine-cli -o OUT.ico --sizes windows|windows-all [--crisp] IMAGE...\n"
       "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
+      "       tessarine-cli -o OUT.ico --depths 32,8,4 IMAGE...\n"
       "       tessarine-cli --list ICON.ico\n"
       "       tessarine-cli --extract ICON.ico DIR\n"
       "       tessarine-cli --check ICON.ico\n"
@@ -46,7 +48,9 @@ std::string helpText()
           "and\n"
           "                            only when it is a regular file (or a link to one).\n"
           "                            Images of a size already given are kept, with a warning. An icon or\n"
-          "                            cursor file gives one frame per distinct size it holds. Arguments "
+          "                            cursor file given first gives every entry, each stored as it was; "
+          "after\n"
+          "                            other images, one frame per distinct size it holds. Arguments "
           "after\n"
           "                            -- are images, even when they begin with '-'. Options may also "
           "follow\n"
@@ -74,6 +78,12 @@ std::string helpText()
         + ") wide are stored as PNG, the\n"
           "                            others as bitmaps; 256 is the usual choice. Without it, all are "
           "bitmaps.\n"
+          "  --depths D,D...           with -o: each frame once at each listed depth, 32, 8, 4 or 1 bits "
+          "per\n"
+          "                            pixel (e.g. 32,8,4 for older Windows); 8, 4 and 1 take a palette "
+          "made\n"
+          "                            from the visible pixels, alpha 128 and up opaque. 32 follows "
+          "--png-from.\n"
           "  --transparent '#RRGGBB'   with -o: pixels of exactly that colour become transparent in every "
           "image\n"
           "                            before composing (for artwork without transparency, such as BMP).\n"
@@ -130,6 +140,28 @@ std::optional<int> parsePngFrom(const std::string& text)
     return value;
 }
 
+// A --depths list: 32, 8, 4 or 1, each at most once, at least one.
+std::optional<std::vector<int>> parseDepths(const std::string& text)
+{
+    std::vector<int> depths;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        int value = 0;
+        const char* first = text.data() + start;
+        const char* last = text.data() + comma;
+        const auto [stop, error] = std::from_chars(first, last, value);
+        const auto& allowed = tessarine::frames::kBitmapDepths;
+        if (first == last || error != std::errc() || stop != last
+            || std::find(std::begin(allowed), std::end(allowed), value) == std::end(allowed)
+            || std::find(depths.begin(), depths.end(), value) != depths.end())
+            return std::nullopt;
+        depths.push_back(value);
+        start = comma + 1;
+    }
+    return depths;
+}
+
 // A --transparent colour: '#' and six hexadecimal digits.
 std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
 {
@@ -144,12 +176,13 @@ std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
         static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value) };
 }
 
-// -o OUT.ico, --sizes LIST, --crisp, --png-from SIZE and --transparent COLOUR in any order, before, among or
-// after the images; "--" ends the options.
+// -o OUT.ico, --sizes LIST, --crisp, --png-from SIZE, --depths LIST and --transparent COLOUR in any order,
+// before, among or after the images; "--" ends the options.
 int compose(const std::vector<std::string>& args)
 {
     std::optional<std::string> out;
     std::optional<std::vector<int>> sizes;
+    std::vector<int> depths;
     tessarine::ico::LayoutOptions layout;
     std::optional<tessarine::imaging::Rgb> transparent;
     tessarine::imaging::ScaleOptions scale;
@@ -180,6 +213,11 @@ int compose(const std::vector<std::string>& args)
                 return usageError(
                     "--png-from needs a width from 1 to " + std::to_string(tessarine::frames::kMaxFrameSide));
             layout.pngFromWidth = *width;
+        } else if (arg == "--depths") {
+            const std::optional<std::vector<int>> listed = hasValue ? parseDepths(args[++i]) : std::nullopt;
+            if (!listed)
+                return usageError("--depths needs a list of 32, 8, 4 or 1, each at most once");
+            depths = *listed;
         } else if (arg == "--crisp")
             scale.crisp = true;
         else if (arg == "--transparent") {
@@ -193,8 +231,8 @@ int compose(const std::vector<std::string>& args)
         return usageError("-o needs an output file");
     if (images.empty())
         return usageError("-o needs at least one image");
-    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent, scale)
-                 : composeIcon(*out, images, std::cerr, layout, transparent);
+    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent, scale, depths)
+                 : composeIcon(*out, images, std::cerr, layout, transparent, depths);
 }
 
 int run(const std::vector<std::string>& args)

@@ -1,8 +1,8 @@
 // How tessarine-cli tells its caller what happened: exit codes and the messages shared by its commands.
 #pragma once
 
-#include "ico/atomic_replace.h"
 #include "codecs/input_file.h"
+#include "ico/atomic_replace.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -171,8 +171,9 @@ DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& e
     }
 }
 
-IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits& limits)
+IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits& limits, IconEntries which)
 {
+    const bool every = which == IconEntries::Every;
     const auto directory = scanIconDirectory(data);
     if (!directory.ok())
         return DecodeFailure { directory.error(), directory.detail() };
@@ -187,9 +188,11 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
         const auto [rank, added] = sizeRank.try_emplace({ entry.width, entry.height }, sizeRank.size());
         candidates.emplace_back(rank->second, entry);
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.bitsPerPixel > b.second.bitsPerPixel;
-    });
+    if (!every) {
+        std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second.bitsPerPixel > b.second.bitsPerPixel;
+        });
+    }
 
     std::vector<IconFrame> frames;
     std::optional<DecodeFailure> firstFailure;
@@ -200,7 +203,7 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
     std::set<std::pair<std::uint32_t, std::uint32_t>> failedBytes;
     std::uint64_t bytesLeft = std::max<std::uint64_t>(kMaxEntryBytesRead, data.size());
     for (const auto& [rank, entry] : candidates) {
-        if (!frames.empty() && frames.back().entry.width == entry.width
+        if (!every && !frames.empty() && frames.back().entry.width == entry.width
             && frames.back().entry.height == entry.height)
             continue; // this size already has its frame
         if (auto tooLarge = checkDimensions(entry.width, entry.height, limits)) {

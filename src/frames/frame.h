@@ -1,12 +1,16 @@
 // One image of the icon and the document that holds them.
 #pragma once
 
-#include "imaging/image.h"
 #include "codecs/svg_renderer.h"
+#include "frames/storage.h"
+#include "imaging/image.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,23 @@ namespace tessarine::frames {
 
 // A picture shared by every copy of the document that holds it: never changed after it is made.
 using SharedPicture = std::shared_ptr<const imaging::Image>;
+
+// The entry of an icon file a frame was read from: enough to write it back byte for byte while the frame
+// is unchanged, and to keep the file's order of entries.
+struct IconOrigin {
+    std::shared_ptr<const std::vector<std::byte>> file; // the whole file, shared by the frames read from it
+    int index = 0; // position in its directory
+    std::uint32_t offset = 0; // the entry's image data in file
+    std::uint32_t bytes = 0;
+    std::array<std::uint8_t, 8> directory {}; // sizes, colour count, reserved, planes and bit count, as read
+    Storage storage; // as the entry stores its image
+    int width = 0; // the entry's real size, from its own header
+    int height = 0;
+    int bitsPerPixel = 0; // as its header gives it: 32 for PNG, 24 for a 24-bit bitmap
+
+    // The entry's image data as the file holds it.
+    std::span<const std::byte> data() const { return std::span(*file).subspan(offset, bytes); }
+};
 
 // One frame: its size is its picture's, so the two cannot disagree. A frame rendered from a vector picture
 // keeps the vector, so other sizes can be rendered from it rather than scaled from its pixels; once its
@@ -25,6 +46,8 @@ public:
         std::optional<codecs::VectorSource> vector = std::nullopt);
     // A frame sharing picture, which must not be null.
     Frame(SharedPicture picture, std::string sourcePath);
+    // The frame of an icon entry: picture is the entry's pixels; the storage is the entry's.
+    static Frame fromIconEntry(imaging::Image picture, std::string sourcePath, IconOrigin origin);
 
     const imaging::Image& picture() const { return *m_picture; }
     const SharedPicture& sharedPicture() const { return m_picture; }
@@ -35,11 +58,26 @@ public:
     // The vector the picture was rendered from, while the pixels are still its rendering.
     const std::optional<codecs::VectorSource>& vector() const { return m_vector; }
 
-    // The same frame (source path included) showing picture instead, which no vector made.
+    // How the frame is stored; nullopt while it follows the document's default (defaultStorage).
+    const std::optional<Storage>& storage() const { return m_storage; }
+    // The icon entry the frame was read from, kept through edits for its place in the file; or nullptr.
+    const IconOrigin* origin() const { return m_origin.get(); }
+    // Read from an icon entry and unchanged since, pixels and storage: it is written back as it was read.
+    bool isAsRead() const;
+
+    // The same frame (source path, storage and origin included) showing picture instead, which no vector
+    // made.
     Frame withPicture(imaging::Image picture) const;
+    Frame withPicture(SharedPicture picture) const;
+    // The same frame stored as storage.
+    Frame withStorage(const Storage& storage) const;
 
 private:
     SharedPicture m_picture;
+    std::optional<Storage> m_storage;
+    std::shared_ptr<const IconOrigin> m_origin;
+    // The pixels as the entry held them: the frame is as read only while it still shows these.
+    std::weak_ptr<const imaging::Image> m_originPicture;
     std::string m_sourcePath;
     std::optional<codecs::VectorSource> m_vector;
 };
@@ -76,12 +114,15 @@ public:
     bool replacePicture(int position, imaging::Image picture);
     // The same, sharing picture (which must not be null) rather than taking a copy.
     bool replacePicture(int position, SharedPicture picture);
+    // The frame at position is stored as storage; false (and nothing changed) for a position outside the
+    // list or a storage that is not valid.
+    bool setStorage(int position, const Storage& storage);
     // The end of a load that leaves frames in the list: sorted by area, frame 0 selected. Returns false
     // and changes nothing when the list is empty.
     bool finishImport();
 
-    // Same frames (pixel for pixel, in order, from the same files) and the same selection; shared pictures
-    // compare without reading their pixels.
+    // Same frames (pixel for pixel, in order, from the same files, stored alike) and the same selection;
+    // shared pictures compare without reading their pixels.
     bool operator==(const Document& other) const;
 
 private:
