@@ -1,11 +1,11 @@
 // The command flows, the one path of every change, and every word they show the user.
 #include "editor/editor.h"
 
+#include "codecs/decode_image_file.h"
 #include "editor/messages.h"
 #include "editor/paths.h"
 #include "frames/icon_export.h"
 #include "frames/import_rules.h"
-#include "codecs/decode_image_file.h"
 #include "imaging/resample.h"
 
 #include <new>
@@ -214,23 +214,33 @@ frames::Document Editor::load(frames::Document doc, const std::vector<std::strin
                 *cancelled = true;
             continue;
         }
-        for (imaging::DecodeResult& decoded : file.images) {
-            Verdict verdict = judge(path, decoded, doc);
+        // An icon opened into an empty document is taken as it is: every entry, several depths of a size
+        // side by side, without asking about sizes it repeats. Added to frames there are, each of its
+        // sizes is one more picture.
+        const bool wholeIcon = !file.entries.empty() && doc.empty();
+        if (!wholeIcon)
+            frames::keepDeepestPerSize(file);
+        for (std::size_t i = 0; i < file.images.size(); ++i) {
+            imaging::DecodeResult& decoded = file.images[i];
+            Verdict verdict = judge(path, decoded, doc, wholeIcon);
+            bool fitted = false; // no longer the entry it was read from
             if (verdict == Verdict::ScaleDown) {
                 const int side = frames::kMaxFrameSide;
-                imaging::ScaleResult fitted
+                imaging::ScaleResult scaled
                     = imaging::scaleToFit(decoded.image(), side, side, { .limits = frames::kScaleLimits });
-                if (fitted) {
-                    decoded = std::move(fitted).value();
+                if (scaled) {
+                    decoded = std::move(scaled).value();
+                    fitted = true;
                     // The fitted frame may be a size already in the list.
-                    verdict = judge(path, decoded, doc);
+                    verdict = judge(path, decoded, doc, false);
                 } else {
-                    m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(fitted.failure()));
+                    m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
                     verdict = Verdict::Skip;
                 }
             }
             if (verdict == Verdict::Accept)
-                doc.append(frames::Frame(std::move(decoded).image(), path));
+                doc.append(fitted ? frames::Frame(std::move(decoded).image(), path)
+                                  : frames::frameOf(file, i, path));
         }
     }
     // Also after refused files, as long as there are frames; a load that added none changes nothing.
@@ -239,14 +249,16 @@ frames::Document Editor::load(frames::Document doc, const std::vector<std::strin
     return doc;
 }
 
-Editor::Verdict Editor::judge(
-    const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc)
+Editor::Verdict Editor::judge(const std::string& path, const imaging::DecodeResult& decoded,
+    const frames::Document& doc, bool sizesMayRepeat)
 {
     const frames::ImportJudgement judgement = frames::judgeImport(decoded, doc.frames());
     switch (judgement.verdict) {
     case frames::ImportVerdict::Accept:
         return Verdict::Accept;
     case frames::ImportVerdict::DuplicateSize: {
+        if (sizesMayRepeat)
+            return Verdict::Accept;
         // Every frame of the same size asks, frames added by this import included; one No skips.
         bool skip = false;
         for (int i = 0; i < judgement.duplicates; ++i) {

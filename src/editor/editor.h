@@ -165,7 +165,9 @@ private:
     // Whether the file at path may become a frame; asks and tells as needed. ScaleDown: the user wants it
     // fitted into the frame limit first. Refused: told why, and the load goes on.
     enum class Verdict { Accept, ScaleDown, Skip, Refused };
-    Verdict judge(const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc);
+    // sizesMayRepeat: the entries of one icon, which may hold a size at several depths.
+    Verdict judge(const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc,
+        bool sizesMayRepeat);
     // An SVG being loaded: the Scale dialog chooses the sizes its frames are rendered at, and they join doc
     // (Accept). Skip when nothing was added (the dialog cancelled, or every size there already), Refused when
     // the frames were refused. In scale.cpp.

@@ -1,11 +1,11 @@
 // Icon files through the editor: a frame per size, each judged on its own, and exact round trips.
 #include "editor_fixture.h"
 
+#include "codecs/decode_image_file.h"
+#include "codecs/icon_file_reader.h"
 #include "frames/icon_export.h"
 #include "ico/ico_test_support.h"
 #include "ico/icon_file_writer.h"
-#include "codecs/decode_image_file.h"
-#include "codecs/icon_file_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST_P(IconImport, EverySizeBecomesAFrameJudgedOnItsOwn)
     EXPECT_TRUE(prompter.drained());
     EXPECT_EQ(sidesOf(editor.document()), c.frames);
     for (const frames::Frame& frame : editor.document().frames()) {
-        if (frame.sourcePath() == path) {
+        if (frame.sourcePath() == path && frame.origin()->bitsPerPixel == 32) {
             EXPECT_TRUE(frame.picture() == artwork(frame.width()))
                 << "pixels of the " << frame.width() << " frame";
         }
@@ -125,7 +125,10 @@ TEST_P(IconImport, EverySizeBecomesAFrameJudgedOnItsOwn)
 
 INSTANTIATE_TEST_SUITE_P(Editor, IconImport,
     ::testing::Values(IconCase { "SizesInAreaOrder", { { 48 }, { 16 }, { 32 } }, {}, {}, {}, { 16, 32, 48 } },
-        IconCase { "DeepestEntryOfASize", { { 32, 24 }, { 32 }, { 16 } }, {}, {}, {}, { 16, 32 } },
+        IconCase {
+            "EveryDepthOfASizeWhenOpened", { { 32, 24 }, { 32 }, { 16 } }, {}, {}, {}, { 16, 32, 32 } },
+        IconCase {
+            "DeepestEntryOfASizeWhenAdded", { { 32, 24 }, { 32 }, { 16 } }, { 8 }, {}, {}, { 8, 16, 32 } },
         IconCase { "PngEntries", { { 16 }, { 256 }, { 512 } }, {}, {}, {}, { 16, 256, 512 }, 256 },
         IconCase { "BrokenEntrySkipped", { { 16 }, { 32, 32, true } }, {}, {}, {}, { 16 } },
         IconCase { "NoEntryDecodes", { { 16, 32, true }, { 32, 32, true } }, { 8 }, {},
