@@ -7,6 +7,7 @@
 #include "app/app_info.h"
 #include "app/scale_dialog.h"
 #include "app/shift_dialog.h"
+#include "app/storage_dialog.h"
 #include "views/preview_canvas.h"
 
 #include <QApplication>
@@ -225,6 +226,14 @@ std::optional<editor::ShiftChoice> QtPrompter::chooseShift(
     QWidget* window = QApplication::activeWindow();
     ShiftDialog dialog(width, height, preview, window);
     placeBesidePreview(dialog, previewCanvasOf(window));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}
+
+std::optional<frames::Storage> QtPrompter::chooseStorage(const frames::Storage& current, int width, int height)
+{
+    StorageDialog dialog(current, width, height, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();

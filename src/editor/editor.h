@@ -105,6 +105,15 @@ public:
     // Compress Large Frames: whether later saves store wide frames as PNG. Off until the shell says.
     bool compressLargeFrames() const { return m_compressLargeFrames; }
     void setCompressLargeFrames(bool on) { m_compressLargeFrames = on; }
+    // Storage...: the selected frame stored as chosen in the Storage dialog (opened on how it is stored now),
+    // one step; tells the user to select a frame when none is. Defined in storage.cpp.
+    void chooseStorage();
+    // Add Legacy Copies: 8- and 4-bit copies of each size up to 48 that lacks them (frames::legacyCopies),
+    // one step; the selected frame stays selected. Tells the user when there is nothing to add.
+    void addLegacyCopies();
+    // The width from which frames that follow the default are stored as PNG: 0 while Compress Large Frames
+    // is off.
+    int pngFromWidth() const;
     // End and the window's close box; asks when there are unsaved changes.
     EndDecision endProgram();
 

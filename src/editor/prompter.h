@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/scale_offer.h"
+#include "frames/storage.h"
 
 #include "imaging/pixel_ops.h"
 
@@ -71,6 +72,9 @@ public:
     // The modal "Set Alpha from Color" dialog, opened with initial; nullopt when cancelled.
     virtual std::optional<AlphaChoice> chooseAlphaFromColor(
         const AlphaChoice& initial, const PreviewFunction<AlphaChoice>& preview)
+        = 0;
+    // The modal "Storage" dialog for a width x height frame stored as current; nullopt when cancelled.
+    virtual std::optional<frames::Storage> chooseStorage(const frames::Storage& current, int width, int height)
         = 0;
     // The modal "Shift" dialog for a width x height frame: offsets -width..width and -height..height,
     // starting at none; nullopt when cancelled.

@@ -114,11 +114,19 @@ const std::vector<QImage>& FrameStrip::thumbnails()
     return m_thumbnails;
 }
 
+void FrameStrip::setPngFromWidth(int width)
+{
+    if (width == m_pngFromWidth)
+        return;
+    m_pngFromWidth = width;
+    viewport()->update();
+}
+
 void FrameStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const StripState state { &m_doc.frames(), m_doc.selectedIndex(), m_hoverRow, m_clickedRow,
-        m_selectedBeforeClick, scrollOffset(), &thumbnails() };
+        m_selectedBeforeClick, scrollOffset(), &thumbnails(), m_pngFromWidth };
     paintFrameStrip(painter, viewport()->size(), state, m_look);
     if (hasFocus()) {
         paintFocusFrame(painter,

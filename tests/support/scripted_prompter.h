@@ -58,10 +58,12 @@ public:
     std::deque<std::optional<editor::ScaleChoice>> scaleChoices;
     std::deque<ScriptedDialog<editor::AlphaChoice>> alphaDialogs;
     std::deque<ScriptedDialog<editor::ShiftChoice>> shiftDialogs;
+    std::deque<std::optional<frames::Storage>> storageChoices; // nullopt for Cancel
     std::vector<Prompt> log;
     // What the last edit dialog was opened with.
     editor::AlphaChoice alphaInitial;
     std::pair<int, int> shiftFrameSize;
+    frames::Storage storageInitial;
     // Called after each scripted preview, e.g. to look at the document while the dialog is open.
     std::function<void()> afterPreview;
     // Called while each question is asked, e.g. to look at the window while the box is open.
@@ -146,6 +148,14 @@ public:
         return runDialog(shiftDialogs, "Shift", preview);
     }
 
+    std::optional<frames::Storage> chooseStorage(const frames::Storage& current, int width, int height) override
+    {
+        storageInitial = current;
+        const std::string title = "Storage " + std::to_string(width) + "x" + std::to_string(height);
+        log.push_back({ Prompt::Kind::EditDialog, title, editor::MessageIcon::None, false, {}, {}, {}, {}, {} });
+        return take(storageChoices, std::nullopt, "storage dialog", title);
+    }
+
     // One line per prompt, in order: "ask: <text>" ("ask warning: <text>" with that icon), "error: <text>",
     // "warning: <text>", "info: <text>", "tell: <text>", "open: <title>", "save: <title>", "scale: Scale",
     // "dialog: <title>", "folder: <title>", "choose: <text>". Compact enough to compare a whole flow at
@@ -189,7 +199,8 @@ public:
     bool drained() const
     {
         return answers.empty() && filesToOpen.empty() && filesToSave.empty() && folders.empty()
-            && choices.empty() && scaleChoices.empty() && alphaDialogs.empty() && shiftDialogs.empty();
+            && choices.empty() && scaleChoices.empty() && alphaDialogs.empty() && shiftDialogs.empty()
+            && storageChoices.empty();
     }
 
 private:

@@ -1,0 +1,141 @@
+// Storage through the editor: an opened icon saved back unchanged, the Storage dialog and Add Legacy Copies
+// as undoable steps.
+#include "editor_fixture.h"
+
+#include "editor/messages.h"
+#include "frames/icon_export.h"
+#include "ico/ico_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace tessarine::editor {
+namespace {
+
+using Lines = std::vector<std::string>;
+using frames::Storage;
+
+frames::Frame frameAt(int side, const Storage& storage)
+{
+    return frames::Frame(ico::test::patternedImage(side, side), "art.png").withStorage(storage);
+}
+
+// PNG 256, 32-bit 48, 8-bit 32, 4-bit 16 and 1-bit 32, the 256 first in the file as some tools write it.
+void writeMixedIcon(const std::string& path)
+{
+    frames::FrameList frames { frameAt(256, Storage::pngEntry()), frameAt(16, Storage::bitmap(4)),
+        frameAt(32, Storage::bitmap(8)), frameAt(32, Storage::bitmap(1)), frameAt(48, Storage::bitmap(32)) };
+    ASSERT_TRUE(frames::writeFramesAsIcon(frames, path).ok());
+}
+
+std::vector<std::string> labels(const frames::Document& doc, int pngFrom = 0)
+{
+    std::vector<std::string> result;
+    for (const frames::Frame& frame : doc.frames())
+        result.push_back(std::to_string(frame.width()) + " " + frames::storageLabel(frames::storageOf(frame, pngFrom)));
+    return result;
+}
+
+class StorageFlow : public ::testing::Test {
+protected:
+    // Opens path through Open, as the user does.
+    void open(const std::string& path)
+    {
+        prompter.filesToOpen.push_back({ path });
+        editor.importImages(false);
+    }
+    bool saveAs(const std::string& path)
+    {
+        prompter.filesToSave.push_back(path);
+        return editor.saveIcon(true);
+    }
+
+    TempDir dir;
+    support::ScriptedPrompter prompter;
+    Editor editor { prompter }; // reads real files
+};
+
+// Opened, saved as another file: the same bytes, also after a change undone; a change kept is written.
+TEST_F(StorageFlow, AMixedIconOpenedAndSavedUnchangedIsTheSameFile)
+{
+    const std::string original = dir.file("mixed.ico");
+    writeMixedIcon(original);
+    for (const bool compress : { false, true }) { // the switch is for new frames, not for opened ones
+        SCOPED_TRACE(compress ? "compress" : "bitmaps");
+        editor.setCompressLargeFrames(compress);
+        prompter.log.clear();
+        open(original);
+        EXPECT_EQ(prompter.transcript(), Lines { "open: Open Images..." }); // no duplicate questions
+        EXPECT_EQ(labels(editor.document()), (Lines { "16 4-bit", "32 8-bit", "32 1-bit", "48 32-bit", "256 PNG" }));
+        EXPECT_TRUE(editor.isSaved());
+        ASSERT_TRUE(saveAs(dir.file("same.ico")));
+        EXPECT_TRUE(readFile(dir.file("same.ico")) == readFile(original));
+
+        editor.selectFrame(1);
+        prompter.storageChoices.push_back(Storage::bitmap(4));
+        editor.chooseStorage();
+        ASSERT_TRUE(saveAs(dir.file("changed.ico")));
+        EXPECT_FALSE(readFile(dir.file("changed.ico")) == readFile(original));
+        editor.undo();
+        ASSERT_TRUE(saveAs(dir.file("undone.ico")));
+        EXPECT_TRUE(readFile(dir.file("undone.ico")) == readFile(original));
+    }
+    EXPECT_TRUE(prompter.drained());
+}
+
+TEST_F(StorageFlow, AnIconAddedToFramesGivesOneFramePerSizeAndAsksAboutRepeatedSizes)
+{
+    const std::string icon = dir.file("mixed.ico");
+    writeMixedIcon(icon);
+    editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(32, 32), "own.png") }));
+    prompter.filesToOpen.push_back({ icon });
+    prompter.answers.push_back(Answer::Yes);
+    editor.importImages(true);
+    EXPECT_EQ(prompter.transcript(),
+        (Lines { "open: Open Images...", "ask: Size 32x32 already exists. Load file?\n\n\"" + icon + "\"" }));
+    EXPECT_EQ(labels(editor.document()), (Lines { "16 4-bit", "32 32-bit", "32 8-bit", "48 32-bit", "256 PNG" }));
+}
+
+TEST_F(StorageFlow, StorageIsChosenForTheSelectedFrameAsOneStep)
+{
+    editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(16, 16), "a.png"),
+        frames::Frame(imaging::Image(256, 256), "b.png") }));
+    editor.chooseStorage();
+    EXPECT_EQ(prompter.transcript(), Lines { "info: " + std::string(kSelectFrameToStoreMessage) });
+
+    editor.selectFrame(1);
+    editor.setCompressLargeFrames(true);
+    prompter.storageChoices = { std::nullopt, Storage::pngEntry(), Storage { false, 8, true, false } };
+    editor.chooseStorage(); // cancelled
+    EXPECT_EQ(prompter.storageInitial, Storage::pngEntry()); // the default with Compress Large Frames
+    editor.chooseStorage(); // what it has already
+    EXPECT_FALSE(editor.canUndo());
+    editor.chooseStorage();
+    EXPECT_EQ(editor.document().at(1).storage(), (Storage { false, 8, true, false }));
+    EXPECT_EQ(editor.undoName(), "Storage");
+    EXPECT_FALSE(editor.isSaved());
+    editor.undo();
+    EXPECT_EQ(editor.document().at(1).storage(), std::nullopt);
+    EXPECT_EQ(prompter.transcript().back(), "dialog: Storage 256x256");
+    EXPECT_TRUE(prompter.drained());
+}
+
+TEST_F(StorageFlow, LegacyCopiesAreOneStepAndTheSelectionStaysOnItsFrame)
+{
+    editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(16, 16), "a.png"),
+                                              frames::Frame(imaging::Image(48, 48), "b.png"),
+                                              frames::Frame(imaging::Image(64, 64), "c.png") },
+        1));
+    editor.addLegacyCopies();
+    EXPECT_EQ(labels(editor.document()),
+        (Lines { "16 32-bit", "16 8-bit", "16 4-bit", "48 32-bit", "48 8-bit", "48 4-bit", "64 32-bit" }));
+    EXPECT_EQ(editor.document().selectedIndex(), 3);
+    EXPECT_EQ(editor.undoName(), "Add Legacy Copies");
+    editor.addLegacyCopies();
+    EXPECT_EQ(prompter.transcript(), Lines { "info: " + std::string(kNoLegacyCopiesMessage) });
+    editor.undo();
+    EXPECT_EQ(editor.document().count(), 3);
+    EXPECT_EQ(editor.document().selectedIndex(), 1);
+}
+
+} // namespace
+} // namespace tessarine::editor
