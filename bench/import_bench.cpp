@@ -1,6 +1,6 @@
 // Importing ten 512 x 512 PNGs against decoding them alone: import should add next to nothing.
-#include "editor/editor.h"
 #include "codecs/decode_image_file.h"
+#include "editor/session.h"
 #include "quiet_prompter.h"
 
 #include "../tests/support/png_fixture.h"
@@ -76,11 +76,12 @@ void BM_ImportTenPngs(benchmark::State& state)
         return;
     }
     OpeningPrompter prompter;
-    editor::Editor editor(prompter);
+    editor::Session session(prompter);
+    editor::Editor& editor = session.editor;
     for (auto _ : state) {
         // Open replaces the ten frames of the previous round; nothing is unsaved, so nothing asks first.
         editor.resetDocument({});
-        editor.importImages(false);
+        session.importer.importImages(false);
         if (editor.document().frames().size() != kFiles)
             state.SkipWithError("the import did not load ten frames");
         benchmark::DoNotOptimize(editor.document());

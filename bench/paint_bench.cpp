@@ -1,7 +1,7 @@
 // The pencil: a drag of 200 mouse samples at 1000 % zoom, from canvas points to pixels in the editor's
 // stroke. What a sample costs must not grow with the frame: the stroke copies the picture once when it
 // begins, never per sample.
-#include "editor/editor.h"
+#include "editor/session.h"
 #include "quiet_prompter.h"
 
 #include <benchmark/benchmark.h>
@@ -23,11 +23,11 @@ constexpr int kSamples = 200;
 constexpr float kZoomOffset = 900.0f; // 1000 %
 
 // One frame of side x side, selected.
-void putFrame(editor::Editor& editor, int side)
+void putFrame(editor::Session& session, int side)
 {
     frames::FrameList list;
     list.emplace_back(imaging::Image(side, side), "bench.png");
-    editor.resetDocument(frames::Document(std::move(list), 0));
+    session.editor.resetDocument(frames::Document(std::move(list), 0));
 }
 
 // The pixels under a drag round a circle of radius 60 canvas pixels (6 frame pixels) about the middle
@@ -50,15 +50,16 @@ std::vector<imaging::PixelPoint> dragSamples(int side)
 }
 
 // Seconds the samples of one drag took, press and release left out.
-double timeDrag(editor::Editor& editor, const std::vector<imaging::PixelPoint>& samples, imaging::Rgba color)
+double timeDrag(
+    editor::Session& session, const std::vector<imaging::PixelPoint>& samples, imaging::Rgba color)
 {
-    if (!editor.beginStroke("Pencil", samples.front(), color))
+    if (!session.painter.beginStroke("Pencil", samples.front(), color))
         return 0.0;
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 1; i < samples.size(); ++i)
-        editor.continueStroke(samples[i]);
+        session.painter.continueStroke(samples[i]);
     const auto end = std::chrono::steady_clock::now();
-    editor.endStroke();
+    session.painter.endStroke();
     return std::chrono::duration<double>(end - start).count();
 }
 
@@ -66,17 +67,17 @@ double timeDrag(editor::Editor& editor, const std::vector<imaging::PixelPoint>& 
 void BM_PencilDrag(benchmark::State& state)
 {
     bench::QuietPrompter prompter;
-    editor::Editor editor(prompter);
+    editor::Session session(prompter);
     const int side = static_cast<int>(state.range(0));
-    putFrame(editor, side);
+    putFrame(session, side);
     const std::vector<imaging::PixelPoint> samples = dragSamples(side);
     std::uint8_t shade = 0;
     for (auto _ : state) {
         const imaging::Rgba color { ++shade, 0, 0, 255 }; // a new colour, so every drag changes pixels
-        editor.beginStroke("Pencil", samples.front(), color);
+        session.painter.beginStroke("Pencil", samples.front(), color);
         for (std::size_t i = 1; i < samples.size(); ++i)
-            editor.continueStroke(samples[i]);
-        editor.endStroke();
+            session.painter.continueStroke(samples[i]);
+        session.painter.endStroke();
     }
     state.counters["samples"] = benchmark::Counter(
         static_cast<double>(kSamples) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -88,8 +89,8 @@ BENCHMARK(BM_PencilDrag)->Arg(256)->Unit(benchmark::kMicrosecond);
 void BM_PencilSampleCostBySize(benchmark::State& state)
 {
     bench::QuietPrompter prompter;
-    editor::Editor small(prompter);
-    editor::Editor large(prompter);
+    editor::Session small(prompter);
+    editor::Session large(prompter);
     putFrame(small, 16);
     putFrame(large, 512);
     const std::vector<imaging::PixelPoint> smallSamples = dragSamples(16);

@@ -1,9 +1,12 @@
-// The commands that menu items, toolbar buttons, shortcuts and the strip's context menu share; each
-// value is the command's place in the command table.
+// The commands that menu items, toolbar buttons, shortcuts and the strip's context menu share.
 #pragma once
+
+#include <cstddef>
 
 namespace tessarine::app {
 
+// New to Scale keep their historic numbers; the window's own items follow. Each value is the command's row
+// in the command table (command_set.cpp), which a static_assert holds to covering every value up to Count.
 enum class Command {
     New = 0,
     Open = 1,
@@ -19,8 +22,21 @@ enum class Command {
     About = 11,
     Shift = 12,
     Scale = 13,
+    Undo,
+    Redo,
+    ExportFrame,
+    ExportAllFrames,
+    CompressLargeFrames,
+    WindowsPreview,
+    ZoomIn,
+    ZoomOut,
+    ZoomActualSize,
+    ZoomFit,
+    Storage,
+    AddLegacyCopies,
+    Count, // not a command: how many there are
 };
 
-inline constexpr int kCommandCount = 14;
+inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::Count);
 
 } // namespace tessarine::app

@@ -5,7 +5,7 @@
 #include "app/launcher.h"
 #include "app/main_window.h"
 #include "app/qt_prompter.h"
-#include "editor/editor.h"
+#include "editor/session.h"
 #include "views/look.h"
 
 #include <QApplication>
@@ -32,12 +32,15 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const tessarine::views::Look look = tessarine::views::Look::fromApplication();
-    tessarine::app::QtPrompter prompter;
-    tessarine::editor::Editor editor(prompter);
+    tessarine::app::PreviewCanvasLink canvas;
+    tessarine::app::QtPrompter prompter(canvas);
+    tessarine::editor::Session session(prompter);
     tessarine::app::DesktopLauncher launcher(prompter);
     QSettings settings(
         QString::fromLatin1(tessarine::app::kMakerName), QString::fromLatin1(tessarine::app::kAppName));
-    tessarine::app::MainWindow window(editor, look, launcher, &settings);
+    tessarine::app::MainWindow window(session, look, launcher, settings);
+    // The edit dialogs preview in this window's canvas.
+    canvas.attach(window.previewCanvas());
     QObject::connect(
         &window, &tessarine::app::MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
     window.show();

@@ -2,6 +2,7 @@
 #include "app/paint_controls.h"
 
 #include "editor/editor.h"
+#include "editor/paint.h"
 #include "views/preview_canvas.h"
 #include "views/tool_look.h"
 
@@ -53,9 +54,11 @@ const char* nameOf(Tool tool)
 
 } // namespace
 
-PaintControls::PaintControls(editor::Editor& editor, views::PaintTools& tools, QWidget* window)
+PaintControls::PaintControls(
+    const editor::Editor& editor, editor::Painter& painter, views::PaintTools& tools, QWidget* window)
     : QObject(window)
     , m_editor(editor)
+    , m_painter(painter)
     , m_tools(tools)
     , m_chooseColor([window](const QColor& initial, const QString& title) {
         return askWithDialog(window, initial, title);
@@ -80,8 +83,8 @@ PaintControls::PaintControls(editor::Editor& editor, views::PaintTools& tools, Q
     connect(&m_tools, &views::PaintTools::toolChanged, this, [this](Tool tool) {
         toolAction(tool)->setChecked(true);
         // A stroke ends with its tool, as if the button had been released.
-        if (m_editor.strokeActive())
-            m_editor.endStroke();
+        if (m_painter.strokeActive())
+            m_painter.endStroke();
     });
 
     m_swapAction = new QAction(views::swapIcon(), QStringLiteral("S&wap Colours\tX"), this);
@@ -150,10 +153,10 @@ void PaintControls::attach(views::PreviewCanvas* canvas, QLabel* readout)
     canvas->setTools(&m_tools);
     connect(canvas, &views::PreviewCanvas::toolPressed, this, &PaintControls::press);
     connect(canvas, &views::PreviewCanvas::toolDragged, this, [this](const QPoint& point) {
-        m_editor.continueStroke({ point.x(), point.y() });
+        m_painter.continueStroke({ point.x(), point.y() });
         showReadout();
     });
-    connect(canvas, &views::PreviewCanvas::toolReleased, this, [this] { m_editor.endStroke(); });
+    connect(canvas, &views::PreviewCanvas::toolReleased, this, [this] { m_painter.endStroke(); });
     connect(canvas, &views::PreviewCanvas::hoverChanged, this, [this](const QPoint& pixel, bool onPicture) {
         m_hovered = pixel;
         m_onPicture = onPicture;
@@ -170,15 +173,15 @@ void PaintControls::press(const QPoint& pixel, Qt::MouseButton button)
     case Tool::Eraser: {
         const imaging::Rgba color
             = tool == Tool::Eraser ? imaging::Rgba {} : views::toRgba(m_tools.colorFor(button));
-        m_editor.beginStroke(nameOf(tool), at, color);
+        m_painter.beginStroke(nameOf(tool), at, color);
         break;
     }
     case Tool::Picker:
-        if (const frames::Frame* frame = m_editor.document().selected())
-            m_tools.pick(button, views::toColor(imaging::pixelAt(frame->picture(), at)));
+        if (const imaging::Image* picture = shownPicture())
+            m_tools.pick(button, views::toColor(imaging::pixelAt(*picture, at)));
         break;
     case Tool::Fill:
-        m_editor.fillSelected(at, views::toRgba(m_tools.colorFor(button)), m_tools.tolerance());
+        m_painter.fillSelected(at, views::toRgba(m_tools.colorFor(button)), m_tools.tolerance());
         break;
     case Tool::Select:
         break;
@@ -190,12 +193,19 @@ void PaintControls::showReadout()
 {
     if (!m_readout)
         return;
-    const frames::Frame* frame = m_editor.document().selected();
-    const bool inside = frame != nullptr && m_onPicture && m_hovered.x() < frame->picture().width()
-        && m_hovered.y() < frame->picture().height();
-    m_readout->setText(inside ? views::pixelReadout(
-                           m_hovered, imaging::pixelAt(frame->picture(), { m_hovered.x(), m_hovered.y() }))
-                              : QString());
+    const imaging::Image* picture = shownPicture();
+    const bool inside = picture != nullptr && m_onPicture && m_hovered.x() < picture->width()
+        && m_hovered.y() < picture->height();
+    m_readout->setText(inside
+            ? views::pixelReadout(m_hovered, imaging::pixelAt(*picture, { m_hovered.x(), m_hovered.y() }))
+            : QString());
+}
+
+const imaging::Image* PaintControls::shownPicture() const
+{
+    const frames::Document& doc = m_editor.document();
+    const frames::Frame* frame = doc.selected();
+    return frame != nullptr ? &m_editor.overlay().shown(*frame, *doc.selectedIndex()) : nullptr;
 }
 
 void PaintControls::chooseColor(Qt::MouseButton button)

@@ -21,7 +21,12 @@ class QWidget;
 
 namespace tessarine::editor {
 class Editor;
+class Painter;
 } // namespace tessarine::editor
+
+namespace tessarine::imaging {
+class Image;
+} // namespace tessarine::imaging
 
 namespace tessarine::views {
 class PreviewCanvas;
@@ -34,9 +39,10 @@ class PaintControls : public QObject {
 public:
     // Asks for a colour, alpha included, starting from initial; an invalid colour when cancelled.
     using ColorChooser = std::function<QColor(const QColor& initial, const QString& title)>;
-    // The actions live in window (their keys work wherever its focus is). The editor tells the window
-    // what the tools change.
-    PaintControls(editor::Editor& editor, views::PaintTools& tools, QWidget* window);
+    // The actions live in window (their keys work wherever its focus is). The tools paint through
+    // painter; the editor tells the window what they change.
+    PaintControls(
+        const editor::Editor& editor, editor::Painter& painter, views::PaintTools& tools, QWidget* window);
 
     // The Tools menu, its items in the tool bar's order.
     void fillMenu(QMenu* menu) const;
@@ -55,8 +61,11 @@ private:
     void showReadout();
     void chooseColor(Qt::MouseButton button);
     void showSwatches();
+    // The selected frame's picture as the preview shows it, a stroke's overlay included; nullptr for none.
+    const imaging::Image* shownPicture() const;
 
-    editor::Editor& m_editor;
+    const editor::Editor& m_editor;
+    editor::Painter& m_painter;
     views::PaintTools& m_tools;
     ColorChooser m_chooseColor;
     std::array<QAction*, 5> m_toolActions {};

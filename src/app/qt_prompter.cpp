@@ -8,7 +8,6 @@
 #include "app/scale_dialog.h"
 #include "app/shift_dialog.h"
 #include "app/storage_dialog.h"
-#include "views/preview_canvas.h"
 
 #include <QApplication>
 #include <QFile>
@@ -66,12 +65,6 @@ void placeBesidePreview(QDialog& dialog, const QWidget* canvas)
         }
     }
     dialog.move(at);
-}
-
-// The canvas the edit dialogs preview in: the one of the window they open over, if it has one.
-views::PreviewCanvas* previewCanvasOf(QWidget* window)
-{
-    return window != nullptr ? window->findChild<views::PreviewCanvas*>() : nullptr;
 }
 
 QFileDialog::Options dialogOptions()
@@ -213,9 +206,8 @@ std::optional<int> QtPrompter::choose(std::string_view text, std::span<const std
 std::optional<editor::AlphaChoice> QtPrompter::chooseAlphaFromColor(
     const editor::AlphaChoice& initial, const editor::PreviewFunction<editor::AlphaChoice>& preview)
 {
-    QWidget* window = QApplication::activeWindow();
-    views::PreviewCanvas* canvas = previewCanvasOf(window);
-    AlphaFromColorDialog dialog(initial, preview, canvas, window);
+    views::PreviewCanvas* canvas = m_canvas.canvas();
+    AlphaFromColorDialog dialog(initial, preview, canvas, QApplication::activeWindow());
     placeBesidePreview(dialog, canvas);
     return dialog.run();
 }
@@ -223,9 +215,8 @@ std::optional<editor::AlphaChoice> QtPrompter::chooseAlphaFromColor(
 std::optional<editor::ShiftChoice> QtPrompter::chooseShift(
     int width, int height, const editor::PreviewFunction<editor::ShiftChoice>& preview)
 {
-    QWidget* window = QApplication::activeWindow();
-    ShiftDialog dialog(width, height, preview, window);
-    placeBesidePreview(dialog, previewCanvasOf(window));
+    ShiftDialog dialog(width, height, preview, QApplication::activeWindow());
+    placeBesidePreview(dialog, m_canvas.canvas());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();

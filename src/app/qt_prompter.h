@@ -3,19 +3,39 @@
 
 #include "editor/prompter.h"
 
+#include "views/preview_canvas.h"
+
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 namespace tessarine::app {
+
+// The canvas the edit dialogs show their previews in. The prompter is given the link when it is made,
+// before the window whose canvas it is; the window's maker attaches the canvas once it exists. While none
+// is attached (or after it is gone) the dialogs preview nowhere, never in another window's canvas.
+class PreviewCanvasLink {
+public:
+    views::PreviewCanvas* canvas() const { return m_canvas; }
+    void attach(views::PreviewCanvas* canvas) { m_canvas = canvas; }
+
+private:
+    QPointer<views::PreviewCanvas> m_canvas;
+};
 
 // "All supported Formats (*.png *.bmp)": the label, then its patterns in parentheses unless the label
 // already ends with them ("PNG (*.png)").
 QString qtNameFilter(const editor::FileFilter& filter);
 
 // Each box and dialog is modal over the window that is active when it opens. The edit dialogs' previews
-// show in that window's preview canvas, which the editor's change notification repaints.
+// show in the linked canvas, which the editor's change notification repaints.
 class QtPrompter final : public editor::Prompter {
 public:
+    explicit QtPrompter(const PreviewCanvasLink& canvas)
+        : m_canvas(canvas)
+    {
+    }
+
     editor::Answer ask(std::string_view text, bool withCancel,
         editor::MessageIcon icon = editor::MessageIcon::None) override;
     void tell(std::string_view text, editor::MessageIcon icon, std::string_view detail = {}) override;
@@ -35,6 +55,8 @@ public:
 
 private:
     static QMessageBox::Icon boxIcon(editor::MessageIcon icon);
+
+    const PreviewCanvasLink& m_canvas;
 };
 
 } // namespace tessarine::app

@@ -2,8 +2,8 @@
 #include "app/windows_preview.h"
 
 #include "check/check_words.h"
-#include "editor/messages.h"
 #include "check/icon_check.h"
+#include "editor/messages.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -62,7 +62,7 @@ private:
     const check::ReviewSheet& m_sheet;
 };
 
-WindowsPreview::WindowsPreview(QSettings* settings, QWidget* parent)
+WindowsPreview::WindowsPreview(QSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_settings(settings)
     , m_font(check::loadSheetFont())
@@ -86,7 +86,7 @@ WindowsPreview::WindowsPreview(QSettings* settings, QWidget* parent)
     connect(m_darkSwitch, &QCheckBox::toggled, this, &WindowsPreview::redraw);
     connect(m_view, &SheetView::tileClicked, this, &WindowsPreview::frameChosen);
 
-    resize(m_settings != nullptr ? m_settings->value(kSizeKey, kStartSize).toSize() : kStartSize);
+    resize(m_settings.value(kSizeKey, kStartSize).toSize());
 }
 
 WindowsPreview::~WindowsPreview() = default;
@@ -167,8 +167,8 @@ QWidget* WindowsPreview::sheetView() const
 void WindowsPreview::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_settings != nullptr && isVisible())
-        m_settings->setValue(kSizeKey, size());
+    if (isVisible())
+        m_settings.setValue(kSizeKey, size());
 }
 
 } // namespace tessarine::app

@@ -23,8 +23,8 @@ class WindowsPreview : public QWidget {
 public:
     static constexpr QSize kStartSize { 900, 640 };
 
-    // A top-level window over parent; its size is remembered in settings (none: for this run only).
-    WindowsPreview(QSettings* settings, QWidget* parent);
+    // A top-level window over parent; its size is remembered in settings.
+    WindowsPreview(QSettings& settings, QWidget* parent);
     ~WindowsPreview() override;
 
     // The one way the window hears of the document: it redraws the sheet and the problems for frames.
@@ -50,7 +50,7 @@ protected:
 private:
     void redraw();
 
-    QSettings* m_settings;
+    QSettings& m_settings;
     std::optional<imaging::Font> m_font;
     std::vector<frames::SharedPicture>
         m_pictures; // shared, so the switch can redraw between document changes

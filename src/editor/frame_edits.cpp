@@ -1,50 +1,60 @@
-// The edits of the selected frame's pixels, one flow for all: Paste from File, Set Alpha from Color and
+// The edits of the selected frame, one flow for the pixel edits: Paste from File, Set Alpha from Color and
 // Shift.
-#include "editor/editor.h"
-#include "editor/messages.h"
-#include "editor/paths.h"
+#include "editor/frame_edits.h"
+
 #include "codecs/decode_image_file.h"
 #include "codecs/decoders.h"
 #include "codecs/input_file.h"
+#include "codecs/svg_renderer.h"
+#include "editor/import.h"
+#include "editor/messages.h"
+#include "editor/paths.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 
 #include <new>
 
 namespace tessarine::editor {
 
-template <typename Choice> void Editor::editSelectedFrame(const FrameEdit<Choice>& edit)
+void FrameEdits::deleteSelected()
 {
-    settleStroke();
-    if (m_doc.selected() == nullptr) {
-        m_prompter.tell(edit.selectFirst, MessageIcon::Information);
+    m_editor.settle();
+    if (const std::optional<int> row = m_editor.document().selectedIndex())
+        m_editor.apply("Delete", [row = *row](frames::Document& doc) { return doc.remove(row); });
+}
+
+template <typename Choice> void FrameEdits::editSelectedFrame(const FrameEdit<Choice>& edit)
+{
+    m_editor.settle();
+    const frames::Document& doc = m_editor.document();
+    if (doc.selected() == nullptr) {
+        m_editor.prompter().tell(edit.selectFirst, MessageIcon::Information);
         return;
     }
-    const int row = *m_doc.selectedIndex();
-    // Each preview starts again from the document as it was, so Cancel restores it exactly; previews are
-    // shown, never recorded.
-    const frames::Document original = m_doc;
+    const int row = *doc.selectedIndex();
+    // Each preview is the change made on a copy of the document, shown as an overlay: the document itself
+    // stays as it is, so Cancel restores the view exactly and previews are never recorded.
     bool previewed = false;
     const PreviewFunction<Choice> preview = [&](const Choice& choice) {
-        frames::Document shown = original;
         try {
+            frames::Document shown = doc;
             if (!edit.change(shown, row, choice))
                 return;
+            m_editor.showOverlay(Overlay::between(doc, shown));
         } catch (const std::bad_alloc&) {
             return; // the preview stays as it was; OK will say so
         }
-        m_doc = std::move(shown);
         previewed = true;
-        notify();
+        m_editor.notify();
     };
     const std::optional<Choice> choice = edit.choose(row, preview);
     if (previewed) {
-        m_doc = original;
-        notify();
+        m_editor.clearOverlay();
+        m_editor.notify();
     }
     if (choice)
-        apply(edit.description, [&](frames::Document& doc) { return edit.change(doc, row, *choice); });
+        m_editor.apply(
+            edit.description, [&](frames::Document& working) { return edit.change(working, row, *choice); });
 }
 
 namespace {
@@ -64,7 +74,7 @@ std::optional<codecs::VectorSource> vectorIn(const codecs::InputBytes& input)
 
 } // namespace
 
-void Editor::pasteFromFile()
+void FrameEdits::pasteFromFile()
 {
     // The picture is chosen and read, and the user says how it goes in, before anything changes.
     std::optional<imaging::Image> source;
@@ -74,7 +84,7 @@ void Editor::pasteFromFile()
         kSelectFrameToPasteMessage,
         [&](int row, const PreviewFunction<PastePlacement>&) -> std::optional<PastePlacement> {
             const std::vector<std::string> paths
-                = m_prompter.chooseFilesToOpen("Paste from File...", kOpenFilters);
+                = m_editor.prompter().chooseFilesToOpen("Paste from File...", kOpenFilters);
             if (paths.empty())
                 return std::nullopt;
             const std::string& path = paths.front();
@@ -86,18 +96,18 @@ void Editor::pasteFromFile()
                 : imaging::DecodeResult(read.failure());
             if (!decoded.ok()) {
                 const bool tooLarge = decoded.error() == imaging::DecodeError::TooLarge;
-                m_prompter.tell(tooLarge ? scaleSourceRefusal(path)
-                                         : refusalMessage(frames::ImportVerdict::Invalid, path),
+                m_editor.prompter().tell(tooLarge ? scaleSourceRefusal(path)
+                                                  : refusalMessage(frames::ImportVerdict::Invalid, path),
                     tooLarge ? MessageIcon::Warning : MessageIcon::Error, decodeReason(decoded.failure()));
                 return std::nullopt;
             }
             source = std::move(decoded).image();
             vector = vectorIn(read.value());
-            const frames::Frame& frame = m_doc.at(row);
+            const frames::Frame& frame = m_editor.document().at(row);
             if (source->width() == frame.width() && source->height() == frame.height())
                 return PastePlacement::ScaleToFit; // the very same pixels either way
             const std::string_view choices[] = { kScaleToFitChoice, kKeepSizeChoice };
-            const std::optional<int> chosen = m_prompter.choose(
+            const std::optional<int> chosen = m_editor.prompter().choose(
                 pastePlacementQuestion(source->width(), source->height(), frame.width(), frame.height()),
                 choices);
             if (!chosen)
@@ -114,7 +124,8 @@ void Editor::pasteFromFile()
                 ? codecs::renderSvgToSizes(*vector, std::span(&size, 1), options)
                 : imaging::scaleToSizes(*source, std::span(&size, 1), options);
             if (!scaled) {
-                m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
+                m_editor.prompter().tell(
+                    kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
                 return false;
             }
             return doc.replacePicture(row, std::move(std::move(scaled).value().front()));
@@ -122,15 +133,16 @@ void Editor::pasteFromFile()
     });
 }
 
-void Editor::setAlphaFromColor()
+void FrameEdits::setAlphaFromColor()
 {
     editSelectedFrame(FrameEdit<AlphaChoice> {
         "Set Alpha from Color",
         kSelectFrameToSetAlphaMessage,
         [&](int row, const PreviewFunction<AlphaChoice>& preview) {
             // The top-left pixel is usually the ground of a picture without transparency.
-            const AlphaChoice initial { imaging::colorAt(m_doc.at(row).picture(), 0, 0), 0, false };
-            return m_prompter.chooseAlphaFromColor(initial, preview);
+            const AlphaChoice initial { imaging::colorAt(m_editor.document().at(row).picture(), 0, 0), 0,
+                false };
+            return m_editor.prompter().chooseAlphaFromColor(initial, preview);
         },
         [](frames::Document& doc, int row, const AlphaChoice& choice) {
             for (int i = 0; i < doc.count(); ++i) {
@@ -147,14 +159,14 @@ void Editor::setAlphaFromColor()
     });
 }
 
-void Editor::shiftFrame()
+void FrameEdits::shiftFrame()
 {
     editSelectedFrame(FrameEdit<ShiftChoice> {
         "Shift",
         kSelectFrameToShiftMessage,
         [&](int row, const PreviewFunction<ShiftChoice>& preview) {
-            const frames::Frame& frame = m_doc.at(row);
-            return m_prompter.chooseShift(frame.width(), frame.height(), preview);
+            const frames::Frame& frame = m_editor.document().at(row);
+            return m_editor.prompter().chooseShift(frame.width(), frame.height(), preview);
         },
         [](frames::Document& doc, int row, const ShiftChoice& choice) {
             return doc.replacePicture(

@@ -5,25 +5,22 @@
 
 namespace tessarine::editor {
 
-void History::reset(const frames::Document& present, bool saved)
+void History::reset(frames::Document present, bool saved)
 {
-    frames::Document copy = present;
     m_undo.clear();
     m_redo.clear();
     m_held.clear();
     m_heldBytes = 0;
     m_bytes = 0;
-    m_present = std::move(copy);
+    m_present = std::move(present);
     m_current = m_nextId++;
     m_saved = saved ? m_current : kNoSavedPoint;
 }
 
-void History::record(
-    std::string_view description, const frames::Document& before, const frames::Document& now)
+void History::record(std::string_view description, frames::Document now)
 {
     // Everything that may run out of memory comes first and is undone on the way out.
-    frames::Document present = now;
-    m_undo.push_back(Entry { before, std::string(description), m_current });
+    m_undo.push_back(Entry { m_present, std::string(description), m_current });
     try {
         hold(m_undo.back().document);
     } catch (...) {
@@ -33,7 +30,7 @@ void History::record(
     for (const Entry& dropped : m_redo)
         release(dropped.document);
     m_redo.clear();
-    m_present = std::move(present);
+    m_present = std::move(now);
     m_current = m_nextId++;
     countBytes();
     trim();
@@ -49,21 +46,20 @@ std::string_view History::redoName() const
     return m_redo.empty() ? std::string_view() : m_redo.back().description;
 }
 
-std::optional<frames::Document> History::undo()
+bool History::undo()
 {
     return step(m_undo, m_redo);
 }
 
-std::optional<frames::Document> History::redo()
+bool History::redo()
 {
     return step(m_redo, m_undo);
 }
 
-std::optional<frames::Document> History::step(std::deque<Entry>& from, std::deque<Entry>& to)
+bool History::step(std::deque<Entry>& from, std::deque<Entry>& to)
 {
     if (from.empty())
-        return std::nullopt;
-    std::optional<frames::Document> result = from.back().document;
+        return false;
     // The present goes onto the other stack under the same step's name, the step's document comes back.
     to.push_back(Entry { m_present, from.back().description, m_current });
     try {
@@ -78,7 +74,7 @@ std::optional<frames::Document> History::step(std::deque<Entry>& from, std::dequ
     m_current = target.id;
     from.pop_back();
     countBytes();
-    return result;
+    return true;
 }
 
 void History::hold(const frames::Document& document)

@@ -1,4 +1,5 @@
-// Undo and Redo: earlier and later documents, bounded in memory, with the point last saved.
+// Undo and Redo: the current document with the earlier and later ones, bounded in memory, with the point
+// last saved.
 #pragma once
 
 #include "frames/frame.h"
@@ -6,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,12 +19,19 @@ public:
     // (1.4 MiB), or a long session of edits on smaller ones. The oldest steps are dropped first.
     static constexpr std::size_t kDefaultLimit = std::size_t { 256 } << 20;
 
-    // Starts afresh from present: nothing to undo or redo; present is the saved state when saved.
-    void reset(const frames::Document& present, bool saved);
+    // The current document: the one copy the program edits.
+    const frames::Document& present() const { return m_present; }
 
-    // The step named description took the document from before to now; whatever could be redone is
-    // forgotten. When memory runs out this throws std::bad_alloc and the history is as it was.
-    void record(std::string_view description, const frames::Document& before, const frames::Document& now);
+    // Starts afresh from present: nothing to undo or redo; present is the saved state when saved.
+    void reset(frames::Document present, bool saved);
+
+    // The step named description takes the present to now; whatever could be redone is forgotten. When
+    // memory runs out this throws std::bad_alloc and the history is as it was.
+    void record(std::string_view description, frames::Document now);
+
+    // Selects the present's frame at position, which is not a step: no frame changes. False (and nothing
+    // changed) for a position outside the list.
+    bool select(int position) { return m_present.select(position); }
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
@@ -32,11 +39,11 @@ public:
     std::string_view undoName() const;
     std::string_view redoName() const;
 
-    // The document before the last step (after the last undone step), selection included, or nullopt
-    // when there is none. The history then stands there. When memory runs out this throws
-    // std::bad_alloc and the history is as it was.
-    std::optional<frames::Document> undo();
-    std::optional<frames::Document> redo();
+    // The present becomes the document before the last step (after the last undone step), selection
+    // included; false when there is none. When memory runs out this throws std::bad_alloc and the history
+    // is as it was.
+    bool undo();
+    bool redo();
 
     // The present is what the file holds now.
     void markSaved() { m_saved = m_current; }
@@ -63,7 +70,7 @@ private:
         bool inPresent = false; // scratch while bytes are counted
     };
 
-    std::optional<frames::Document> step(std::deque<Entry>& from, std::deque<Entry>& to);
+    bool step(std::deque<Entry>& from, std::deque<Entry>& to);
     void hold(const frames::Document& document);
     void release(const frames::Document& document) noexcept;
     void releaseCount(const frames::Document& document, std::size_t frames) noexcept;

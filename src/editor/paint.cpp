@@ -1,5 +1,5 @@
 // The painting tools' strokes and fill on the selected frame.
-#include "editor/editor.h"
+#include "editor/paint.h"
 
 #include <new>
 
@@ -14,32 +14,35 @@ bool inside(const imaging::Image& picture, imaging::PixelPoint p)
 
 } // namespace
 
-bool Editor::beginStroke(std::string_view description, imaging::PixelPoint at, imaging::Rgba color)
+bool Painter::beginStroke(std::string_view description, imaging::PixelPoint at, imaging::Rgba color)
 {
-    const frames::Frame* frame = m_doc.selected();
-    if (m_stroke || frame == nullptr || !inside(frame->picture(), at))
+    if (m_stroke)
         return false;
-    const int row = *m_doc.selectedIndex();
+    m_editor.settle();
+    const frames::Frame* frame = m_editor.document().selected();
+    if (frame == nullptr || !inside(frame->picture(), at))
+        return false;
+    const int row = *m_editor.document().selectedIndex();
     try {
         // The one copy a stroke makes. Its samples paint into it in place, so a sample costs its line
-        // whatever the frame's size; until the stroke ends only the shown document holds it, and no
-        // step of the history.
+        // whatever the frame's size; until the stroke ends only the overlay holds it.
         auto picture = std::make_shared<imaging::Image>(frame->picture());
-        frames::Document shown = m_doc;
-        shown.replacePicture(row, frames::SharedPicture(picture));
-        m_stroke = Stroke { std::string(description), m_doc, row, color, at, std::move(picture) };
-        m_doc = std::move(shown);
+        Overlay overlay;
+        overlay.show(row, picture);
+        m_stroke = Stroke { std::string(description), row, color, at, std::move(picture) };
+        m_editor.showOverlay(std::move(overlay), [this] { endStroke(); });
     } catch (const std::bad_alloc&) {
         m_stroke.reset();
-        tellOutOfMemory();
+        m_editor.clearOverlay();
+        m_editor.tellOutOfMemory();
         return false;
     }
     imaging::paintSegment(*m_stroke->picture, at, at, color);
-    notify({ .strokePixels = true });
+    m_editor.notify({ .strokePixels = true });
     return true;
 }
 
-void Editor::continueStroke(imaging::PixelPoint to)
+void Painter::continueStroke(imaging::PixelPoint to)
 {
     if (!m_stroke)
         return;
@@ -47,36 +50,31 @@ void Editor::continueStroke(imaging::PixelPoint to)
         = imaging::paintSegment(*m_stroke->picture, m_stroke->last, to, m_stroke->color);
     m_stroke->last = to;
     if (!changed.empty())
-        notify({ .strokePixels = true });
+        m_editor.notify({ .strokePixels = true });
 }
 
-void Editor::endStroke()
+void Painter::endStroke()
 {
     if (!m_stroke)
         return;
     Stroke stroke = std::move(*m_stroke);
     m_stroke.reset();
-    // The shown document was never recorded: the step goes from the document as it was.
-    m_doc = std::move(stroke.before);
+    m_editor.clearOverlay();
+    // The painted picture becomes the frame's, shared rather than copied; a stroke that changed nothing
+    // records nothing, and the views drop the overlay.
     const frames::SharedPicture painted = std::move(stroke.picture);
-    if (!apply(stroke.description,
+    if (!m_editor.apply(stroke.description,
             [&](frames::Document& doc) { return doc.replacePicture(stroke.row, painted); }))
-        notify();
+        m_editor.notify();
 }
 
-void Editor::settleStroke()
+void Painter::fillSelected(imaging::PixelPoint at, imaging::Rgba color, int tolerance)
 {
-    if (m_stroke)
-        endStroke();
-}
-
-void Editor::fillSelected(imaging::PixelPoint at, imaging::Rgba color, int tolerance)
-{
-    const frames::Frame* frame = m_doc.selected();
+    const frames::Frame* frame = m_editor.document().selected();
     if (m_stroke || frame == nullptr || !inside(frame->picture(), at))
         return;
-    const int row = *m_doc.selectedIndex();
-    apply("Fill", [&](frames::Document& doc) {
+    const int row = *m_editor.document().selectedIndex();
+    m_editor.apply("Fill", [&](frames::Document& doc) {
         imaging::Image picture = doc.at(row).picture();
         return !imaging::floodFill(picture, at, color, tolerance).empty()
             && doc.replacePicture(row, std::move(picture));

@@ -1,10 +1,10 @@
 // Scale: icon sizes made from the selected frame, or from an SVG being loaded.
-#include "editor/editor.h"
+#include "editor/scale.h"
+
 #include "editor/messages.h"
 #include "frames/import_rules.h"
 #include "frames/size_rules.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,34 +39,35 @@ imaging::ScaledImages makeSizes(
 
 } // namespace
 
-std::optional<ScaleChoice> Editor::rememberedScale() const
+std::optional<ScaleChoice> Scaler::remembered() const
 {
-    return m_scaleMemory.recall ? m_scaleMemory.recall() : std::nullopt;
+    return m_memory.recall ? m_memory.recall() : std::nullopt;
 }
 
-std::optional<ScaleChoice> Editor::chooseScale(const ScaleOffer& offer)
+std::optional<ScaleChoice> Scaler::choose(const ScaleOffer& offer)
 {
-    std::optional<ScaleChoice> choice = m_prompter.chooseScaleSizes(offer);
-    if (choice && m_scaleMemory.keep)
-        m_scaleMemory.keep(*choice);
+    std::optional<ScaleChoice> choice = m_editor.prompter().chooseScaleSizes(offer);
+    if (choice && m_memory.keep)
+        m_memory.keep(*choice);
     return choice;
 }
 
-Editor::Verdict Editor::addVectorFrames(
+VectorFrames Scaler::addVectorFrames(
     frames::Document& doc, const std::string& path, const codecs::VectorSource& vector)
 {
+    Prompter& prompter = m_editor.prompter();
     const std::optional<ScaleChoice> choice
-        = chooseScale(makeVectorScaleOffer(doc.frames(), vector, path, rememberedScale()));
+        = choose(makeVectorScaleOffer(doc.frames(), vector, path, remembered()));
     if (!choice)
-        return Verdict::Skip;
+        return VectorFrames::Skipped;
     std::vector<imaging::PixelSize> sizes;
     for (const imaging::PixelSize size : chosenSizes(*choice)) {
         if (choice->replaceExisting || !anyHasSize(doc.frames(), size))
             sizes.push_back(size);
     }
     if (sizes.empty()) {
-        m_prompter.tell(kNothingToScaleMessage, MessageIcon::Information);
-        return Verdict::Skip;
+        prompter.tell(kNothingToScaleMessage, MessageIcon::Information);
+        return VectorFrames::Skipped;
     }
 
     frames::FrameList kept;
@@ -78,36 +79,40 @@ Editor::Verdict Editor::addVectorFrames(
     for (const imaging::PixelSize size : sizes)
         pixels += std::int64_t { size.width } * size.height;
     if (pixels > frames::kJobPixels) {
-        m_prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, path), MessageIcon::Warning,
+        prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, path), MessageIcon::Warning,
             overBudgetReason());
-        return Verdict::Refused;
+        return VectorFrames::Refused;
     }
-    imaging::ScaledImages rendered = codecs::renderSvgToSizes(
-        vector, sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
+    imaging::ScaledImages rendered
+        = codecs::renderSvgToSizes(vector, sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
     if (!rendered) {
-        m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(rendered.failure()));
-        return Verdict::Refused;
+        prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(rendered.failure()));
+        return VectorFrames::Refused;
     }
     for (imaging::Image& image : std::move(rendered).value())
         kept.emplace_back(std::move(image), path, vector);
     // The load sorts and selects when it ends.
     doc = frames::Document(std::move(kept));
-    return Verdict::Accept;
+    return VectorFrames::Added;
 }
 
-std::optional<ScaleChoice> Editor::scaleSelected()
+std::optional<ScaleChoice> Scaler::scaleSelected()
 {
-    if (m_doc.selected() == nullptr) {
-        m_prompter.tell(kSelectFrameToScaleMessage, MessageIcon::Information);
+    m_editor.settle();
+    Prompter& prompter = m_editor.prompter();
+    const frames::Document& doc = m_editor.document();
+    if (doc.selected() == nullptr) {
+        prompter.tell(kSelectFrameToScaleMessage, MessageIcon::Information);
         return std::nullopt;
     }
-    const int sourceAt = *m_doc.selectedIndex();
-    const std::optional<ScaleChoice> choice
-        = chooseScale(makeScaleOffer(m_doc.frames(), sourceAt, rememberedScale()));
+    const int sourceAt = *doc.selectedIndex();
+    const std::optional<ScaleChoice> choice = choose(makeScaleOffer(doc.frames(), sourceAt, remembered()));
     if (!choice)
         return std::nullopt;
 
-    const frames::FrameList& list = m_doc.frames();
+    // The document does not change while the dialog is open (it is modal), and the edit below works on a
+    // copy of it, so list stays valid throughout.
+    const frames::FrameList& list = doc.frames();
     const frames::Frame& selected = list[static_cast<std::size_t>(sourceAt)];
     std::vector<imaging::PixelSize> sizes;
     for (const imaging::PixelSize size : chosenSizes(*choice)) {
@@ -118,15 +123,15 @@ std::optional<ScaleChoice> Editor::scaleSelected()
             sizes.push_back(size);
     }
     if (sizes.empty()) {
-        m_prompter.tell(kNothingToScaleMessage, MessageIcon::Information);
+        prompter.tell(kNothingToScaleMessage, MessageIcon::Information);
         return choice;
     }
 
-    apply("Scale",
-        [&](frames::Document& doc) {
+    m_editor.apply("Scale",
+        [&](frames::Document& working) {
             imaging::ScaledImages scaled = makeSizes(selected, sizes, *choice);
             if (!scaled) {
-                m_prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
+                prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
                 return false;
             }
             // The frames kept, in their order, then the new ones; sorted stably by area as an import
@@ -157,7 +162,7 @@ std::optional<ScaleChoice> Editor::scaleSelected()
                     position = sorted.size();
                 sorted.push_back(std::move(kept[i]));
             }
-            doc = frames::Document(std::move(sorted), static_cast<int>(position));
+            working = frames::Document(std::move(sorted), static_cast<int>(position));
             return true;
         },
         { true, false });

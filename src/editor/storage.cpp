@@ -1,40 +1,38 @@
-// How frames are stored: the Storage dialog for the selected frame, and Add Legacy Copies.
-#include "editor/editor.h"
+// The Storage dialog's flow and Add Legacy Copies.
+#include "editor/storage.h"
+
 #include "editor/messages.h"
 #include "frames/icon_export.h"
 
 namespace tessarine::editor {
 
-int Editor::pngFromWidth() const
+void StorageEdits::chooseStorage()
 {
-    return m_compressLargeFrames ? kCompressFromWidth : 0;
-}
-
-void Editor::chooseStorage()
-{
-    settleStroke();
-    const frames::Frame* frame = m_doc.selected();
+    m_editor.settle();
+    const frames::Document& doc = m_editor.document();
+    const frames::Frame* frame = doc.selected();
     if (frame == nullptr) {
-        m_prompter.tell(kSelectFrameToStoreMessage, MessageIcon::Information);
+        m_editor.prompter().tell(kSelectFrameToStoreMessage, MessageIcon::Information);
         return;
     }
-    const int row = *m_doc.selectedIndex();
-    const std::optional<frames::Storage> chosen = m_prompter.chooseStorage(
-        frames::storageOf(*frame, pngFromWidth()), frame->width(), frame->height());
-    // Choosing what the frame already has changes nothing, not even a frame that follows the default.
-    if (chosen && *chosen != frames::storageOf(*frame, pngFromWidth()))
-        apply("Storage", [&](frames::Document& doc) { return doc.setStorage(row, *chosen); });
+    const int row = *doc.selectedIndex();
+    const frames::Storage current = frames::storageOf(*frame, m_saver.pngFromWidth());
+    const std::optional<frames::Storage> chosen
+        = m_editor.prompter().chooseStorage(current, frame->width(), frame->height());
+    // Choosing what the frame has already changes nothing, not even a frame that follows the default.
+    if (chosen && *chosen != current)
+        m_editor.apply("Storage", [&](frames::Document& edited) { return edited.setStorage(row, *chosen); });
 }
 
-void Editor::addLegacyCopies()
+void StorageEdits::addLegacyCopies()
 {
-    settleStroke();
-    const frames::FrameList copies = frames::legacyCopies(m_doc.frames(), pngFromWidth());
+    m_editor.settle();
+    const frames::FrameList copies = frames::legacyCopies(m_editor.document().frames(), m_saver.pngFromWidth());
     if (copies.empty()) {
-        m_prompter.tell(kNoLegacyCopiesMessage, MessageIcon::Information);
+        m_editor.prompter().tell(kNoLegacyCopiesMessage, MessageIcon::Information);
         return;
     }
-    apply(
+    m_editor.apply(
         "Add Legacy Copies",
         [&](frames::Document& doc) {
             frames::FrameList all = doc.frames();

@@ -91,9 +91,16 @@ int FrameStrip::scrollOffset() const
     return verticalScrollBar()->value();
 }
 
-const std::vector<QImage>& FrameStrip::thumbnails()
+const frames::FrameList& FrameStrip::shownFrames()
 {
-    const frames::FrameList& frames = m_doc.frames();
+    if (m_overlay == nullptr || m_overlay->empty())
+        return m_doc.frames();
+    m_shown = m_overlay->shownFrames(m_doc.frames());
+    return m_shown;
+}
+
+const std::vector<QImage>& FrameStrip::thumbnails(const frames::FrameList& frames)
+{
     m_scaled.resize(frames.size());
     m_thumbnails.resize(frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -125,8 +132,9 @@ void FrameStrip::setPngFromWidth(int width)
 void FrameStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    const StripState state { &m_doc.frames(), m_doc.selectedIndex(), m_hoverRow, m_clickedRow,
-        m_selectedBeforeClick, scrollOffset(), &thumbnails(), m_pngFromWidth };
+    const frames::FrameList& frames = shownFrames();
+    const StripState state { &frames, m_doc.selectedIndex(), m_hoverRow, m_clickedRow, m_selectedBeforeClick,
+        scrollOffset(), &thumbnails(frames), m_pngFromWidth };
     paintFrameStrip(painter, viewport()->size(), state, m_look);
     if (hasFocus()) {
         paintFocusFrame(painter,

@@ -2,6 +2,7 @@
 // A vertical scroll bar shows while the rows do not fit.
 #pragma once
 
+#include "editor/overlay.h"
 #include "frames/frame.h"
 #include "views/look.h"
 
@@ -20,6 +21,9 @@ class FrameStrip : public QAbstractScrollArea {
 public:
     // Reads doc; a click or a key asks for a new selection through rowChosen, the editor decides.
     FrameStrip(const frames::Document& doc, const Look& look, QWidget* parent = nullptr);
+    // Pictures shown in place of the frames' own while an edit is previewed or a stroke goes on (not
+    // owned); without one the frames show their own.
+    void setOverlay(const editor::Overlay* overlay) { m_overlay = overlay; }
 
     // The menu a right click on a thumbnail, the Menu key or Shift+F10 opens (not owned).
     void setContextMenu(QMenu* menu) { m_contextMenu = menu; }
@@ -72,10 +76,14 @@ private:
     // The row a selection key moves to from the selected one, or kNoRow when the key is not one.
     int rowForKey(int key) const;
     void openContextMenu(QPoint globalPosition);
-    // The thumbnails of the current frames: small pictures shared, large ones scaled once and kept.
-    const std::vector<QImage>& thumbnails();
+    // The frames as shown: with the overlay's pictures in place of their own.
+    const frames::FrameList& shownFrames();
+    // The thumbnails of frames: small pictures shared, large ones scaled once and kept.
+    const std::vector<QImage>& thumbnails(const frames::FrameList& frames);
 
     const frames::Document& m_doc;
+    const editor::Overlay* m_overlay = nullptr;
+    frames::FrameList m_shown; // the frames with the overlay, while there is one
     const Look& m_look;
     QMenu* m_contextMenu = nullptr;
     int m_pngFromWidth = 0;

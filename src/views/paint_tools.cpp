@@ -13,11 +13,9 @@ const QString kPrimaryKey = QStringLiteral("paint/primaryColor");
 const QString kSecondaryKey = QStringLiteral("paint/secondaryColor");
 
 // A remembered colour as "#AARRGGBB"; anything unreadable gives fallback.
-QColor storedColor(const QSettings* settings, const QString& key, const QColor& fallback)
+QColor storedColor(const QSettings& settings, const QString& key, const QColor& fallback)
 {
-    if (settings == nullptr)
-        return fallback;
-    const QColor color = QColor::fromString(settings->value(key).toString());
+    const QColor color = QColor::fromString(settings.value(key).toString());
     return color.isValid() ? color : fallback;
 }
 
@@ -28,7 +26,7 @@ QString hex2(int value)
 
 } // namespace
 
-PaintTools::PaintTools(QSettings* settings, QObject* parent)
+PaintTools::PaintTools(QSettings& settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_primary(storedColor(settings, kPrimaryKey, QColor(0, 0, 0, 255)))
@@ -90,10 +88,8 @@ void PaintTools::setTolerance(int percent)
 
 void PaintTools::storeColors()
 {
-    if (m_settings != nullptr) {
-        m_settings->setValue(kPrimaryKey, m_primary.name(QColor::HexArgb));
-        m_settings->setValue(kSecondaryKey, m_secondary.name(QColor::HexArgb));
-    }
+    m_settings.setValue(kPrimaryKey, m_primary.name(QColor::HexArgb));
+    m_settings.setValue(kSecondaryKey, m_secondary.name(QColor::HexArgb));
     Q_EMIT colorsChanged();
 }
 

@@ -24,8 +24,8 @@ class PaintTools : public QObject {
     Q_OBJECT
 public:
     // Primary opaque black and secondary fully transparent, unless settings remember others; changed
-    // colours are written back to settings at once. Without settings they last for this run.
-    explicit PaintTools(QSettings* settings = nullptr, QObject* parent = nullptr);
+    // colours are written back to settings at once.
+    explicit PaintTools(QSettings& settings, QObject* parent = nullptr);
 
     Tool tool() const { return m_tool; }
     void setTool(Tool tool);
@@ -53,7 +53,7 @@ Q_SIGNALS:
 private:
     void storeColors();
 
-    QSettings* m_settings;
+    QSettings& m_settings;
     Tool m_tool = Tool::Select;
     Tool m_beforePicker = Tool::Select;
     QColor m_primary;

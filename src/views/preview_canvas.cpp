@@ -187,7 +187,7 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const PreviewState state { m_doc.selected(), m_zoomOffset, m_content.expandedTo(viewport()->size()),
-        scrollPosition() };
+        scrollPosition(), shownPicture() };
     paintPreview(painter, viewport()->size(), state, m_look);
     if (hasFocus()) {
         paintFocusFrame(painter,
@@ -195,8 +195,15 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
             QColor(255, 255, 255));
     }
     if (showsRealSize())
-        paintRealSizeView(
-            painter, viewport()->size(), m_doc.selected()->picture(), m_focusPixel, m_realSizeOnLeft);
+        paintRealSizeView(painter, viewport()->size(), *shownPicture(), m_focusPixel, m_realSizeOnLeft);
+}
+
+const imaging::Image* PreviewCanvas::shownPicture() const
+{
+    const frames::Frame* frame = m_doc.selected();
+    if (frame == nullptr)
+        return nullptr;
+    return m_overlay != nullptr ? &m_overlay->shown(*frame, *m_doc.selectedIndex()) : &frame->picture();
 }
 
 QRect PreviewCanvas::realSizeRect() const
@@ -243,7 +250,7 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event)
     if (frame == nullptr || !pixel || m_panFrom)
         return;
     if (event->button() == Qt::LeftButton) {
-        const imaging::Rgb rgb = imaging::colorAt(frame->picture(), pixel->x(), pixel->y());
+        const imaging::Rgb rgb = imaging::colorAt(*shownPicture(), pixel->x(), pixel->y());
         Q_EMIT pixelClicked(*pixel, QColor(rgb.r, rgb.g, rgb.b));
     }
     const bool toolButton = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;

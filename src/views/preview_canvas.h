@@ -1,6 +1,7 @@
 // The left pane: the selected frame enlarged on a checkerboard, scrolled when it is larger than the pane.
 #pragma once
 
+#include "editor/overlay.h"
 #include "frames/frame.h"
 #include "views/look.h"
 
@@ -18,6 +19,9 @@ class PreviewCanvas : public QAbstractScrollArea {
     Q_OBJECT
 public:
     PreviewCanvas(const frames::Document& doc, const Look& look, QWidget* parent = nullptr);
+    // Pictures shown in place of the frames' own while an edit is previewed or a stroke goes on (not
+    // owned); without one the frames show their own.
+    void setOverlay(const editor::Overlay* overlay) { m_overlay = overlay; }
 
     float zoomOffset() const { return m_zoomOffset; }
     // Sets the zoom and repaints at once; ends fitting. The middle of what shows stays in the middle.
@@ -88,7 +92,11 @@ private:
     // The pointer over the viewport: the active tool's, or the hand while panning.
     void showCursor();
 
+    // The selected frame's picture as shown: the overlay's, else its own; nullptr with no frame selected.
+    const imaging::Image* shownPicture() const;
+
     const frames::Document& m_doc;
+    const editor::Overlay* m_overlay = nullptr;
     const Look& m_look;
     int m_labelMargin;
     float m_zoomOffset = 0.0f;

@@ -230,7 +230,7 @@ void paintPreview(QPainter& painter, QSize size, const PreviewState& state, cons
     const PreviewGeometry g = previewGeometry(content, own.width(), own.height(), state.zoomOffset);
     const QRect shown = g.frame.translated(shift);
     const QRect visible = shown.intersected(canvas);
-    const QImage picture = wrapPicture(frame->picture());
+    const QImage picture = wrapPicture(state.picture != nullptr ? *state.picture : frame->picture());
     const bool drawn = !picture.isNull() && !visible.isEmpty();
     if (drawn && shown.size() != picture.size()) {
         const ZoomedPart zoomed = zoomedPart(picture, shown, visible);

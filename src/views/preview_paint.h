@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frames/frame.h"
+#include "imaging/image.h"
 #include "views/look.h"
 
 #include <QRect>
@@ -21,6 +22,8 @@ struct PreviewState {
     // (empty: the canvas itself), and where the canvas's top-left corner lies in it.
     QSize content;
     QPoint scroll;
+    // The picture shown in the frame's place (an edit's overlay, the frame's size), or nullptr for its own.
+    const imaging::Image* picture = nullptr;
 };
 
 // Where a width x height frame lands on a canvas at a zoom. The shown size is kept as 32-bit floats;

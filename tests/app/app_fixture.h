@@ -3,9 +3,10 @@
 
 #include "app/launcher.h"
 #include "app/main_window.h"
-#include "editor/editor.h"
+#include "editor/session.h"
 #include "frames/frame.h"
 #include "support/scripted_prompter.h"
+#include "support/temporary_settings.h"
 #include "views/look.h"
 
 #include <QApplication>
@@ -56,10 +57,11 @@ struct ProgramRun {
     }
     QSettings settings;
     support::ScriptedPrompter prompter;
-    editor::Editor editor { prompter };
+    editor::Session session { prompter };
+    editor::Editor& editor = session.editor;
     views::Look look = views::Look::fromApplication();
     RecordingLauncher launcher;
-    MainWindow window { editor, look, launcher, &settings };
+    MainWindow window { session, look, launcher, settings };
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -89,10 +91,13 @@ protected:
     }
 
     views::Look look = views::Look::fromApplication();
+    support::TemporarySettings temporary;
+    QSettings& settings = temporary.settings();
     support::ScriptedPrompter prompter;
-    editor::Editor editor { prompter };
+    editor::Session session { prompter };
+    editor::Editor& editor = session.editor;
     RecordingLauncher launcher;
-    MainWindow window { editor, look, launcher };
+    MainWindow window { session, look, launcher, settings };
 };
 
 } // namespace tessarine::app

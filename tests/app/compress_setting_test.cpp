@@ -2,6 +2,8 @@
 #include "app/scale_dialog.h"
 #include "app_fixture.h"
 
+#include "app/command.h"
+
 #include <QAction>
 #include <QDir>
 #include <QMenuBar>
@@ -17,30 +19,30 @@ TEST(CompressLargeFrames, TheMenuItemSurvivesARestart)
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
     {
         ProgramRun first(path);
-        QAction* item = first.window.compressLargeFramesAction();
+        QAction* item = first.window.action(Command::CompressLargeFrames);
         ASSERT_TRUE(item->isCheckable());
         EXPECT_FALSE(item->isChecked()); // off by default
-        EXPECT_FALSE(first.editor.compressLargeFrames());
+        EXPECT_FALSE(first.session.saver.compressLargeFrames());
         item->trigger();
-        EXPECT_TRUE(first.editor.compressLargeFrames());
+        EXPECT_TRUE(first.session.saver.compressLargeFrames());
     }
     {
         ProgramRun second(path);
-        QAction* item = second.window.compressLargeFramesAction();
+        QAction* item = second.window.action(Command::CompressLargeFrames);
         EXPECT_TRUE(item->isChecked());
-        EXPECT_TRUE(second.editor.compressLargeFrames());
+        EXPECT_TRUE(second.session.saver.compressLargeFrames());
         item->trigger();
-        EXPECT_FALSE(second.editor.compressLargeFrames());
+        EXPECT_FALSE(second.session.saver.compressLargeFrames());
     }
     ProgramRun third(path);
-    EXPECT_FALSE(third.window.compressLargeFramesAction()->isChecked());
-    EXPECT_FALSE(third.editor.compressLargeFrames());
+    EXPECT_FALSE(third.window.action(Command::CompressLargeFrames)->isChecked());
+    EXPECT_FALSE(third.session.saver.compressLargeFrames());
 }
 
 TEST_F(MainWindowTest, CompressLargeFramesWithoutSettingsLastsForThisRun)
 {
-    window.compressLargeFramesAction()->trigger();
-    EXPECT_TRUE(editor.compressLargeFrames());
+    window.action(Command::CompressLargeFrames)->trigger();
+    EXPECT_TRUE(session.saver.compressLargeFrames());
 }
 
 // Both remembered choices land in the one settings file the program is given, none anywhere else.
@@ -52,7 +54,7 @@ TEST(Settings, OneFileHoldsBothRememberedChoices)
     const editor::ScaleChoice choice { { 16, 32 }, std::nullopt, true };
     {
         ProgramRun run(path);
-        run.window.compressLargeFramesAction()->trigger();
+        run.window.action(Command::CompressLargeFrames)->trigger();
         run.editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(64, 64), "a.png") }, 0));
         run.prompter.scaleChoices.push_back(choice);
         run.window.action(Command::Scale)->trigger();

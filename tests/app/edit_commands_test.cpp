@@ -49,8 +49,8 @@ TEST_F(MainWindowTest, EditItemsReachTheirCommands)
 TEST_F(MainWindowTest, UndoAndRedoFollowTheHistoryWithTheirKeys)
 {
     putFrames({ 16, 32 });
-    QAction* undo = window.undoAction();
-    QAction* redo = window.redoAction();
+    QAction* undo = window.action(Command::Undo);
+    QAction* redo = window.action(Command::Redo);
     EXPECT_FALSE(undo->isEnabled());
     window.action(Command::Delete)->trigger();
     EXPECT_TRUE(undo->isEnabled());
@@ -80,6 +80,7 @@ class EditDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        canvasLink.attach(window.previewCanvas());
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -108,13 +109,21 @@ protected:
         EXPECT_TRUE(whileDialogOpen<D>([&] { window.action(command)->trigger(); }, act));
     }
 
-    const imaging::Image& shown() const { return editor.document().frames()[0].picture(); }
+    // A frame as the views show it: a preview's overlay, else the frame's own picture.
+    const imaging::Image& shown(int row = 0) const
+    {
+        return editor.overlay().shown(editor.document().at(row), row);
+    }
 
     views::Look look = views::Look::fromApplication();
-    QtPrompter prompter;
-    editor::Editor editor { prompter };
+    support::TemporarySettings temporary;
+    QSettings& settings = temporary.settings();
+    PreviewCanvasLink canvasLink;
+    QtPrompter prompter { canvasLink };
+    editor::Session session { prompter };
+    editor::Editor& editor = session.editor;
     RecordingLauncher launcher;
-    MainWindow window { editor, look, launcher };
+    MainWindow window { session, look, launcher, settings };
     frames::FrameList original;
 };
 
@@ -136,14 +145,14 @@ TEST_F(EditDialogs, ShiftPreviewsArrowKeysAndCancelRestoresExactly)
     });
     EXPECT_EQ(shown(), original[0].picture());
     EXPECT_FALSE(editor.canUndo());
-    EXPECT_FALSE(window.undoAction()->isEnabled());
+    EXPECT_FALSE(window.action(Command::Undo)->isEnabled());
 
     whileOpen<ShiftDialog>(Command::Shift, [](ShiftDialog& dialog) {
         QTest::keyClick(&dialog, Qt::Key_Left);
         dialog.accept();
     });
     EXPECT_EQ(shown(), imaging::shifted(original[0].picture(), -1, 0, false));
-    EXPECT_TRUE(window.undoAction()->isEnabled());
+    EXPECT_TRUE(window.action(Command::Undo)->isEnabled());
 }
 
 // The dialog starts from the top-left colour and shows it transparent at once; a click on the preview
@@ -163,10 +172,12 @@ TEST_F(EditDialogs, AlphaPicksFromThePreviewBlocksTheRestAndCancelRestoresExactl
         EXPECT_EQ(shown().row(5)[5 * 4 + 3], 0);
         EXPECT_EQ(shown().row(0)[3], 255);
 
-        EXPECT_EQ(editor.document().frames()[1].picture().row(0)[3], 255);
+        EXPECT_EQ(shown(1).row(0)[3], 255);
         dialog.findChild<QCheckBox*>("AllFrames")->setChecked(true);
         dialog.findChild<QSpinBox*>("Tolerance")->setValue(100);
-        EXPECT_EQ(editor.document().frames()[1].picture().row(0)[3], 0);
+        EXPECT_EQ(shown(1).row(0)[3], 0);
+        // Previews never write the document.
+        EXPECT_EQ(editor.document().at(1).sharedPicture(), original[1].sharedPicture());
 
         // Neither a click on the toolbar nor a shortcut reaches the window while the dialog is open.
         auto* toolbar = window.findChild<QToolBar*>("Toolbar");

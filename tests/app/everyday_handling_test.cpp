@@ -69,17 +69,17 @@ TEST_F(EverydayTest, TheZoomBoxAlwaysShowsTheZoomThePreviewUses)
     EXPECT_EQ(zoomBox()->placeholderText(), QStringLiteral("250%"));
     EXPECT_EQ(zoomField(), QStringLiteral("250%"));
 
-    window.zoomAction(MainWindow::ZoomKey::ActualSize)->trigger();
+    window.action(Command::ZoomActualSize)->trigger();
     EXPECT_EQ(zoomBox()->currentText(), QStringLiteral("100%"));
-    window.zoomAction(MainWindow::ZoomKey::Out)->trigger();
-    window.zoomAction(MainWindow::ZoomKey::Out)->trigger();
+    window.action(Command::ZoomOut)->trigger();
+    window.action(Command::ZoomOut)->trigger();
     EXPECT_EQ(zoomBox()->currentText(), QStringLiteral("50%"));
     EXPECT_EQ(zoomField(), QStringLiteral("50%"));
-    window.zoomAction(MainWindow::ZoomKey::In)->trigger();
+    window.action(Command::ZoomIn)->trigger();
     EXPECT_EQ(zoomBox()->placeholderText(), QStringLiteral("75%"));
     EXPECT_EQ(zoomBox()->currentIndex(), -1);
 
-    window.zoomAction(MainWindow::ZoomKey::Fit)->trigger();
+    window.action(Command::ZoomFit)->trigger();
     EXPECT_EQ(zoomBox()->currentText(), QStringLiteral("Fit"));
     EXPECT_EQ(zoomField(), views::zoomText(preview()->zoomOffset()));
 }
@@ -178,7 +178,7 @@ TEST_F(EverydayTest, TheDeleteKeyDeletesAsTheCommandDoesAndTheMenuKeysOpenTheStr
     QTest::keyClick(strip(), Qt::Key_Delete);
     EXPECT_EQ(editor.document().count(), 2);
     EXPECT_EQ(selected(), 1); // the one before it, as Delete leaves it
-    EXPECT_TRUE(window.undoAction()->isEnabled());
+    EXPECT_TRUE(window.action(Command::Undo)->isEnabled());
 
     for (const QKeyCombination keys : { QKeyCombination(Qt::Key_Menu), Qt::ShiftModifier | Qt::Key_F10 }) {
         QMenu* menu = window.frameContextMenu();

@@ -91,25 +91,25 @@ TEST_F(FileHandlingTest, ExportItemsFollowTheFramesAndWriteTheirPixels)
 {
     const QList<QAction*> menus = window.menuBar()->actions();
     const QList<QAction*> fileItems = menus.constFirst()->menu()->actions();
-    EXPECT_TRUE(fileItems.contains(window.exportFrameAction()));
-    EXPECT_TRUE(fileItems.contains(window.exportAllAction()));
-    EXPECT_FALSE(window.exportFrameAction()->isEnabled());
-    EXPECT_FALSE(window.exportAllAction()->isEnabled());
+    EXPECT_TRUE(fileItems.contains(window.action(Command::ExportFrame)));
+    EXPECT_TRUE(fileItems.contains(window.action(Command::ExportAllFrames)));
+    EXPECT_FALSE(window.action(Command::ExportFrame)->isEnabled());
+    EXPECT_FALSE(window.action(Command::ExportAllFrames)->isEnabled());
 
     prompter.filesToOpen.push_back({ picture("a24.png", 24, 24) });
     window.action(Command::Open)->trigger();
-    EXPECT_TRUE(window.exportFrameAction()->isEnabled());
-    EXPECT_TRUE(window.exportAllAction()->isEnabled());
+    EXPECT_TRUE(window.action(Command::ExportFrame)->isEnabled());
+    EXPECT_TRUE(window.action(Command::ExportAllFrames)->isEnabled());
 
     prompter.filesToSave.push_back(QFile::encodeName(dir.filePath(QStringLiteral("one"))).toStdString());
-    window.exportFrameAction()->trigger();
+    window.action(Command::ExportFrame)->trigger();
     EXPECT_EQ(prompter.log.back().suggested, QFile::encodeName(dir.filePath("a24-24x24.png")).toStdString());
     const imaging::DecodeResult one = codecs::decodeImageFile(dir.filePath("one.png").toStdString());
     ASSERT_TRUE(one.ok());
     EXPECT_EQ(one.image(), editor.document().at(0).picture());
 
     prompter.folders.push_back(QFile::encodeName(dir.path()).toStdString());
-    window.exportAllAction()->trigger();
+    window.action(Command::ExportAllFrames)->trigger();
     const imaging::DecodeResult all = codecs::decodeImageFile(dir.filePath("0-24x24.png").toStdString());
     ASSERT_TRUE(all.ok());
     EXPECT_EQ(all.image(), editor.document().at(0).picture());
@@ -117,8 +117,8 @@ TEST_F(FileHandlingTest, ExportItemsFollowTheFramesAndWriteTheirPixels)
 
     prompter.answers = { editor::Answer::No }; // an opened picture is unsaved
     window.action(Command::New)->trigger();
-    EXPECT_FALSE(window.exportFrameAction()->isEnabled());
-    EXPECT_FALSE(window.exportAllAction()->isEnabled());
+    EXPECT_FALSE(window.action(Command::ExportFrame)->isEnabled());
+    EXPECT_FALSE(window.action(Command::ExportAllFrames)->isEnabled());
 }
 
 } // namespace

@@ -76,6 +76,11 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
                 { "&Shift               \tCtrl+Shift+O", true, false },
                 { "S&cale\tCtrl+Shift+R", true, false },
             } },
+        { "F&rame",
+            {
+                { "S&torage...", true, false },
+                { "Add &Legacy Copies", true, false },
+            } },
         { "&View",
             {
                 { "&Windows Preview\tCtrl+Shift+W", true, false },
@@ -163,8 +168,8 @@ TEST_F(MainWindowTest, AddedShortcutsClashWithNoStandardKey)
     std::vector<QKeySequence> added;
     for (const Command command : { Command::Shift, Command::Scale, Command::SetAlphaFromColor })
         added.push_back(window.action(command)->shortcut());
-    added.push_back(window.zoomAction(MainWindow::ZoomKey::ActualSize)->shortcut());
-    added.push_back(window.zoomAction(MainWindow::ZoomKey::Fit)->shortcut());
+    added.push_back(window.action(Command::ZoomActualSize)->shortcut());
+    added.push_back(window.action(Command::ZoomFit)->shortcut());
     const QMetaEnum standardKeys = QMetaEnum::fromType<QKeySequence::StandardKey>();
     for (int i = 0; i < standardKeys.keyCount(); ++i) {
         const auto key = static_cast<QKeySequence::StandardKey>(standardKeys.value(i));
@@ -175,8 +180,8 @@ TEST_F(MainWindowTest, AddedShortcutsClashWithNoStandardKey)
                 << keys.toString().toStdString() << " is " << standardKeys.key(i);
         }
     }
-    EXPECT_EQ(window.zoomAction(MainWindow::ZoomKey::In)->shortcut(), QKeySequence(QKeySequence::ZoomIn));
-    EXPECT_EQ(window.zoomAction(MainWindow::ZoomKey::Out)->shortcut(), QKeySequence(QKeySequence::ZoomOut));
+    EXPECT_EQ(window.action(Command::ZoomIn)->shortcut(), QKeySequence(QKeySequence::ZoomIn));
+    EXPECT_EQ(window.action(Command::ZoomOut)->shortcut(), QKeySequence(QKeySequence::ZoomOut));
 }
 
 TEST_F(MainWindowTest, SaveSaveAsAndDeleteStayEnabledWithNoFrames)
@@ -218,7 +223,8 @@ TEST_F(MainWindowTest, ToolbarButtonsDeliverTheSameCommandsAsTheMenu)
         EXPECT_EQ(button->defaultAction(), window.action(command));
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
     }
-    EXPECT_EQ(window.frameContextMenu()->actions(), QList<QAction*> { window.action(Command::Delete) });
+    EXPECT_EQ(window.frameContextMenu()->actions(),
+        (QList<QAction*> { window.action(Command::Delete), window.action(Command::Storage) }));
 }
 
 TEST_F(MainWindowTest, ToolbarHostStaysFixedAndNarrowWindowsCutItOff)
@@ -259,7 +265,7 @@ TEST_F(MainWindowTest, ZoomBoxShowsItsLongestItemWhole)
     for (const QFont& font : { before, large }) {
         SCOPED_TRACE(font.pointSize());
         QApplication::setFont(font);
-        const MainWindow fresh { editor, look, launcher };
+        const MainWindow fresh { session, look, launcher, settings };
         QApplication::setFont(before);
         const auto* box = fresh.findChild<QComboBox*>(QStringLiteral("ZoomBox"));
         ASSERT_NE(box, nullptr);
@@ -345,11 +351,11 @@ TEST_F(MainWindowTest, SavedFileNameShowsInStatusFieldZeroAndTheTitle)
     EXPECT_TRUE(window.isWindowModified());
     prompter.filesToSave.push_back(
         QDir(dir.path()).absoluteFilePath(QStringLiteral("app.ico")).toStdString());
-    ASSERT_TRUE(editor.saveIcon(true));
+    ASSERT_TRUE(session.saver.saveIcon(true));
     EXPECT_EQ(child<QLabel>("StatusField0")->text(), QStringLiteral("app.ico"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("app.ico[*] - Tessarine"));
     EXPECT_FALSE(window.isWindowModified());
-    editor.deleteSelected();
+    session.edits.deleteSelected();
     EXPECT_TRUE(window.isWindowModified());
     editor.undo(); // back at the saved point
     EXPECT_FALSE(window.isWindowModified());
@@ -427,7 +433,7 @@ TEST_F(MainWindowTest, ACommandsRepaintDropsTheStripHover)
     auto* strip = child<views::FrameStrip>("FrameStrip");
     QTest::mouseMove(strip, QPoint(strip->width() / 2, 60)); // over the second thumbnail
     ASSERT_EQ(strip->hoverRow(), 1);
-    editor.deleteSelected();
+    session.edits.deleteSelected();
     EXPECT_EQ(strip->hoverRow(), -1);
 }
 
@@ -471,14 +477,14 @@ class ActionSpies {
 public:
     explicit ActionSpies(const MainWindow& window)
     {
-        for (int i = 0; i < kCommandCount; ++i)
+        for (int i = 0; i < static_cast<int>(kCommandCount); ++i)
             m_spies.push_back(std::make_unique<QSignalSpy>(window.action(Command(i)), &QAction::triggered));
     }
     // The commands triggered since the last call.
     std::vector<int> take()
     {
         std::vector<int> fired;
-        for (int i = 0; i < kCommandCount; ++i) {
+        for (int i = 0; i < static_cast<int>(kCommandCount); ++i) {
             QSignalSpy& spy = *m_spies[static_cast<std::size_t>(i)];
             for (qsizetype n = spy.size(); n > 0; --n)
                 fired.push_back(i);

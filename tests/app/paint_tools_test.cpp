@@ -3,6 +3,8 @@
 // and the saved file.
 #include "app_fixture.h"
 
+#include "app/command.h"
+
 #include "app/paint_controls.h"
 #include "codecs/decode_image_file.h"
 #include "imaging/paint_ops.h"
@@ -220,11 +222,11 @@ TEST_F(PaintTest, AFastDragLeavesNoGapAndIsOneUndoStep)
         EXPECT_TRUE(changed.count({ 14, 9 }) && changed.count({ 2, 14 }));
         EXPECT_EQ(changed.size(), 14U + 13U - 1U); // two lines sharing their middle point
         EXPECT_FALSE(editor.isSaved());
-        EXPECT_EQ(window.undoAction()->text(), QStringLiteral("&Undo Pencil\tCtrl+Z"));
+        EXPECT_EQ(window.action(Command::Undo)->text(), QStringLiteral("&Undo Pencil\tCtrl+Z"));
 
         QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(picture(), before);
-        EXPECT_FALSE(window.undoAction()->isEnabled()) << "the whole drag was one step";
+        EXPECT_FALSE(window.action(Command::Undo)->isEnabled()) << "the whole drag was one step";
     }
 }
 
@@ -243,7 +245,7 @@ TEST_F(PaintTest, RightButtonPaintsTheSecondaryColourAndTheEraserClearsEveryByte
     for (const auto& [x, y] : { std::pair { 0, 0 }, { 5, 0 }, { 3, 4 } })
         EXPECT_EQ(at(x, y), Rgba {}) << x;
     EXPECT_EQ(at(6, 0), kWhite);
-    EXPECT_EQ(window.undoAction()->text(), QStringLiteral("&Undo Eraser\tCtrl+Z"));
+    EXPECT_EQ(window.action(Command::Undo)->text(), QStringLiteral("&Undo Eraser\tCtrl+Z"));
 }
 
 TEST_F(PaintTest, ThePickerTakesAlphaAndReturnsToThePreviousTool)
@@ -263,7 +265,7 @@ TEST_F(PaintTest, ThePickerTakesAlphaAndReturnsToThePreviousTool)
     tools->setTool(Tool::Picker);
     click({ 5, 5 }, Qt::RightButton);
     EXPECT_EQ(views::toRgba(tools->secondary()), (Rgba { 9, 8, 7, 0 }));
-    EXPECT_FALSE(window.undoAction()->isEnabled()) << "picking changes no pixel";
+    EXPECT_FALSE(window.action(Command::Undo)->isEnabled()) << "picking changes no pixel";
 }
 
 TEST_F(PaintTest, FillStopsAtAOnePixelBorderAndTakesTheToleranceFromTheToolRow)
@@ -287,7 +289,7 @@ TEST_F(PaintTest, FillStopsAtAOnePixelBorderAndTakesTheToleranceFromTheToolRow)
     click({ 0, 0 }, Qt::RightButton);
     EXPECT_EQ(at(3, 3), kOther);
     EXPECT_EQ(at(9, 0), kWhite);
-    EXPECT_EQ(window.undoAction()->text(), QStringLiteral("&Undo Fill\tCtrl+Z"));
+    EXPECT_EQ(window.action(Command::Undo)->text(), QStringLiteral("&Undo Fill\tCtrl+Z"));
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(this->picture(), picture);
 }
@@ -305,7 +307,7 @@ TEST_F(PaintTest, AClickOutsideTheFrameOrWithSelectDoesNothing)
     EXPECT_EQ(tools->tool(), Tool::Select);
     click({ 5, 5 });
     EXPECT_EQ(picture(), before);
-    EXPECT_FALSE(window.undoAction()->isEnabled());
+    EXPECT_FALSE(window.action(Command::Undo)->isEnabled());
     EXPECT_TRUE(editor.isSaved());
 }
 
@@ -393,7 +395,7 @@ TEST(PaintToolsColours, StartBlackAndTransparentAndAreRememberedBetweenRuns)
     const QString file = dir.filePath(QStringLiteral("settings.ini"));
     {
         QSettings settings(file, QSettings::IniFormat);
-        views::PaintTools tools(&settings);
+        views::PaintTools tools(settings);
         EXPECT_EQ(views::toRgba(tools.primary()), (Rgba { 0, 0, 0, 255 }));
         EXPECT_EQ(views::toRgba(tools.secondary()), (Rgba { 0, 0, 0, 0 }));
         EXPECT_EQ(tools.tool(), Tool::Select);
@@ -401,7 +403,7 @@ TEST(PaintToolsColours, StartBlackAndTransparentAndAreRememberedBetweenRuns)
         tools.swapColors();
     }
     QSettings settings(file, QSettings::IniFormat);
-    const views::PaintTools tools(&settings);
+    const views::PaintTools tools(settings);
     EXPECT_EQ(views::toRgba(tools.primary()), (Rgba { 0, 0, 0, 0 }));
     EXPECT_EQ(views::toRgba(tools.secondary()), (Rgba { 1, 2, 3, 4 }));
 }

@@ -61,9 +61,8 @@ TEST(ScaleCommandRuns, OkShowsTheNewFramesAndTheNextDialogOpensWithThatChoice)
 
 TEST(ScaleSettings, NothingBeforeTheFirstChoiceAndOnlyValidSizesAfterwards)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tessarine-test"),
-        QStringLiteral("scale-settings"));
-    settings.clear();
+    support::TemporarySettings temporary;
+    QSettings& settings = temporary.settings();
     EXPECT_EQ(loadScaleChoice(settings), std::nullopt);
 
     saveScaleChoice(settings, { { 16, 48 }, std::nullopt, false });
@@ -76,7 +75,6 @@ TEST(ScaleSettings, NothingBeforeTheFirstChoiceAndOnlyValidSizesAfterwards)
     settings.setValue(QStringLiteral("Scale/sizes"), QStringLiteral("17,24,x,512,256"));
     settings.setValue(QStringLiteral("Scale/custom"), QStringLiteral("600x20"));
     EXPECT_EQ(loadScaleChoice(settings), (editor::ScaleChoice { { 24, 256 }, std::nullopt, false }));
-    settings.clear();
 }
 
 editor::ScaleOffer offerFor(int source, std::vector<int> existing, editor::ScaleChoice preset)

@@ -111,7 +111,8 @@ TEST(QtPrompter, QuestionIsTitledWithTheProgramNameAndHasNoIcon)
         { true, QMessageBox::NoButton, editor::Answer::Cancel },
         { false, QMessageBox::NoButton, editor::Answer::No },
     };
-    QtPrompter prompter;
+    PreviewCanvasLink canvas;
+    QtPrompter prompter { canvas };
     for (const Row& row : rows) {
         QMessageBox::StandardButtons buttons;
         QString title;
@@ -142,7 +143,8 @@ TEST(QtPrompter, QuestionIsTitledWithTheProgramNameAndHasNoIcon)
 
 TEST(QtPrompter, MessagesShowTheirIconAndOneOkButton)
 {
-    QtPrompter prompter;
+    PreviewCanvasLink canvas;
+    QtPrompter prompter { canvas };
     for (const auto& [icon, expected] : { std::pair { editor::MessageIcon::Error, QMessageBox::Critical },
              std::pair { editor::MessageIcon::Warning, QMessageBox::Warning } }) {
         QMessageBox::Icon shown = QMessageBox::NoIcon;
@@ -168,7 +170,8 @@ TEST(QtPrompter, OpenDialogTakesSeveralFilesWithTheFilters)
     touch(dir.filePath(QStringLiteral("a.PNG")));
     const editor::FileFilter filters[]
         = { { "All supported Formats", { "*.png", "*.bmp" } }, { "PNG (*.png)", { "*.png" } } };
-    QtPrompter prompter;
+    PreviewCanvasLink canvas;
+    QtPrompter prompter { canvas };
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
     QStringList nameFilters;
     QString title;
@@ -201,7 +204,8 @@ TEST(QtPrompter, SaveDialogOpensOnTheSuggestionAndAsksBeforeReplacing)
     const QString existing = dir.filePath(QStringLiteral("existing"));
     touch(existing);
     const editor::FileFilter filters[] = { { "Icon (*.ico)", { "*.ico" } } };
-    QtPrompter prompter;
+    PreviewCanvasLink canvas;
+    QtPrompter prompter { canvas };
     QStringList offered;
     QString suffix = QStringLiteral("unset");
     QString question;
@@ -233,7 +237,8 @@ TEST(QtPrompter, SaveDialogOpensOnTheSuggestionAndAsksBeforeReplacing)
 TEST(QtPrompter, ChoiceOffersItsChoicesFirstAsDefaultAndCancel)
 {
     const std::string_view choices[] = { "Scale to fit", "Keep size, centred" };
-    QtPrompter prompter;
+    PreviewCanvasLink canvas;
+    QtPrompter prompter { canvas };
     for (const int press : { 0, 1, -1 }) {
         QStringList texts;
         QString defaultText;

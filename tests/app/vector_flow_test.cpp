@@ -6,8 +6,8 @@
 #include "app/qt_prompter.h"
 #include "app/scale_dialog.h"
 #include "app/shift_dialog.h"
-#include "editor/scale_offer.h"
 #include "codecs/svg_renderer.h"
+#include "editor/scale_offer.h"
 #include "svg_drawing.h"
 
 #include <QCheckBox>
@@ -44,6 +44,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         std::ofstream(svgPath.toStdString(), std::ios::binary) << test::clippedMaskedSvg();
+        canvasLink.attach(window.previewCanvas());
         window.show();
     }
 
@@ -65,10 +66,14 @@ protected:
     QTemporaryDir dir;
     QString svgPath = dir.filePath(QStringLiteral("drawing.svg"));
     views::Look look = views::Look::fromApplication();
-    QtPrompter prompter;
-    editor::Editor editor { prompter };
+    support::TemporarySettings temporary;
+    QSettings& settings = temporary.settings();
+    PreviewCanvasLink canvasLink;
+    QtPrompter prompter { canvasLink };
+    editor::Session session { prompter };
+    editor::Editor& editor = session.editor;
     RecordingLauncher launcher;
-    MainWindow window { editor, look, launcher };
+    MainWindow window { session, look, launcher, settings };
 };
 
 TEST_F(VectorFlow, OpenedSvgScalesFromTheVectorUntilAHandEdit)

@@ -93,14 +93,14 @@ TEST(WindowsPreviewWindow, RemembersItsSize)
     ASSERT_TRUE(dir.isValid());
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     {
-        WindowsPreview first(&settings, nullptr);
+        WindowsPreview first(settings, nullptr);
         EXPECT_EQ(first.size(), WindowsPreview::kStartSize);
         first.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
         first.resize(700, 500);
         QTRY_COMPARE(first.size(), QSize(700, 500));
     }
-    WindowsPreview second(&settings, nullptr);
+    WindowsPreview second(settings, nullptr);
     EXPECT_EQ(second.size(), QSize(700, 500));
 }
 

@@ -4,12 +4,12 @@
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
-#include "editor/editor.h"
+#include "codecs/decode_image_file.h"
+#include "editor/session.h"
 #include "ico/atomic_replace.h"
 #include "ico/icon_file_writer.h"
 #include "ico/png_entry.h"
 #include "imaging/allocation_probe.h"
-#include "codecs/decode_image_file.h"
 #include "support/param_name.h"
 #include "support/png_fixture.h"
 #include "support/scratch_folder.h"
@@ -77,17 +77,17 @@ TEST_P(SharedRules, GiveTheSameVerdictInTheSameWords)
 
     support::ScriptedPrompter prompter;
     prompter.answers.assign(4, editor::Answer::Yes);
-    editor::Editor editor(prompter);
-    (void)editor.addFiles(paths);
+    editor::Session session(prompter);
+    (void)session.importer.addFiles(paths);
     prompter.filesToSave.push_back(path(c.output));
-    (void)editor.saveIcon(true);
+    (void)session.saver.saveIcon(true);
     std::vector<std::string> shown = prompter.transcript();
     shown.erase(std::remove(shown.begin(), shown.end(), "save: Save Icon..."), shown.end());
     std::vector<std::string> expected;
     for (const auto& line : c.program)
         expected.push_back(expand(line));
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(editor.document().frames().size(), c.framesKept);
+    EXPECT_EQ(session.editor.document().frames().size(), c.framesKept);
     if (!c.saveDetail.empty()) {
         EXPECT_EQ(prompter.log.back().detail, c.saveDetail);
     }

@@ -14,9 +14,9 @@ class NewCommand : public EditorTest { };
 TEST_F(NewCommand, OnAnEmptyDocumentClearsWithoutAsking)
 {
     loadFrames({ { 16, 16 } });
-    editor.deleteSelected(); // empty, but unsaved
+    session.edits.deleteSelected(); // empty, but unsaved
     ASSERT_FALSE(editor.isSaved());
-    editor.newDocument();
+    session.saver.newDocument();
     EXPECT_TRUE(prompter.log.empty());
     EXPECT_TRUE(editor.isSaved());
     EXPECT_FALSE(editor.canUndo());
@@ -41,7 +41,7 @@ TEST_P(NewQuestion, AsksOnlyWhenUnsavedAndYesKeepsTheFrames)
     startOver(c.saved);
     prompter.answers.assign(c.answers.begin(), c.answers.end());
     prompter.filesToSave.push_back(std::nullopt);
-    editor.newDocument();
+    session.saver.newDocument();
     EXPECT_EQ(prompter.transcript(), c.transcript);
     if (!prompter.log.empty()) {
         EXPECT_TRUE(prompter.log[0].withCancel);
@@ -65,7 +65,7 @@ TEST_F(DeleteCommand, DeletesTheSelectedFrameAndSelectsTheOneBefore)
     loadFrames({ { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } });
     editor.selectFrame(2);
     ASSERT_EQ(notices.size(), 1u);
-    editor.deleteSelected();
+    session.edits.deleteSelected();
     EXPECT_EQ(notices.size(), 2u);
     EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 1, 1 }, { 2, 2 }, { 4, 4 } }));
     EXPECT_EQ(doc().selectedIndex(), 1);
@@ -75,11 +75,11 @@ TEST_F(DeleteCommand, DeletesTheSelectedFrameAndSelectsTheOneBefore)
 TEST_F(DeleteCommand, AfterDeletingTheFirstNothingIsSelectedAndDeleteDoesNothing)
 {
     loadFrames({ { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } });
-    editor.deleteSelected(); // frame 0 is selected after an import
+    session.edits.deleteSelected(); // frame 0 is selected after an import
     EXPECT_EQ(doc().selectedIndex(), std::nullopt);
     EXPECT_EQ(doc().selected(), nullptr);
     notices.clear();
-    editor.deleteSelected();
+    session.edits.deleteSelected();
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(doc().frames().size(), 3u);
 }
@@ -102,7 +102,7 @@ TEST_P(EndProgram, AsksOnlyAboutUnsavedFramesAndQuitsOnlyOnNo)
     startOver(c.saved);
     prompter.answers.assign(c.answers.begin(), c.answers.end());
     prompter.filesToSave.push_back(std::nullopt);
-    EXPECT_EQ(editor.endProgram(), c.decision);
+    EXPECT_EQ(session.saver.endProgram(), c.decision);
     EXPECT_EQ(prompter.transcript(), c.transcript);
     EXPECT_EQ(doc().frames().size(), c.frames.size());
 }
@@ -126,9 +126,9 @@ TEST_F(EndCommand, AfterYesAndASuccessfulSaveTheNextEndQuitsWithoutAsking)
     loadFrames({ { 8, 8 } });
     prompter.answers = { Answer::Yes };
     prompter.filesToSave.push_back(dir.file("end.ico"));
-    EXPECT_EQ(editor.endProgram(), EndDecision::Stay);
+    EXPECT_EQ(session.saver.endProgram(), EndDecision::Stay);
     EXPECT_EQ(editor.currentFile(), dir.file("end.ico"));
-    EXPECT_EQ(editor.endProgram(), EndDecision::Quit);
+    EXPECT_EQ(session.saver.endProgram(), EndDecision::Quit);
     EXPECT_EQ(prompter.transcript(), (Lines { kAsk, "save: Save Icon..." }));
 }
 

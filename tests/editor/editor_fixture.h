@@ -1,7 +1,7 @@
 // Shared set-up of the editor tests: an Editor over a scripted prompter and files that exist only in memory.
 #pragma once
 
-#include "editor/editor.h"
+#include "editor/session.h"
 #include "support/scripted_prompter.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ protected:
         for (const auto& [w, h] : sizes)
             paths.push_back(files.image("pre" + std::to_string(paths.size()) + ".png", w, h));
         prompter.answers.assign(paths.size() * paths.size(), Answer::Yes);
-        (void)editor.addFiles(paths);
+        (void)session.importer.addFiles(paths);
         prompter.answers.clear();
         prompter.log.clear();
         files.decodes = 0;
@@ -107,6 +107,8 @@ protected:
     }
 
     const frames::Document& doc() const { return editor.document(); }
+    // The picture the views show for the frame at row: an edit's overlay, else the frame's own.
+    const imaging::Image& shown(int row) const { return editor.overlay().shown(doc().at(row), row); }
 
     // The same frames as a fresh start, saved (as a save or a load of an icon leaves them) or not.
     void startOver(bool saved)
@@ -117,7 +119,8 @@ protected:
 
     support::ScriptedPrompter prompter;
     FakeFiles files;
-    Editor editor { prompter, files.decoder() };
+    Session session { prompter, files.decoder() };
+    Editor& editor = session.editor;
     std::vector<DocumentChange> notices; // every change notification, in order
 };
 

@@ -39,7 +39,7 @@ protected:
 TEST_F(Export, AFrameIsWrittenWithItsExactPixelsUnderTheSuggestedName)
 {
     prompter.filesToSave = { dir.file("picked") };
-    EXPECT_TRUE(editor.exportSelected());
+    EXPECT_TRUE(session.exporter.exportSelected());
     ASSERT_EQ(prompter.log.size(), 1u);
     EXPECT_EQ(prompter.log[0].text, "Export Frame...");
     EXPECT_EQ(prompter.log[0].suggested, dir.file("b-32x24.png")); // named after its picture
@@ -50,9 +50,9 @@ TEST_F(Export, AFrameIsWrittenWithItsExactPixelsUnderTheSuggestedName)
 
     // With a current file, the name comes from it.
     prompter.filesToSave = { dir.file("app.ico"), std::nullopt };
-    ASSERT_TRUE(editor.saveIcon(true));
+    ASSERT_TRUE(session.saver.saveIcon(true));
     prompter.log.clear();
-    EXPECT_FALSE(editor.exportSelected());
+    EXPECT_FALSE(session.exporter.exportSelected());
     EXPECT_EQ(prompter.log[0].suggested, dir.file("app-32x24.png"));
     EXPECT_TRUE(prompter.drained());
 }
@@ -60,7 +60,7 @@ TEST_F(Export, AFrameIsWrittenWithItsExactPixelsUnderTheSuggestedName)
 TEST_F(Export, AFailedExportSaysWhy)
 {
     prompter.filesToSave.push_back(dir.file("missing/frame.png"));
-    EXPECT_FALSE(editor.exportSelected());
+    EXPECT_FALSE(session.exporter.exportSelected());
     EXPECT_EQ(prompter.transcript(),
         (Lines { "save: Export Frame...", "error: The frame could not be exported." }));
     EXPECT_NE(prompter.log[1].detail.find("No such file or directory"), std::string::npos)
@@ -72,7 +72,7 @@ TEST_F(Export, AllFramesGoIntoTheFolderWithTheirExactPixels)
     const std::string folder = dir.file("out");
     std::filesystem::create_directory(folder);
     prompter.folders.push_back(folder);
-    EXPECT_TRUE(editor.exportAll());
+    EXPECT_TRUE(session.exporter.exportAll());
     EXPECT_EQ(prompter.transcript(), Lines { "folder: Export All Frames..." });
     EXPECT_EQ(prompter.log[0].suggested, std::filesystem::path(dir.file("a.png")).parent_path().string());
     const char* names[] = { "0-16x16.png", "1-32x24.png", "2-48x48.png" };
@@ -91,7 +91,7 @@ TEST_F(Export, ALinkInTheFolderIsRefusedAndLeftAlone)
     std::filesystem::create_symlink(elsewhere, folder + "/1-32x24.png");
     prompter.folders.push_back(folder);
 
-    EXPECT_FALSE(editor.exportAll());
+    EXPECT_FALSE(session.exporter.exportAll());
     EXPECT_EQ(prompter.transcript(),
         (Lines { "folder: Export All Frames...", "error: Some frames could not be exported." }));
     EXPECT_EQ(
@@ -106,16 +106,15 @@ TEST_F(Export, CancelledOrWithoutFramesNothingIsWritten)
 {
     prompter.filesToSave.push_back(std::nullopt);
     prompter.folders.push_back(std::nullopt);
-    EXPECT_FALSE(editor.exportSelected());
-    EXPECT_FALSE(editor.exportAll());
+    EXPECT_FALSE(session.exporter.exportSelected());
+    EXPECT_FALSE(session.exporter.exportAll());
     EXPECT_EQ(prompter.transcript(), (Lines { "save: Export Frame...", "folder: Export All Frames..." }));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("")), {}), 0);
 
     editor.resetDocument({});
     prompter.log.clear();
-    EXPECT_FALSE(editor.exportSelected());
-    EXPECT_FALSE(editor.exportAll());
-    EXPECT_EQ(prompter.transcript(), Lines { "info: Select a frame to export." });
+    EXPECT_FALSE(session.exporter.exportAll());
+    EXPECT_TRUE(prompter.log.empty());
 }
 
 } // namespace

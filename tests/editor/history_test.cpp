@@ -39,13 +39,13 @@ protected:
 TEST_F(History, UndoAndRedoWalkEveryChangeBackAndForthInOrder)
 {
     prompter.filesToOpen.push_back({ files.image("a.png", 16, 16), files.image("b.png", 48, 48) });
-    editor.importImages(true); // Add from File
-    editor.addFiles({ files.image("c.png", 32, 32) }); // dropped
+    session.importer.importImages(true); // Add from File
+    session.importer.addFiles({ files.image("c.png", 32, 32) }); // dropped
     editor.selectFrame(2);
-    editor.deleteSelected();
+    session.edits.deleteSelected();
     ASSERT_EQ(state(), "16 32 @1");
     prompter.shiftDialogs.push_back({ {}, ShiftChoice { 1, 0, true } });
-    editor.shiftFrame();
+    session.edits.shiftFrame();
     const frames::FrameList shifted = doc().frames();
 
     EXPECT_EQ(undoAll(), (std::vector<std::string> { "16 32 @1", "16 32 48 @2", "16 48 @0", "@-1" }));
@@ -68,7 +68,7 @@ TEST_F(History, ScaleIsOneStep)
 {
     loadFrames({ { 48, 48 } });
     prompter.scaleChoices.push_back(ScaleChoice { { 16, 32 }, std::nullopt, false });
-    editor.scaleSelected();
+    session.scaler.scaleSelected();
     ASSERT_EQ(state(), "16 32 48 @2");
     EXPECT_EQ(undoAll(), (std::vector<std::string> { "48 @0", "@-1" }));
     editor.redo();
@@ -79,7 +79,7 @@ TEST_F(History, ScaleIsOneStep)
 TEST_F(History, UndoAndRedoRefreshTheStripAndCountButNotTheZoom)
 {
     loadFrames({ { 16, 16 }, { 32, 32 } });
-    editor.deleteSelected();
+    session.edits.deleteSelected();
     notices.clear();
     editor.undo();
     editor.redo();
@@ -93,10 +93,10 @@ TEST_F(History, UndoAndRedoRefreshTheStripAndCountButNotTheZoom)
 TEST_F(History, ANewChangeForgetsWhatCouldBeRedone)
 {
     loadFrames({ { 16, 16 }, { 32, 32 } });
-    editor.deleteSelected();
+    session.edits.deleteSelected();
     editor.undo();
     ASSERT_TRUE(editor.canRedo());
-    editor.addFiles({ files.image("c.png", 64, 64) });
+    session.importer.addFiles({ files.image("c.png", 64, 64) });
     EXPECT_FALSE(editor.canRedo());
     EXPECT_EQ(undoAll(), (std::vector<std::string> { "16 32 @0", "@-1" }));
 }
@@ -105,14 +105,14 @@ TEST_F(History, ANewChangeForgetsWhatCouldBeRedone)
 TEST_F(History, WhatChangesNoFrameMakesNoStep)
 {
     prompter.filesToOpen.push_back({});
-    editor.importImages(true);
-    editor.addFiles({ files.failing("bad.png", imaging::DecodeError::Corrupt) });
-    editor.deleteSelected();
+    session.importer.importImages(true);
+    session.importer.addFiles({ files.failing("bad.png", imaging::DecodeError::Corrupt) });
+    session.edits.deleteSelected();
     EXPECT_FALSE(editor.canUndo());
     loadFrames({ { 16, 16 } });
     editor.selectFrame(0);
     prompter.shiftDialogs.push_back({ { ShiftChoice { 2, 2, false } }, ShiftChoice { 0, 0, false } });
-    editor.shiftFrame(); // OK at no offset
+    session.edits.shiftFrame(); // OK at no offset
     EXPECT_EQ(undoAll(), (std::vector<std::string> { "@-1" }));
 }
 
@@ -120,20 +120,20 @@ TEST_F(History, NewAndOpenStartAFreshHistory)
 {
     loadFrames({ { 16, 16 } });
     prompter.answers = { Answer::No };
-    editor.newDocument();
+    session.saver.newDocument();
     EXPECT_FALSE(editor.canUndo());
 
     loadFrames({ { 16, 16 } });
     prompter.answers = { Answer::No };
     prompter.filesToOpen.push_back({ files.image("d.png", 24, 24) });
-    editor.importImages(false);
+    session.importer.importImages(false);
     EXPECT_EQ(state(), "24 @0");
     EXPECT_FALSE(editor.canUndo());
     EXPECT_FALSE(editor.isSaved()); // what Open loaded is not saved
 
     loadFrames({ { 16, 16 } });
     prompter.answers = { Answer::No };
-    editor.openFiles({ files.image("e.png", 24, 24) }); // named when the program starts
+    session.importer.openFiles({ files.image("e.png", 24, 24) }); // named when the program starts
     EXPECT_FALSE(editor.canUndo());
 }
 
@@ -143,10 +143,10 @@ TEST_F(History, UndoingToTheSavedPointMakesTheDocumentSavedAgain)
     TempDir dir;
     loadFrames({ { 16, 16 }, { 32, 32 } });
     prompter.filesToSave.push_back(dir.file("app.ico"));
-    ASSERT_TRUE(editor.saveIcon(true));
+    ASSERT_TRUE(session.saver.saveIcon(true));
     editor.selectFrame(1);
-    editor.deleteSelected();
-    editor.deleteSelected();
+    session.edits.deleteSelected();
+    session.edits.deleteSelected();
     EXPECT_FALSE(editor.isSaved());
 
     std::vector<bool> saved;
@@ -157,13 +157,13 @@ TEST_F(History, UndoingToTheSavedPointMakesTheDocumentSavedAgain)
     // The empty start was saved before, but the file holds the frames now.
     EXPECT_EQ(saved, (std::vector<bool> { false, true, false }));
     editor.redo();
-    EXPECT_EQ(editor.endProgram(), EndDecision::Quit);
+    EXPECT_EQ(session.saver.endProgram(), EndDecision::Quit);
     EXPECT_EQ(prompter.transcript(), Lines { "save: Save Icon..." });
 
     editor.redo();
     EXPECT_FALSE(editor.isSaved());
     prompter.answers = { Answer::Cancel };
-    EXPECT_EQ(editor.endProgram(), EndDecision::Stay);
+    EXPECT_EQ(session.saver.endProgram(), EndDecision::Stay);
 }
 
 // Each 16 x 16 picture is 1 KiB of pixels. Four shifts of one frame leave the history the four pictures
@@ -177,7 +177,7 @@ TEST_F(History, TheBoundCountsOnlyWhatTheHistoryAloneHoldsAndDropsTheOldestSteps
     editor.setHistoryLimit(2560);
     for (int i = 1; i <= 4; ++i) {
         prompter.shiftDialogs.push_back({ {}, ShiftChoice { 1, 0, true } });
-        editor.shiftFrame();
+        session.edits.shiftFrame();
         EXPECT_EQ(editor.historyBytes(), static_cast<std::size_t>(std::min(i, 2)) * 1024U);
     }
     std::size_t undone = 0;
@@ -202,7 +202,7 @@ TEST_F(History, AnEditOfOneFrameAmongManyCostsThatFramesBytes)
     loadFrames(sizes);
     editor.selectFrame(3);
     prompter.shiftDialogs.push_back({ {}, ShiftChoice { 1, 0, true } });
-    editor.shiftFrame();
+    session.edits.shiftFrame();
     EXPECT_EQ(editor.historyBytes(), doc().at(3).picture().pixels().size());
 }
 
@@ -228,7 +228,7 @@ TEST_F(History, RunningOutOfMemoryDuringAnEditLeavesEverythingAsItWas)
     TempDir dir;
     loadFrames({ { 1, 1 }, { 2, 2 }, { 3, 3 } });
     prompter.filesToSave.push_back(dir.file("saved.ico"));
-    ASSERT_TRUE(editor.saveIcon(true));
+    ASSERT_TRUE(session.saver.saveIcon(true));
     const auto shift = [](frames::Document& working) {
         return working.replacePicture(2, imaging::shifted(working.at(2).picture(), 1, 0, true));
     };
@@ -270,9 +270,9 @@ TEST_F(History, UndoAndRedoNameTheirStep)
     EXPECT_EQ(editor.undoName(), "Add from File");
     editor.selectFrame(1);
     prompter.scaleChoices.push_back(ScaleChoice { { 24 }, std::nullopt, false });
-    editor.scaleSelected();
+    session.scaler.scaleSelected();
     prompter.shiftDialogs.push_back({ {}, ShiftChoice { 1, 0, true } });
-    editor.shiftFrame();
+    session.edits.shiftFrame();
     EXPECT_EQ(editor.undoName(), "Shift");
     editor.undo();
     EXPECT_EQ(editor.redoName(), "Shift");

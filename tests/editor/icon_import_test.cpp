@@ -92,7 +92,8 @@ class IconImport : public ::testing::TestWithParam<IconCase> {
 protected:
     TempDir dir;
     support::ScriptedPrompter prompter;
-    Editor editor { prompter }; // reads real files
+    Session session { prompter }; // reads real files
+    Editor& editor = session.editor;
 };
 
 TEST_P(IconImport, EverySizeBecomesAFrameJudgedOnItsOwn)
@@ -104,7 +105,7 @@ TEST_P(IconImport, EverySizeBecomesAFrameJudgedOnItsOwn)
     prompter.answers.assign(c.answers.begin(), c.answers.end());
     prompter.filesToOpen.push_back({ path });
 
-    editor.importImages(true);
+    session.importer.importImages(true);
 
     Lines expected { "open: Open Images..." };
     for (std::string line : c.transcript) {
@@ -156,12 +157,13 @@ TEST(IconRoundTrip, AnIconWeWroteReadsBackAndWritesAgainByteForByte)
         ASSERT_TRUE(frames::writeFramesAsIcon(framesOf({ 16, 24, 32, 48, 256, 512 }), first, layout).ok());
 
         support::ScriptedPrompter prompter;
-        Editor editor(prompter);
-        editor.setCompressLargeFrames(compress);
+        Session session(prompter);
+        Editor& editor = session.editor;
+        session.saver.setCompressLargeFrames(compress);
         prompter.filesToOpen.push_back({ first });
         prompter.filesToSave.push_back(second);
-        editor.importImages(false);
-        ASSERT_TRUE(editor.saveIcon(true));
+        session.importer.importImages(false);
+        ASSERT_TRUE(session.saver.saveIcon(true));
 
         EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images...", "save: Save Icon..." }));
         EXPECT_EQ(editor.document().frames().size(), 6u);
@@ -175,11 +177,12 @@ TEST(CompressLargeFrames, StoresFramesFrom256WideAsPngOnlyWhileOn)
         SCOPED_TRACE(compress ? "on" : "off");
         TempDir dir;
         support::ScriptedPrompter prompter;
-        Editor editor(prompter);
+        Session session(prompter);
+        Editor& editor = session.editor;
         editor.resetDocument(frames::Document(framesOf({ 48, 255, 256, 512 })));
-        editor.setCompressLargeFrames(compress);
+        session.saver.setCompressLargeFrames(compress);
         prompter.filesToSave.push_back(dir.file("out.ico"));
-        ASSERT_TRUE(editor.saveIcon(true));
+        ASSERT_TRUE(session.saver.saveIcon(true));
 
         const FileBytes file = readFile(dir.file("out.ico"));
         const auto directory = codecs::scanIconDirectory(std::as_bytes(std::span(file)));

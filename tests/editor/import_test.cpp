@@ -1,8 +1,8 @@
 // Open and Add from File: the questions, the refusals, the order of frames and the refresh.
 #include "editor_fixture.h"
 
-#include "editor/messages.h"
 #include "codecs/decode_image_file.h"
+#include "editor/messages.h"
 #include "support/param_name.h"
 #include "support/png_fixture.h"
 
@@ -19,7 +19,7 @@ class Import : public EditorTest { };
 TEST_F(Import, OpenDialogOffersTheFiveFiltersAllSupportedFirst)
 {
     prompter.filesToOpen.push_back({});
-    (void)editor.importImages(false);
+    (void)session.importer.importImages(false);
     ASSERT_EQ(prompter.log.size(), 1u);
     const support::Prompt& dialog = prompter.log[0];
     EXPECT_EQ(dialog.kind, support::Prompt::Kind::OpenDialog);
@@ -46,7 +46,7 @@ TEST_F(Import, FramesEndUpByAreaWithEqualAreasInTheOrderAdded)
     const std::string big = files.image("big.png", 24, 24);
     const std::string small = files.image("small.png", 20, 20);
     prompter.filesToOpen.push_back({ big, tall, small });
-    editor.importImages(true);
+    session.importer.importImages(true);
 
     EXPECT_EQ(framePaths(doc()), (Lines { small, wide, tall, big }));
     ASSERT_EQ(notices.size(), 1u);
@@ -62,7 +62,7 @@ TEST_F(Import, TheFilesAroundAnUnreadableOneStillLoad)
     const std::string bad = files.failing("bad.png", DecodeError::Corrupt);
     const std::string third = files.image("third.png", 32, 32);
     prompter.filesToOpen.push_back({ first, bad, third });
-    editor.importImages(false);
+    session.importer.importImages(false);
 
     EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images...", "error: Invalid file. (bad.png)" }));
     EXPECT_EQ(files.decoded, (Lines { first, bad, third }));
@@ -93,7 +93,7 @@ TEST_P(ImportSizeLimit, RefusesFilesOver4096EitherWayAndLoadsTheOthers)
         : files.image(c.name, c.width, c.height);
     const std::string after = files.image("after.png", 4, 4);
     prompter.filesToOpen.push_back({ path, after });
-    (void)editor.importImages(true);
+    (void)session.importer.importImages(true);
 
     if (*c.message == '\0') {
         EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images..." }));
@@ -129,7 +129,7 @@ TEST_F(Import, DuplicateQuestionNamesTheSizeAndTheFullPath)
     prompter.answers = { Answer::Yes };
     const std::string second = files.image("second.png", 32, 32);
     prompter.filesToOpen.push_back({ second });
-    (void)editor.importImages(true);
+    (void)session.importer.importImages(true);
 
     ASSERT_EQ(prompter.log.size(), 2u);
     EXPECT_EQ(prompter.log[1].text, "Size 32x32 already exists. Load file?\n\n\"/pics/second.png\"");
@@ -155,7 +155,7 @@ TEST_P(ImportDuplicate, EveryFrameOfTheSameSizeAsksAndAnyNoSkips)
     const std::string path = files.image("in.png", c.incoming.first, c.incoming.second);
     const std::string next = files.image("next.png", 1, 1);
     prompter.filesToOpen.push_back({ path, next });
-    (void)editor.importImages(true);
+    (void)session.importer.importImages(true);
 
     EXPECT_TRUE(prompter.drained());
     EXPECT_EQ(prompter.log.size(), c.answers.size() + 1);
@@ -184,7 +184,7 @@ TEST_F(Import, TwoEqualFilesInOneImportAskAboutTheSecond)
     const std::string b = files.image("b.png", 32, 32);
     prompter.answers = { Answer::Yes };
     prompter.filesToOpen.push_back({ a, b });
-    (void)editor.importImages(false);
+    (void)session.importer.importImages(false);
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Open Images...", "ask: Size 32x32 already exists. Load file?\n\n\"/pics/b.png\"" }));
     EXPECT_EQ(framePaths(doc()), (Lines { a, b }));
@@ -194,7 +194,7 @@ TEST_F(Import, AnUnreadableFileNeverRaisesTheDuplicateQuestion)
 {
     loadFrames({ { 32, 32 } });
     prompter.filesToOpen.push_back({ "/pics/missing.png" });
-    (void)editor.importImages(true);
+    (void)session.importer.importImages(true);
     EXPECT_EQ(
         prompter.transcript(), (Lines { "open: Open Images...", "error: Invalid file. (missing.png)" }));
 }
@@ -223,7 +223,7 @@ TEST_P(ImportSaveQuestion, GoesOnOnlyWhenTheUnsavedFramesAreSafe)
     loadFrames({ { 16, 16 }, { 32, 32 } });
     if (c.saved) {
         prompter.filesToSave.push_back(dir.file("saved.ico"));
-        ASSERT_TRUE(editor.saveIcon(true)) << "needs the icon writer";
+        ASSERT_TRUE(session.saver.saveIcon(true)) << "needs the icon writer";
         prompter.log.clear();
     }
     prompter.answers.assign(c.answers.begin(), c.answers.end());
@@ -242,7 +242,7 @@ TEST_P(ImportSaveQuestion, GoesOnOnlyWhenTheUnsavedFramesAreSafe)
     }
     if (std::find(c.transcript.begin(), c.transcript.end(), "open: Open Images...") != c.transcript.end())
         prompter.filesToOpen.push_back({ files.image("new.png", 48, 48) });
-    (void)editor.importImages(c.append);
+    (void)session.importer.importImages(c.append);
 
     EXPECT_EQ(prompter.transcript(), c.transcript);
     EXPECT_TRUE(prompter.drained());
@@ -280,7 +280,7 @@ TEST_F(Import, OpenOrAddCancelledChangesNothing)
         if (!append)
             prompter.answers = { Answer::No };
         prompter.filesToOpen.push_back({});
-        editor.importImages(append);
+        session.importer.importImages(append);
         EXPECT_EQ(doc(), before);
         EXPECT_FALSE(editor.isSaved());
         EXPECT_TRUE(editor.canUndo());
@@ -292,7 +292,7 @@ TEST_F(Import, OpenOrAddCancelledChangesNothing)
 TEST_F(Import, AddFromFileCancelledOnAnEmptyDocumentChangesNothing)
 {
     prompter.filesToOpen.push_back({});
-    editor.importImages(true);
+    session.importer.importImages(true);
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(editor.isSaved());
 }
@@ -302,7 +302,7 @@ TEST_F(Import, DroppedFilesAreAddedWithoutDialogOrQuestion)
     loadFrames({ { 16, 16 } }); // unsaved
     const std::string a = files.image("a.png", 48, 48);
     const std::string b = files.image("b.png", 24, 24);
-    editor.addFiles({ a, b });
+    session.importer.addFiles({ a, b });
     EXPECT_TRUE(prompter.log.empty());
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_TRUE(notices[0].loaded);
@@ -315,10 +315,10 @@ TEST_F(Import, EachFileIsReadOnceAndEarlierFramesAreNotReadAgain)
     for (int i = 1; i <= 5; ++i)
         paths.push_back(files.image(std::to_string(i) + ".png", i, i));
     prompter.filesToOpen.push_back(paths);
-    (void)editor.importImages(false);
+    (void)session.importer.importImages(false);
     EXPECT_EQ(files.decodes, 5);
     prompter.filesToOpen.push_back({ files.image("6.png", 6, 6), files.image("7.png", 7, 7) });
-    (void)editor.importImages(true);
+    (void)session.importer.importImages(true);
     EXPECT_EQ(files.decodes, 7);
 }
 
@@ -340,12 +340,13 @@ TEST(ImportFiles, APartlyTransparentPngKeepsItsExactPixelsAmongOthers)
 
     support::ScriptedPrompter prompter;
     int decodes = 0;
-    Editor editor(prompter, [&decodes](const std::filesystem::path& path) {
+    Session session(prompter, [&decodes](const std::filesystem::path& path) {
         ++decodes;
         return frames::decodeForImport(path);
     });
+    const Editor& editor = session.editor;
     prompter.filesToOpen.push_back(paths);
-    (void)editor.importImages(false);
+    (void)session.importer.importImages(false);
 
     EXPECT_EQ(prompter.transcript(), (Lines { "open: Open Images..." }));
     EXPECT_EQ(decodes, 3);
@@ -368,10 +369,11 @@ TEST(ImportFiles, TheDefaultDecoderOffersScalingUpTo4096)
     ASSERT_TRUE(support::writePngFile(paths[1], imaging::Image(4096, 16)));
     ASSERT_TRUE(support::writePngFile(paths[2], imaging::Image(4097, 16)));
     support::ScriptedPrompter prompter;
-    Editor editor(prompter);
+    Session session(prompter);
+    Editor& editor = session.editor;
     prompter.filesToOpen.push_back(paths);
     prompter.answers.push_back(Answer::No);
-    (void)editor.importImages(false);
+    (void)session.importer.importImages(false);
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Open Images...",
             "ask warning: Image size larger than 512x512. Scale it down to fit? (wide.png)",
@@ -389,7 +391,7 @@ TEST_F(Import, FramesTogetherAboveTheBudgetAreRefusedWithTheirOwnWords)
     for (const std::string& path : { more, icon }) {
         prompter.log.clear();
         prompter.filesToOpen.push_back({ path });
-        (void)editor.importImages(true);
+        (void)session.importer.importImages(true);
         EXPECT_EQ(prompter.transcript(),
             (Lines { "open: Open Images...",
                 "warning: Frames together too large. (" + std::string(fileNamePart(path)) + ")" }));

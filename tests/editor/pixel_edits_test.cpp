@@ -61,7 +61,7 @@ protected:
 TEST_F(PixelEdits, AlphaDialogStartsWithTheTopLeftColourAndOkMakesItTransparentInTheSelectedFrame)
 {
     prompter.alphaDialogs.push_back({ {}, AlphaChoice { kGround, 0, false } });
-    editor.setAlphaFromColor();
+    session.edits.setAlphaFromColor();
     EXPECT_EQ(prompter.transcript(), Lines { "dialog: Set Alpha from Color" });
     EXPECT_EQ(prompter.alphaInitial, (AlphaChoice { kGround, 0, false }));
     EXPECT_EQ(notices.size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(PixelEdits, AlphaDialogStartsWithTheTopLeftColourAndOkMakesItTransparentI
 TEST_F(PixelEdits, AlphaForAllFramesChangesEveryFrame)
 {
     prompter.alphaDialogs.push_back({ {}, AlphaChoice { kGround, 0, true } });
-    editor.setAlphaFromColor();
+    session.edits.setAlphaFromColor();
     EXPECT_EQ(transparentPixels(doc().frames()[0].picture()), 8 * 8 - 1);
     EXPECT_EQ(transparentPixels(doc().frames()[1].picture()), 16 * 16 - 1);
 }
@@ -82,17 +82,19 @@ TEST_F(PixelEdits, AlphaForAllFramesChangesEveryFrame)
 // leaves the very same frames and nothing to undo.
 TEST_F(PixelEdits, AlphaPreviewShowsEachChoiceAloneAndCancelRestoresExactly)
 {
-    std::vector<std::pair<int, int>> shown; // transparent pixels in frame 0 and frame 1
+    std::vector<std::pair<int, int>> previews; // transparent pixels shown in frame 0 and frame 1
+    const frames::Document original = doc();
     prompter.afterPreview = [&] {
-        shown.emplace_back(
-            transparentPixels(doc().frames()[0].picture()), transparentPixels(doc().frames()[1].picture()));
+        previews.emplace_back(transparentPixels(shown(0)), transparentPixels(shown(1)));
+        EXPECT_EQ(doc(), original); // shown over the document, not written into it
     };
     prompter.alphaDialogs.push_back(
         { { AlphaChoice { kGround, 0, true }, AlphaChoice { { 255, 255, 255 }, 0, false },
               AlphaChoice { kGround, 100, false } },
             std::nullopt });
-    editor.setAlphaFromColor();
-    EXPECT_EQ(shown, (std::vector<std::pair<int, int>> { { 63, 255 }, { 0, 1 }, { 0, 256 } }));
+    session.edits.setAlphaFromColor();
+    EXPECT_EQ(previews, (std::vector<std::pair<int, int>> { { 63, 255 }, { 0, 1 }, { 0, 256 } }));
+    EXPECT_TRUE(editor.overlay().empty());
     EXPECT_EQ(doc().frames()[0].picture(), before[0].picture());
     EXPECT_EQ(doc().frames()[1].picture(), before[1].picture());
     EXPECT_FALSE(editor.canUndo());
@@ -102,7 +104,7 @@ TEST_F(PixelEdits, AlphaPreviewShowsEachChoiceAloneAndCancelRestoresExactly)
 TEST_F(PixelEdits, ShiftDialogGetsTheFrameSizeAndOkMovesOnlyTheSelectedFrame)
 {
     prompter.shiftDialogs.push_back({ { ShiftChoice { 3, 3, false } }, ShiftChoice { -1, -1, false } });
-    editor.shiftFrame();
+    session.edits.shiftFrame();
     EXPECT_EQ(prompter.shiftFrameSize, (std::pair { 16, 16 }));
     EXPECT_EQ(doc().frames()[1].picture(), imaging::shifted(before[1].picture(), -1, -1, false));
     EXPECT_EQ(imaging::colorAt(doc().frames()[1].picture(), 0, 0), (imaging::Rgb { 255, 255, 255 }));
@@ -112,19 +114,25 @@ TEST_F(PixelEdits, ShiftDialogGetsTheFrameSizeAndOkMovesOnlyTheSelectedFrame)
 TEST_F(PixelEdits, ShiftPreviewMovesTheFrameAndCancelRestoresExactly)
 {
     std::vector<imaging::Rgb> topLeft;
-    prompter.afterPreview = [&] { topLeft.push_back(imaging::colorAt(doc().frames()[1].picture(), 0, 0)); };
+    const frames::Document original = doc();
+    prompter.afterPreview = [&] {
+        topLeft.push_back(imaging::colorAt(shown(1), 0, 0));
+        EXPECT_EQ(doc(), original);
+    };
     prompter.shiftDialogs.push_back(
         { { ShiftChoice { -1, -1, false }, ShiftChoice { 1, 0, true }, ShiftChoice { 2, 2, false } },
             std::nullopt });
-    editor.shiftFrame();
+    session.edits.shiftFrame();
     EXPECT_EQ(topLeft, (std::vector<imaging::Rgb> { { 255, 255, 255 }, kGround, { 0, 0, 0 } }));
+    EXPECT_TRUE(editor.overlay().empty());
     EXPECT_EQ(doc().frames()[1].picture(), before[1].picture());
     EXPECT_FALSE(editor.canUndo());
 }
 
+// The commands that work on the selected frame.
 struct NoSelectionCase {
     const char* name;
-    void (Editor::*command)();
+    void (*command)(Session&);
     const char* message;
 };
 
@@ -144,7 +152,7 @@ TEST_P(NoSelection, TellsTheUserToSelectAFrameAndChangesNothing)
         prompter.log.clear();
         notices.clear();
         const frames::FrameList framesBefore = doc().frames();
-        (editor.*GetParam().command)();
+        GetParam().command(session);
         EXPECT_EQ(prompter.transcript(), Lines { std::string("info: ") + GetParam().message });
         EXPECT_TRUE(notices.empty());
         EXPECT_EQ(doc().frames().size(), framesBefore.size());
@@ -153,10 +161,15 @@ TEST_P(NoSelection, TellsTheUserToSelectAFrameAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, NoSelection,
-    ::testing::Values(NoSelectionCase { "Paste", &Editor::pasteFromFile, "Select a frame to paste into." },
+    ::testing::Values(NoSelectionCase { "Paste", [](Session& s) { s.edits.pasteFromFile(); },
+                          "Select a frame to paste into." },
+        NoSelectionCase { "SetAlpha", [](Session& s) { s.edits.setAlphaFromColor(); },
+            "Select a frame to set its alpha from a color." },
+        NoSelectionCase { "Shift", [](Session& s) { s.edits.shiftFrame(); }, "Select a frame to shift." },
         NoSelectionCase {
-            "SetAlpha", &Editor::setAlphaFromColor, "Select a frame to set its alpha from a color." },
-        NoSelectionCase { "Shift", &Editor::shiftFrame, "Select a frame to shift." }),
+            "Scale", [](Session& s) { (void)s.scaler.scaleSelected(); }, "Select a frame to scale." },
+        NoSelectionCase {
+            "Export", [](Session& s) { (void)s.exporter.exportSelected(); }, "Select a frame to export." }),
     support::byName);
 
 class PasteFromFile : public PixelEdits {
@@ -176,7 +189,7 @@ TEST_F(PasteFromFile, AWidePictureIsScaledIntoTheFrameWithItsAspectKept)
 {
     prompter.filesToOpen.push_back({ writePng("wide.png", groundWithDot(64, 16, false)) });
     prompter.choices.push_back(0);
-    editor.pasteFromFile();
+    session.edits.pasteFromFile();
 
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Paste from File...", "choose: The picture is 64x16, the frame 16x16. Paste it:" }));
@@ -217,7 +230,7 @@ TEST_F(PasteFromFile, KeepSizeCentresThePicturesExactPixelsCutToTheFrame)
         if (asked)
             prompter.choices.push_back(1);
         prompter.log.clear();
-        editor.pasteFromFile();
+        session.edits.pasteFromFile();
         EXPECT_EQ(prompter.log.size(), asked ? 2u : 1u);
 
         const imaging::Image& pasted = doc().frames()[1].picture();
@@ -247,7 +260,7 @@ TEST_F(PasteFromFile, CancellingTheChoiceChangesNothing)
 {
     prompter.filesToOpen.push_back({ writePng("wide.png", groundWithDot(64, 16, false)) });
     prompter.choices.push_back(std::nullopt);
-    editor.pasteFromFile();
+    session.edits.pasteFromFile();
     EXPECT_TRUE(notices.empty());
     EXPECT_FALSE(editor.canUndo());
     EXPECT_EQ(doc().frames()[1].picture(), before[1].picture());
@@ -260,7 +273,7 @@ TEST_F(PasteFromFile, RefusesWhatOpenRefusesAndACancelledDialogDoesNothing)
         { writePng("fine.png", imaging::Image(4096, 256)) }, {} };
     prompter.choices.push_back(0);
     for (int i = 0; i < 4; ++i)
-        editor.pasteFromFile();
+        session.edits.pasteFromFile();
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Paste from File...", "error: Invalid file. (junk.png)", "open: Paste from File...",
             "warning: Image size larger than 4096x4096. (huge.png)", "open: Paste from File...",

@@ -31,7 +31,7 @@ protected:
         for (const auto& [w, h] : sizes)
             paths.push_back(
                 files.add("p" + std::to_string(paths.size()) + ".png", support::patternImage(w, h)));
-        editor.addFiles(paths);
+        session.importer.addFiles(paths);
         prompter.log.clear();
     }
 
@@ -41,7 +41,7 @@ protected:
         loadPatternFrames({ { 16, 16 } });
         const std::string path = dir.file("app.ico");
         prompter.filesToSave.push_back(path);
-        EXPECT_TRUE(editor.saveIcon(true));
+        EXPECT_TRUE(session.saver.saveIcon(true));
         prompter.log.clear();
         return path;
     }
@@ -54,7 +54,7 @@ TEST_F(Save, AsksForAPathWhenItHasNoneAndWritesTheFramesInListOrder)
     loadPatternFrames({ { 48, 48 }, { 16, 16 }, { 32, 32 } });
     const std::string path = dir.file("app.ico");
     prompter.filesToSave.push_back(path);
-    EXPECT_TRUE(editor.saveIcon(false));
+    EXPECT_TRUE(session.saver.saveIcon(false));
 
     ASSERT_EQ(prompter.log.size(), 1u);
     EXPECT_EQ(prompter.log[0].kind, support::Prompt::Kind::SaveDialog);
@@ -73,13 +73,13 @@ TEST_F(Save, AsksForAPathWhenItHasNoneAndWritesTheFramesInListOrder)
 TEST_F(Save, TheDialogSuggestsTheCurrentFileOrTheFirstPictureAsIco)
 {
     prompter.filesToSave = { std::nullopt, std::nullopt, dir.file("app.ico"), std::nullopt };
-    editor.saveIcon(true);
+    session.saver.saveIcon(true);
     ASSERT_EQ(prompter.log.size(), 1u);
     EXPECT_EQ(prompter.log[0].suggested, ""); // nothing to name it after
     loadPatternFrames({ { 32, 32 }, { 16, 16 } }); // p1 (16) comes first in the list
-    editor.saveIcon(false);
-    editor.saveIcon(false);
-    editor.saveIcon(true);
+    session.saver.saveIcon(false);
+    session.saver.saveIcon(false);
+    session.saver.saveIcon(true);
 
     ASSERT_EQ(prompter.log.size(), 3u);
     EXPECT_EQ(prompter.log[0].suggested, "/pics/p1.ico");
@@ -94,7 +94,7 @@ TEST_F(Save, ANameWithoutExtensionGetsIcoAndReplacingThatFileIsAsked)
 {
     loadPatternFrames({ { 16, 16 } });
     prompter.filesToSave.push_back(dir.file("noext"));
-    EXPECT_TRUE(editor.saveIcon(true));
+    EXPECT_TRUE(session.saver.saveIcon(true));
     EXPECT_EQ(editor.currentFile(), dir.file("noext.ico"));
     EXPECT_EQ(readFile(dir.file("noext.ico")), expectedIcon(doc().frames()));
     EXPECT_FALSE(std::filesystem::exists(dir.file("noext")));
@@ -104,7 +104,7 @@ TEST_F(Save, ANameWithoutExtensionGetsIcoAndReplacingThatFileIsAsked)
     prompter.filesToSave = { dir.file("noext"), std::nullopt };
     prompter.answers = { Answer::No };
     const FileBytes before = readFile(dir.file("noext.ico"));
-    EXPECT_FALSE(editor.saveIcon(true));
+    EXPECT_FALSE(session.saver.saveIcon(true));
     const std::string question = "ask warning: noext.ico already exists.\nDo you want to replace it?";
     EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", question, "save: Save Icon..." }));
     EXPECT_EQ(prompter.log[2].suggested, dir.file("noext.ico"));
@@ -114,12 +114,12 @@ TEST_F(Save, ANameWithoutExtensionGetsIcoAndReplacingThatFileIsAsked)
     prompter.log.clear();
     prompter.filesToSave.push_back(dir.file("noext"));
     prompter.answers = { Answer::Yes };
-    EXPECT_TRUE(editor.saveIcon(true));
+    EXPECT_TRUE(session.saver.saveIcon(true));
     EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", question }));
     EXPECT_EQ(readFile(dir.file("noext.ico")), expectedIcon(doc().frames()));
 
     prompter.filesToSave.push_back(dir.file("other.icon"));
-    EXPECT_TRUE(editor.saveIcon(true));
+    EXPECT_TRUE(session.saver.saveIcon(true));
     EXPECT_EQ(editor.currentFile(), dir.file("other.icon"));
     EXPECT_TRUE(prompter.drained());
 }
@@ -130,7 +130,7 @@ TEST_F(Save, SaveWithAPathReplacesTheFileWithoutAsking)
     loadPatternFrames({ { 24, 24 } });
     ASSERT_FALSE(editor.isSaved());
 
-    EXPECT_TRUE(editor.saveIcon(false));
+    EXPECT_TRUE(session.saver.saveIcon(false));
     EXPECT_EQ(prompter.log.size(), 0u);
     EXPECT_EQ(readFile(path), expectedIcon(doc().frames()));
 }
@@ -139,11 +139,11 @@ TEST_F(Save, SaveAsCancelledChangesNothingAndShowsNothing)
 {
     const std::string path = saveOneFrame();
     const FileBytes before = readFile(path);
-    editor.deleteSelected();
+    session.edits.deleteSelected();
     loadPatternFrames({ { 24, 24 } });
 
     prompter.filesToSave.push_back(std::nullopt);
-    EXPECT_FALSE(editor.saveIcon(true));
+    EXPECT_FALSE(session.saver.saveIcon(true));
     EXPECT_EQ(prompter.transcript(), Lines { "save: Save Icon..." });
     EXPECT_EQ(editor.currentFile(), path);
     EXPECT_FALSE(editor.isSaved());
@@ -151,7 +151,7 @@ TEST_F(Save, SaveAsCancelledChangesNothingAndShowsNothing)
 
     // The path survived, so Save writes there without asking.
     prompter.log.clear();
-    EXPECT_TRUE(editor.saveIcon(false));
+    EXPECT_TRUE(session.saver.saveIcon(false));
     EXPECT_TRUE(prompter.log.empty());
 }
 
@@ -159,14 +159,14 @@ TEST_F(Save, AFailedWriteKeepsNoPathAndTellsTheUser)
 {
     loadPatternFrames({ { 16, 16 } });
     prompter.filesToSave.push_back(dir.file("missing/app.ico"));
-    EXPECT_FALSE(editor.saveIcon(false));
+    EXPECT_FALSE(session.saver.saveIcon(false));
     EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", "error: Failed To save file." }));
     EXPECT_TRUE(editor.currentFile().empty());
     EXPECT_FALSE(editor.isSaved());
 
     // So the next Save asks again.
     prompter.filesToSave.push_back(std::nullopt);
-    editor.saveIcon(false);
+    session.saver.saveIcon(false);
     EXPECT_EQ(prompter.log.back().kind, support::Prompt::Kind::SaveDialog);
 }
 
@@ -174,9 +174,9 @@ TEST_F(Save, AnEmptyListFailsAndLeavesAnExistingFileAlone)
 {
     const std::string path = saveOneFrame();
     const FileBytes before = readFile(path);
-    editor.deleteSelected();
+    session.edits.deleteSelected();
 
-    EXPECT_FALSE(editor.saveIcon(false));
+    EXPECT_FALSE(session.saver.saveIcon(false));
     EXPECT_EQ(prompter.transcript(), Lines { "error: Failed To save file." });
     EXPECT_EQ(editor.currentFile(), path);
     EXPECT_EQ(readFile(path), before);
@@ -185,7 +185,7 @@ TEST_F(Save, AnEmptyListFailsAndLeavesAnExistingFileAlone)
 TEST_F(Save, AnEmptyListAsksForAPathThenFailsWithoutCreatingAFile)
 {
     prompter.filesToSave.push_back(dir.file("empty.ico"));
-    EXPECT_FALSE(editor.saveIcon(false));
+    EXPECT_FALSE(session.saver.saveIcon(false));
     EXPECT_EQ(prompter.transcript(), (Lines { "save: Save Icon...", "error: Failed To save file." }));
     EXPECT_FALSE(std::filesystem::exists(dir.file("empty.ico")));
 }
@@ -194,15 +194,15 @@ TEST_F(Save, AnEmptyListAsksForAPathThenFailsWithoutCreatingAFile)
 TEST_F(Save, AfterNewOrOpenThereIsNoCurrentFile)
 {
     saveOneFrame();
-    editor.newDocument(); // saved: no question
+    session.saver.newDocument(); // saved: no question
     EXPECT_TRUE(editor.currentFile().empty());
     saveOneFrame();
     prompter.filesToOpen.push_back({ files.add("other.png", support::patternImage(40, 20)) });
-    editor.importImages(false);
+    session.importer.importImages(false);
     EXPECT_TRUE(editor.currentFile().empty());
     prompter.log.clear();
     prompter.filesToSave.push_back(std::nullopt);
-    EXPECT_FALSE(editor.saveIcon(false));
+    EXPECT_FALSE(session.saver.saveIcon(false));
     EXPECT_EQ(prompter.transcript(), Lines { "save: Save Icon..." });
 }
 
@@ -215,22 +215,22 @@ TEST_F(Save, OneIconOpenedOrAddedIntoNothingIsTheCurrentFileAndSaveWritesBack)
         editor.resetDocument({});
         const std::string path = files.add("app.ico", support::patternImage(32, 32));
         prompter.filesToOpen.push_back({ path });
-        editor.importImages(append);
+        session.importer.importImages(append);
         EXPECT_EQ(editor.currentFile(), path);
         EXPECT_TRUE(editor.isSaved());
         // Opening a picture, or two files, gives no current file.
         prompter.filesToOpen.push_back({ files.add("b.png", support::patternImage(16, 16)) });
-        editor.importImages(false);
+        session.importer.importImages(false);
         EXPECT_TRUE(editor.currentFile().empty());
     }
     editor.resetDocument({});
     const std::string icon = saveOneFrame();
-    Editor reader(prompter); // reads real files
+    Session reader(prompter); // reads real files
     prompter.filesToOpen.push_back({ icon });
-    reader.importImages(false);
-    ASSERT_EQ(reader.currentFile(), icon);
+    reader.importer.importImages(false);
+    ASSERT_EQ(reader.editor.currentFile(), icon);
     prompter.log.clear();
-    EXPECT_TRUE(reader.saveIcon(false));
+    EXPECT_TRUE(reader.saver.saveIcon(false));
     EXPECT_TRUE(prompter.log.empty());
 }
 

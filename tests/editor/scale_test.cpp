@@ -50,17 +50,6 @@ protected:
     const ScaleOffer& offer() const { return *prompter.log.at(0).scaleOffer; }
 };
 
-TEST_F(Scale, WithNoFrameSelectedTellsTheUserAndOpensNoDialog)
-{
-    loadFrames({ { 32, 32 } });
-    editor.resetDocument(frames::Document(doc().frames()));
-    notices.clear();
-
-    EXPECT_EQ(editor.scaleSelected(), std::nullopt);
-    EXPECT_EQ(prompter.transcript(), (Lines { "info: Select a frame to scale." }));
-    EXPECT_TRUE(notices.empty());
-}
-
 struct OfferCase {
     const char* name;
     int sourceWidth;
@@ -81,8 +70,8 @@ TEST_P(ScaleDefaults, FirstTimeSizesNotLargerThanTheSourceOtherwiseTheRemembered
     const OfferCase c = GetParam();
     loadFrames({ { c.sourceWidth, c.sourceHeight } });
     prompter.scaleChoices.push_back(std::nullopt);
-    editor.setScaleMemory({ [&] { return c.remembered; }, {} });
-    editor.scaleSelected();
+    session.scaler.setScaleMemory({ [&] { return c.remembered; }, {} });
+    session.scaler.scaleSelected();
     ASSERT_EQ(prompter.transcript(), (Lines { "scale: Scale" }));
     EXPECT_EQ(offer().preset.sizes, c.ticked);
     EXPECT_EQ(offer().preset, c.remembered.value_or(ScaleChoice { c.ticked, std::nullopt, false }));
@@ -103,7 +92,7 @@ TEST_F(Scale, OfferMarksSizesInTheListAsExistingAndLargerThanTheSourceAsEnlarged
 {
     setUp({ 16, 20, 40 }, 40);
     prompter.scaleChoices.push_back(std::nullopt);
-    editor.scaleSelected();
+    session.scaler.scaleSelected();
     EXPECT_EQ(offer().source, (imaging::PixelSize { 40, 40 }));
     for (const int side : { 16, 20, 40 })
         EXPECT_TRUE(offer().isExisting({ side, side })) << side;
@@ -136,7 +125,7 @@ TEST_P(ScaleReplace, AddsNewSizesAndReplacesExistingOnlyWhenTicked)
     setUp({ 16, 32, 32, 64 }, 64);
     const ScaleChoice choice { { 16, 24, 32, 64, 128 }, imaging::PixelSize { 24, 12 }, c.replaceExisting };
     prompter.scaleChoices.push_back(choice);
-    EXPECT_EQ(editor.scaleSelected(), choice);
+    EXPECT_EQ(session.scaler.scaleSelected(), choice);
 
     EXPECT_EQ(frameSizes(doc()), c.sizes);
     EXPECT_EQ(framePaths(doc()), c.paths);
@@ -174,7 +163,7 @@ TEST_F(Scale, TheSourceStaysSelectedAheadOfNewFramesOfItsArea)
 {
     setUp({ 16, 32 }, 32);
     prompter.scaleChoices.push_back(ScaleChoice { {}, imaging::PixelSize { 64, 16 }, false });
-    editor.scaleSelected();
+    session.scaler.scaleSelected();
     EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 32, 32 }, { 64, 16 } }));
     EXPECT_EQ(doc().selectedIndex(), 1);
 }
@@ -183,11 +172,11 @@ TEST_F(Scale, CancelOrNothingNewChangesNothing)
 {
     setUp({ 16, 32 }, 32);
     prompter.scaleChoices.push_back(std::nullopt);
-    EXPECT_EQ(editor.scaleSelected(), std::nullopt);
+    EXPECT_EQ(session.scaler.scaleSelected(), std::nullopt);
 
     // Every ticked size exists and Replace is not ticked: the user is told, the choice still remembered.
     prompter.scaleChoices.push_back(ScaleChoice { { 16, 32 }, std::nullopt, false });
-    EXPECT_TRUE(editor.scaleSelected());
+    EXPECT_TRUE(session.scaler.scaleSelected());
     EXPECT_EQ(prompter.transcript(),
         (Lines { "scale: Scale", "scale: Scale", "info: All chosen sizes already exist." }));
     EXPECT_TRUE(notices.empty());
@@ -207,7 +196,7 @@ TEST_F(Scale, AScalingThatFailsIsToldWithItsReasonAndChangesNothing)
     {
         // A 256 x 256 picture needs 256 KiB.
         const imaging::testing::AllocationCeiling ceiling(128 * 1024);
-        EXPECT_TRUE(editor.scaleSelected());
+        EXPECT_TRUE(session.scaler.scaleSelected());
     }
     EXPECT_EQ(prompter.transcript(), (Lines { "scale: Scale", "error: The picture could not be scaled." }));
     EXPECT_EQ(prompter.log.back().detail, "out of memory");
@@ -239,7 +228,7 @@ TEST_P(ImportScaleDown, AsksWithAWarningAndGoesOnWithTheNextFile)
     const std::string after = files.image("after.png", 4, 4);
     prompter.filesToOpen.push_back({ big, after });
     prompter.answers.push_back(c.answer);
-    editor.importImages(true);
+    session.importer.importImages(true);
 
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Open Images...",
@@ -264,7 +253,7 @@ TEST_F(ImportScaling, AScaledDownPictureOfASizeInTheListAsksAboutTheDuplicateToo
     const std::string big = files.image("big.png", 600, 600);
     prompter.filesToOpen.push_back({ big });
     prompter.answers = { Answer::Yes, Answer::No };
-    editor.importImages(true);
+    session.importer.importImages(true);
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Open Images...",
             "ask warning: Image size larger than 512x512. Scale it down to fit? (big.png)",

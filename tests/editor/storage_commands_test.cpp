@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 
 #include "editor/messages.h"
+#include "editor/session.h"
 #include "frames/icon_export.h"
 #include "ico/ico_test_support.h"
 
@@ -41,17 +42,18 @@ protected:
     void open(const std::string& path)
     {
         prompter.filesToOpen.push_back({ path });
-        editor.importImages(false);
+        session.importer.importImages(false);
     }
     bool saveAs(const std::string& path)
     {
         prompter.filesToSave.push_back(path);
-        return editor.saveIcon(true);
+        return session.saver.saveIcon(true);
     }
 
     TempDir dir;
     support::ScriptedPrompter prompter;
-    Editor editor { prompter }; // reads real files
+    Session session { prompter }; // reads real files
+    Editor& editor = session.editor;
 };
 
 // Opened, saved as another file: the same bytes, also after a change undone; a change kept is written.
@@ -61,7 +63,7 @@ TEST_F(StorageFlow, AMixedIconOpenedAndSavedUnchangedIsTheSameFile)
     writeMixedIcon(original);
     for (const bool compress : { false, true }) { // the switch is for new frames, not for opened ones
         SCOPED_TRACE(compress ? "compress" : "bitmaps");
-        editor.setCompressLargeFrames(compress);
+        session.saver.setCompressLargeFrames(compress);
         prompter.log.clear();
         open(original);
         EXPECT_EQ(prompter.transcript(), Lines { "open: Open Images..." }); // no duplicate questions
@@ -72,7 +74,7 @@ TEST_F(StorageFlow, AMixedIconOpenedAndSavedUnchangedIsTheSameFile)
 
         editor.selectFrame(1);
         prompter.storageChoices.push_back(Storage::bitmap(4));
-        editor.chooseStorage();
+        session.storage.chooseStorage();
         ASSERT_TRUE(saveAs(dir.file("changed.ico")));
         EXPECT_FALSE(readFile(dir.file("changed.ico")) == readFile(original));
         editor.undo();
@@ -89,7 +91,7 @@ TEST_F(StorageFlow, AnIconAddedToFramesGivesOneFramePerSizeAndAsksAboutRepeatedS
     editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(32, 32), "own.png") }));
     prompter.filesToOpen.push_back({ icon });
     prompter.answers.push_back(Answer::Yes);
-    editor.importImages(true);
+    session.importer.importImages(true);
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Open Images...", "ask: Size 32x32 already exists. Load file?\n\n\"" + icon + "\"" }));
     EXPECT_EQ(labels(editor.document()), (Lines { "16 4-bit", "32 32-bit", "32 8-bit", "48 32-bit", "256 PNG" }));
@@ -99,17 +101,17 @@ TEST_F(StorageFlow, StorageIsChosenForTheSelectedFrameAsOneStep)
 {
     editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(16, 16), "a.png"),
         frames::Frame(imaging::Image(256, 256), "b.png") }));
-    editor.chooseStorage();
+    session.storage.chooseStorage();
     EXPECT_EQ(prompter.transcript(), Lines { "info: " + std::string(kSelectFrameToStoreMessage) });
 
     editor.selectFrame(1);
-    editor.setCompressLargeFrames(true);
+    session.saver.setCompressLargeFrames(true);
     prompter.storageChoices = { std::nullopt, Storage::pngEntry(), Storage { false, 8, true, false } };
-    editor.chooseStorage(); // cancelled
+    session.storage.chooseStorage(); // cancelled
     EXPECT_EQ(prompter.storageInitial, Storage::pngEntry()); // the default with Compress Large Frames
-    editor.chooseStorage(); // what it has already
+    session.storage.chooseStorage(); // what it has already
     EXPECT_FALSE(editor.canUndo());
-    editor.chooseStorage();
+    session.storage.chooseStorage();
     EXPECT_EQ(editor.document().at(1).storage(), (Storage { false, 8, true, false }));
     EXPECT_EQ(editor.undoName(), "Storage");
     EXPECT_FALSE(editor.isSaved());
@@ -125,12 +127,12 @@ TEST_F(StorageFlow, LegacyCopiesAreOneStepAndTheSelectionStaysOnItsFrame)
                                               frames::Frame(imaging::Image(48, 48), "b.png"),
                                               frames::Frame(imaging::Image(64, 64), "c.png") },
         1));
-    editor.addLegacyCopies();
+    session.storage.addLegacyCopies();
     EXPECT_EQ(labels(editor.document()),
         (Lines { "16 32-bit", "16 8-bit", "16 4-bit", "48 32-bit", "48 8-bit", "48 4-bit", "64 32-bit" }));
     EXPECT_EQ(editor.document().selectedIndex(), 3);
     EXPECT_EQ(editor.undoName(), "Add Legacy Copies");
-    editor.addLegacyCopies();
+    session.storage.addLegacyCopies();
     EXPECT_EQ(prompter.transcript(), Lines { "info: " + std::string(kNoLegacyCopiesMessage) });
     editor.undo();
     EXPECT_EQ(editor.document().count(), 3);

@@ -3,8 +3,8 @@
 #include "editor_fixture.h"
 
 #include "analytic_picture.h"
-#include "imaging/resample.h"
 #include "codecs/svg_renderer.h"
+#include "imaging/resample.h"
 #include "support/param_name.h"
 #include "support/png_fixture.h"
 #include "support/scratch_folder.h"
@@ -50,7 +50,7 @@ protected:
     void openDrawing(std::vector<int> sides, bool crisp = false)
     {
         prompter.scaleChoices.push_back(ScaleChoice { std::move(sides), std::nullopt, false, crisp });
-        editor.openFiles({ drawing() });
+        session.importer.openFiles({ drawing() });
         ASSERT_TRUE(prompter.drained());
         prompter.log.clear();
         notices = 0;
@@ -73,7 +73,8 @@ protected:
 
     support::ScratchFolder folder;
     support::ScriptedPrompter prompter;
-    Editor editor { prompter };
+    Session session { prompter };
+    Editor& editor = session.editor;
     int notices = 0;
 };
 
@@ -85,7 +86,7 @@ TEST_F(VectorFrames, OpeningAnSvgAsksForSizesAndRendersEachFromTheVector)
         prompter.log.clear();
         prompter.scaleChoices.push_back(ScaleChoice { { 16, 32, 256 }, std::nullopt, false, crisp });
         const std::string path = drawing();
-        editor.openFiles({ path });
+        session.importer.openFiles({ path });
 
         ASSERT_EQ(prompter.transcript(), (Lines { "scale: Scale" }));
         // Named, at its nominal size, and nothing counts as enlarged: the first-time sizes are all ticked.
@@ -120,10 +121,10 @@ TEST_F(VectorFrames, CancelAddsNothingAndOpensNothing)
     notices = 0;
 
     prompter.scaleChoices.push_back(std::nullopt);
-    editor.openFiles({ drawing() });
+    session.importer.openFiles({ drawing() });
     prompter.filesToOpen.push_back({ drawing() });
     prompter.scaleChoices.push_back(std::nullopt);
-    editor.importImages(true);
+    session.importer.importImages(true);
 
     EXPECT_EQ(prompter.transcript(), (Lines { "scale: Scale", "open: Open Images...", "scale: Scale" }));
     EXPECT_EQ(doc(), before);
@@ -139,7 +140,7 @@ TEST_F(VectorFrames, SeveralFilesAskForEachSvgInTurnAndPicturesLoadAsEver)
     const std::string png = picture(20);
     prompter.scaleChoices.push_back(std::nullopt);
     prompter.scaleChoices.push_back(ScaleChoice { { 24, 48 }, std::nullopt, false });
-    editor.openFiles({ first, png, second });
+    session.importer.openFiles({ first, png, second });
 
     EXPECT_EQ(prompter.transcript(), (Lines { "scale: Scale", "scale: Scale" }));
     EXPECT_EQ(offer(0).sourcePath, first);
@@ -156,19 +157,19 @@ TEST_F(VectorFrames, AddingSkipsSizesThereUnlessReplaceIsTicked)
     openDrawing({ 16, 32 });
     const frames::SharedPicture kept16 = doc().at(0).sharedPicture();
     prompter.filesToOpen.push_back({ picture(24) });
-    editor.importImages(true);
+    session.importer.importImages(true);
     prompter.log.clear();
 
     prompter.filesToOpen.push_back({ drawing() });
     prompter.scaleChoices.push_back(ScaleChoice { { 16, 24, 48 }, std::nullopt, false });
-    editor.importImages(true);
+    session.importer.importImages(true);
     EXPECT_EQ(frameSizes(doc()), (std::vector<Size> { { 16, 16 }, { 24, 24 }, { 32, 32 }, { 48, 48 } }));
     EXPECT_EQ(doc().at(0).sharedPicture(), kept16);
     EXPECT_FALSE(doc().at(1).vector().has_value());
 
     prompter.filesToOpen.push_back({ drawing() });
     prompter.scaleChoices.push_back(ScaleChoice { { 24 }, std::nullopt, true });
-    editor.importImages(true);
+    session.importer.importImages(true);
     ASSERT_EQ(doc().count(), 4);
     EXPECT_TRUE(doc().at(1).vector().has_value());
     EXPECT_EQ(doc().at(1).picture(), direct(24));
@@ -180,7 +181,7 @@ TEST_F(VectorFrames, ABadSvgIsRefusedWithItsReason)
     const std::string path = writeFile("outside.svg",
         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="16" )"
         R"(height="16"><image xlink:href="file:///etc/passwd" width="16" height="16"/></svg>)");
-    editor.openFiles({ path });
+    session.importer.openFiles({ path });
     ASSERT_EQ(prompter.transcript(), (Lines { "error: Invalid file. (outside.svg)" }));
     EXPECT_FALSE(prompter.log[0].detail.empty());
     EXPECT_TRUE(doc().empty());
@@ -190,7 +191,7 @@ TEST_F(VectorFrames, ScaleOnAVectorFrameRendersTheNewSizesFromTheVector)
 {
     openDrawing({ 16 });
     prompter.scaleChoices.push_back(ScaleChoice { { 256 }, std::nullopt, false });
-    editor.scaleSelected();
+    session.scaler.scaleSelected();
 
     EXPECT_TRUE(offer().vector.has_value());
     EXPECT_FALSE(offer().isEnlarged(square(256)));
@@ -208,10 +209,10 @@ TEST_F(VectorFrames, ScaleOnAVectorFrameRendersTheNewSizesFromTheVector)
 // nominal-size picture enlarged; the frame then holds pixels only.
 TEST_F(VectorFrames, PastingAnSvgScaledToFitRendersItAtTheFramesSize)
 {
-    editor.openFiles({ picture(256) });
+    session.importer.openFiles({ picture(256) });
     prompter.filesToOpen.push_back({ drawing() });
     prompter.choices.push_back(0); // Scale to fit
-    editor.pasteFromFile();
+    session.edits.pasteFromFile();
 
     ASSERT_TRUE(prompter.drained());
     ASSERT_EQ(doc().count(), 1);
@@ -222,7 +223,7 @@ TEST_F(VectorFrames, PastingAnSvgScaledToFitRendersItAtTheFramesSize)
 // Each hand edit of the selected (16 x 16) vector frame.
 struct HandEdit {
     const char* name;
-    std::function<void(Editor&, support::ScriptedPrompter&, const std::string& png)> run;
+    std::function<void(Session&, support::ScriptedPrompter&, const std::string& png)> run;
 };
 
 class VectorFramesEdited : public VectorFrames, public ::testing::WithParamInterface<HandEdit> { };
@@ -231,14 +232,14 @@ TEST_P(VectorFramesEdited, ForgetTheirVectorAndUndoBringsItBack)
 {
     openDrawing({ 16, 32 });
     const codecs::VectorSource kept = *doc().at(0).vector();
-    GetParam().run(editor, prompter, picture(40));
+    GetParam().run(session, prompter, picture(40));
     ASSERT_TRUE(editor.canUndo());
     EXPECT_FALSE(doc().at(0).vector().has_value());
     EXPECT_TRUE(doc().at(1).vector().has_value()); // the frame not edited keeps it
 
     // Scale now scales the edited pixels.
     prompter.scaleChoices.push_back(std::nullopt);
-    editor.scaleSelected();
+    session.scaler.scaleSelected();
     EXPECT_FALSE(prompter.log.back().scaleOffer->vector.has_value());
 
     editor.undo();
@@ -250,31 +251,31 @@ TEST_P(VectorFramesEdited, ForgetTheirVectorAndUndoBringsItBack)
 
 INSTANTIATE_TEST_SUITE_P(Table, VectorFramesEdited,
     ::testing::Values(HandEdit { "Shift",
-                          [](Editor& editor, support::ScriptedPrompter& prompter, const std::string&) {
+                          [](Session& session, support::ScriptedPrompter& prompter, const std::string&) {
                               prompter.shiftDialogs.push_back({ {}, ShiftChoice { 1, 0, false } });
-                              editor.shiftFrame();
+                              session.edits.shiftFrame();
                           } },
         HandEdit { "SetAlphaFromColor",
-            [](Editor& editor, support::ScriptedPrompter& prompter, const std::string&) {
+            [](Session& session, support::ScriptedPrompter& prompter, const std::string&) {
                 prompter.alphaDialogs.push_back(
                     { {}, AlphaChoice { { 0, 0, 0 }, imaging::kMaxTolerance, false } });
-                editor.setAlphaFromColor();
+                session.edits.setAlphaFromColor();
             } },
         HandEdit { "PasteFromFile",
-            [](Editor& editor, support::ScriptedPrompter& prompter, const std::string& png) {
+            [](Session& session, support::ScriptedPrompter& prompter, const std::string& png) {
                 prompter.filesToOpen.push_back({ png });
                 prompter.choices.push_back(0); // Scale to fit
-                editor.pasteFromFile();
+                session.edits.pasteFromFile();
             } },
         HandEdit { "Pencil",
-            [](Editor& editor, support::ScriptedPrompter&, const std::string&) {
-                ASSERT_TRUE(editor.beginStroke("Pencil", { 0, 0 }, { 1, 2, 3, 255 }));
-                editor.continueStroke({ 15, 15 });
-                editor.endStroke();
+            [](Session& session, support::ScriptedPrompter&, const std::string&) {
+                ASSERT_TRUE(session.painter.beginStroke("Pencil", { 0, 0 }, { 1, 2, 3, 255 }));
+                session.painter.continueStroke({ 15, 15 });
+                session.painter.endStroke();
             } },
         HandEdit { "Fill",
-            [](Editor& editor, support::ScriptedPrompter&, const std::string&) {
-                editor.fillSelected({ 0, 0 }, { 1, 2, 3, 255 }, 0);
+            [](Session& session, support::ScriptedPrompter&, const std::string&) {
+                session.painter.fillSelected({ 0, 0 }, { 1, 2, 3, 255 }, 0);
             } }),
     support::byName);
 

@@ -1,0 +1,30 @@
+// Exporting frames as PNG files: Export Frame and Export All Frames.
+#pragma once
+
+#include "editor/editor.h"
+
+#include <array>
+
+namespace tessarine::editor {
+
+extern const std::array<FileFilter, 1> kExportFilters;
+
+class Exporter {
+public:
+    explicit Exporter(Editor& editor)
+        : m_editor(editor)
+    {
+    }
+
+    // Export Frame: the selected frame as a PNG file of its exact pixels, the name chosen in a save dialog
+    // that suggests "<name>-<W>x<H>.png". Whether the file was written.
+    bool exportSelected();
+    // Export All Frames: every frame as a PNG file into a chosen folder, named as tessarine-cli --extract
+    // names entries; a link there under one of those names is refused. Whether every file was written.
+    bool exportAll();
+
+private:
+    Editor& m_editor;
+};
+
+} // namespace tessarine::editor

@@ -1,0 +1,203 @@
+// Loading picture files into frames: each decoded once, judged, asked about, and added or refused.
+#include "editor/import.h"
+
+#include "codecs/decode_image_file.h"
+#include "editor/messages.h"
+#include "editor/paths.h"
+#include "editor/save.h"
+#include "editor/scale.h"
+#include "imaging/resample.h"
+
+#include <utility>
+
+namespace tessarine::editor {
+
+const std::array<FileFilter, 5> kOpenFilters { {
+    { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif", "*.svg", "*.svgz" } },
+    { "PNG (*.png)", { "*.png" } },
+    { "BMP (*.bmp)", { "*.bmp" } },
+    { "JPEG (*.jpg)", { "*.jpg" } },
+    { "TIFF (*.tif)", { "*.tif" } },
+} };
+
+namespace {
+
+// Pictures above the frame limit are read too, so the user may have them scaled down.
+frames::DecodedFile decodeScalableSources(const std::filesystem::path& path)
+{
+    // One file's pictures are held together before they are judged, so they share one job's budget.
+    imaging::Limits limits = frames::kScaleSourceLimits;
+    limits.maxPixels = frames::kJobPixels;
+    // Larger pictures only become frames scaled down; still above the limit, so the user is asked.
+    limits.scaledDownTo = frames::kMaxFrameSide + 1;
+    return frames::decodeForImport(path, limits, frames::SvgAs::Vector);
+}
+
+// One icon file, loaded into an empty document, is the file the frames came from and Save writes back.
+bool isOneIconFile(const std::vector<std::string>& paths)
+{
+    if (paths.size() != 1)
+        return false;
+    std::string extension = toPath(paths.front()).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".ico";
+}
+
+} // namespace
+
+Importer::Importer(Editor& editor, Saver& saver, Scaler& scaler, DecodeFunction decode)
+    : m_editor(editor)
+    , m_saver(saver)
+    , m_scaler(scaler)
+    , m_decode(decode ? std::move(decode) : DecodeFunction(decodeScalableSources))
+{
+}
+
+void Importer::importImages(bool append)
+{
+    m_editor.settle();
+    Prompter& prompter = m_editor.prompter();
+    if (append) {
+        const std::vector<std::string> paths = prompter.chooseFilesToOpen("Open Images...", kOpenFilters);
+        if (!paths.empty())
+            addFiles(paths);
+        return;
+    }
+    if (!m_saver.settleUnsaved("Do you want to save changes?"))
+        return;
+    const std::vector<std::string> paths = prompter.chooseFilesToOpen("Open Images...", kOpenFilters);
+    // A cancelled dialog changes nothing.
+    if (!paths.empty())
+        replaceWithLoaded(paths);
+}
+
+void Importer::openFiles(const std::vector<std::string>& paths)
+{
+    if (m_saver.settleUnsaved("Do you want to save changes?"))
+        replaceWithLoaded(paths);
+}
+
+void Importer::replaceWithLoaded(const std::vector<std::string>& paths)
+{
+    bool cancelled = false;
+    frames::Document loaded = load(frames::Document(), paths, &cancelled);
+    if (loaded.empty() && cancelled)
+        return;
+    const bool fromIcon = !loaded.empty() && isOneIconFile(paths);
+    m_editor.setCurrentFile(fromIcon ? paths.front() : std::string());
+    // An icon opened as it is holds no unsaved change; pictures made into frames do.
+    const bool saved = loaded.empty() || fromIcon;
+    m_editor.resetDocument(std::move(loaded), saved);
+}
+
+void Importer::addFiles(const std::vector<std::string>& paths)
+{
+    m_editor.settle();
+    const bool intoEmpty = m_editor.document().empty();
+    frames::Document loaded = load(m_editor.document(), paths);
+    if (loaded == m_editor.document())
+        return;
+    const bool fromIcon = intoEmpty && isOneIconFile(paths);
+    const bool added = m_editor.apply("Add from File",
+        [&](frames::Document& doc) {
+            doc = std::move(loaded);
+            return true;
+        },
+        { true, true });
+    // The frames are what the file holds: saved, and Undo back to the empty start is a change.
+    if (added && fromIcon) {
+        m_editor.setCurrentFile(paths.front());
+        m_editor.markSaved();
+    }
+}
+
+frames::Document Importer::load(frames::Document doc, const std::vector<std::string>& paths, bool* cancelled)
+{
+    const int before = doc.count();
+    bool vectorAdded = false; // frames of a vector may replace as many as they add
+    for (const std::string& path : paths) {
+        // Decoded once: these exact images become the frames, or fitted copies where the user asks.
+        frames::DecodedFile file = m_decode(toPath(path));
+        if (file.vector) {
+            const VectorFrames added = m_scaler.addVectorFrames(doc, path, *file.vector);
+            vectorAdded = vectorAdded || added == VectorFrames::Added;
+            if (added == VectorFrames::Skipped && cancelled != nullptr)
+                *cancelled = true;
+            continue;
+        }
+        // An icon opened into an empty document is taken as it is: every entry, several depths of a size
+        // side by side, without asking about sizes it repeats. Added to frames there are, each of its
+        // sizes is one more picture.
+        const bool wholeIcon = !file.entries.empty() && doc.empty();
+        if (!wholeIcon)
+            frames::keepDeepestPerSize(file);
+        for (std::size_t i = 0; i < file.images.size(); ++i) {
+            imaging::DecodeResult& decoded = file.images[i];
+            Verdict verdict = judge(path, decoded, doc, wholeIcon);
+            bool fitted = false; // no longer the entry it was read from
+            if (verdict == Verdict::ScaleDown) {
+                const int side = frames::kMaxFrameSide;
+                imaging::ScaleResult scaled
+                    = imaging::scaleToFit(decoded.image(), side, side, { .limits = frames::kScaleLimits });
+                if (scaled) {
+                    decoded = std::move(scaled).value();
+                    fitted = true;
+                    // The fitted frame may be a size already in the list.
+                    verdict = judge(path, decoded, doc, false);
+                } else {
+                    m_editor.prompter().tell(
+                        kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
+                    verdict = Verdict::Skip;
+                }
+            }
+            if (verdict == Verdict::Accept)
+                doc.append(fitted ? frames::Frame(std::move(decoded).image(), path) : frames::frameOf(file, i, path));
+        }
+    }
+    // Also after refused files, as long as there are frames; a load that added none changes nothing.
+    if (doc.count() != before || vectorAdded)
+        doc.finishImport();
+    return doc;
+}
+
+Importer::Verdict Importer::judge(const std::string& path, const imaging::DecodeResult& decoded,
+    const frames::Document& doc, bool sizesMayRepeat)
+{
+    Prompter& prompter = m_editor.prompter();
+    const frames::ImportJudgement judgement = frames::judgeImport(decoded, doc.frames());
+    switch (judgement.verdict) {
+    case frames::ImportVerdict::Accept:
+        return Verdict::Accept;
+    case frames::ImportVerdict::DuplicateSize: {
+        if (sizesMayRepeat)
+            return Verdict::Accept;
+        // Every frame of the same size asks, frames added by this import included; one No skips.
+        bool skip = false;
+        for (int i = 0; i < judgement.duplicates; ++i) {
+            if (prompter.ask(duplicateQuestion(judgement.width, judgement.height, path), false)
+                != Answer::Yes)
+                skip = true;
+        }
+        return skip ? Verdict::Skip : Verdict::Accept;
+    }
+    case frames::ImportVerdict::NeedsScaling:
+        // Unlike a refusal, the user decided: a No skips this picture and the import goes on.
+        return prompter.ask(scaleDownQuestion(path), false, MessageIcon::Warning) == Answer::Yes
+            ? Verdict::ScaleDown
+            : Verdict::Skip;
+    // A refused file is told with its reason and skipped; the files after it still load.
+    case frames::ImportVerdict::TooLarge:
+        prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, judgement.reason);
+        return Verdict::Skip;
+    case frames::ImportVerdict::OverBudget:
+        prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, overBudgetReason());
+        return Verdict::Skip;
+    case frames::ImportVerdict::Invalid:
+        break;
+    }
+    prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Error, judgement.reason);
+    return Verdict::Skip;
+}
+
+} // namespace tessarine::editor

@@ -1,0 +1,59 @@
+// Open, Add from File and files dropped or named at start-up: pictures judged by the import rules and
+// decoded once into frames.
+#pragma once
+
+#include "editor/editor.h"
+#include "frames/import_rules.h"
+#include "imaging/decode_result.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tessarine::editor {
+
+class Saver;
+class Scaler;
+
+// Reads one file for import, an SVG as its vector (frames::decodeForImport unless a test fakes it).
+using DecodeFunction = std::function<frames::DecodedFile(const std::filesystem::path&)>;
+
+// The open dialog's filters; the first is selected when it opens.
+extern const std::array<FileFilter, 5> kOpenFilters;
+
+class Importer {
+public:
+    // Unsaved changes are settled through saver, an SVG's sizes chosen through scaler; decode reads every
+    // imported file, once (tests pass their own to count or fake decodes).
+    Importer(Editor& editor, Saver& saver, Scaler& scaler, DecodeFunction decode = {});
+
+    void importImages(bool append); // Open (false) and Add from File (true)
+    void addFiles(const std::vector<std::string>& paths); // files dropped on the window
+    // Open with paths in place of the dialog's choice: files named when the program starts.
+    void openFiles(const std::vector<std::string>& paths);
+
+private:
+    // The document that loading paths makes, starting from start. cancelled, when given, tells whether an
+    // SVG on the way added nothing (its Scale dialog cancelled).
+    frames::Document load(
+        frames::Document start, const std::vector<std::string>& paths, bool* cancelled = nullptr);
+    // Replaces the document with the one loading paths makes: a fresh history; the current file is the one
+    // icon file it came from, or none. When that makes no frames because a Scale dialog was cancelled,
+    // nothing changes.
+    void replaceWithLoaded(const std::vector<std::string>& paths);
+    // Whether the file at path may become a frame; asks and tells as needed. ScaleDown: the user wants it
+    // fitted into the frame limit first. Skip: refused (told why) or declined, and the load goes on.
+    enum class Verdict { Accept, ScaleDown, Skip };
+    // sizesMayRepeat: the entries of one icon, which may hold a size at several depths.
+    Verdict judge(const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc,
+        bool sizesMayRepeat);
+
+    Editor& m_editor;
+    Saver& m_saver;
+    Scaler& m_scaler;
+    DecodeFunction m_decode;
+};
+
+} // namespace tessarine::editor

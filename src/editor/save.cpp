@@ -1,0 +1,104 @@
+// Writing the icon file, and the questions about unsaved changes before they would be dropped.
+#include "editor/save.h"
+
+#include "editor/messages.h"
+#include "editor/paths.h"
+#include "editor/save_target.h"
+#include "frames/icon_export.h"
+
+namespace tessarine::editor {
+
+const std::array<FileFilter, 1> kSaveFilters { {
+    { "Icon (*.ico)", { "*.ico" } },
+} };
+
+bool Saver::saveIcon(bool saveAs)
+{
+    m_editor.settle();
+    std::string path = m_editor.currentFile();
+    if (saveAs || path.empty()) {
+        const std::optional<std::string> chosen = chooseSaveTarget(
+            m_editor.prompter(), "Save Icon...", kSaveFilters, suggestedIconName(), ".ico");
+        // A cancelled dialog is not a failed save: nothing changes and nothing is shown.
+        if (!chosen)
+            return false;
+        path = *chosen;
+    }
+
+    const ico::LayoutOptions layout { m_compressLargeFrames ? kCompressFromWidth : 0 };
+    const ico::WriteResult written
+        = frames::writeFramesAsIcon(m_editor.document().frames(), toPath(path), layout);
+    if (written.ok()) {
+        m_editor.setCurrentFile(path);
+        m_editor.markSaved();
+        return true;
+    }
+    // An empty list writes nothing, so an existing file at the path stays as it is.
+    const std::string reason
+        = written.detail().empty() ? std::string(ico::describe(written.error())) : written.detail();
+    m_editor.prompter().tell(kSaveFailedMessage, MessageIcon::Error, reason);
+    return false;
+}
+
+std::string Saver::suggestedIconName() const
+{
+    if (!m_editor.currentFile().empty())
+        return m_editor.currentFile();
+    for (const frames::Frame& frame : m_editor.document().frames()) {
+        if (!frame.sourcePath().empty())
+            return fromPath(toPath(frame.sourcePath()).replace_extension(".ico"));
+    }
+    return {};
+}
+
+bool Saver::settleUnsaved(std::string_view question)
+{
+    m_editor.settle();
+    if (m_editor.document().empty() || m_editor.isSaved())
+        return true;
+    switch (m_editor.prompter().ask(question, true)) {
+    case Answer::Yes:
+        // Dropping unsaved frames after a cancelled or failed save would lose them.
+        return saveIcon(true);
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void Saver::newDocument()
+{
+    m_editor.settle();
+    if (!m_editor.document().empty() && !m_editor.isSaved()) {
+        // Yes keeps the frames whatever the save did.
+        const Answer answer = m_editor.prompter().ask("Save changes?", true);
+        if (answer == Answer::Yes)
+            saveIcon(true);
+        if (answer != Answer::No)
+            return;
+    }
+    m_editor.setCurrentFile({});
+    m_editor.resetDocument(frames::Document(), true, { true, false });
+}
+
+EndDecision Saver::endProgram()
+{
+    m_editor.settle();
+    if (m_editor.document().empty() || m_editor.isSaved())
+        return EndDecision::Quit;
+    switch (m_editor.prompter().ask("Do you want to save changes?", true)) {
+    case Answer::Yes:
+        // Ending after the save takes another End.
+        saveIcon(true);
+        return EndDecision::Stay;
+    case Answer::No:
+        return EndDecision::Quit;
+    case Answer::Cancel:
+        break;
+    }
+    return EndDecision::Stay;
+}
+
+} // namespace tessarine::editor
