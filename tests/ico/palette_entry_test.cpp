@@ -61,15 +61,17 @@ TEST(PaletteEntry, HidesWhatIsBelowHalfAlphaOverBlackAndKeepsItsTableWithinTheDe
         ASSERT_TRUE(icon);
         EXPECT_EQ(icon->bitsPerPixel, depth.bitsPerPixel);
         EXPECT_LE(icon->colourTable.size(), std::size_t { 1 } << depth.bitsPerPixel);
-        if (depth.standardColours)
+        if (depth.standardColours) {
             EXPECT_EQ(icon->colourTable[7], (std::array<std::uint8_t, 4> { 192, 192, 192, 0 }));
+        }
         const imaging::Image shown = pixelsOf(*icon);
         for (std::size_t i = 0; i < art.pixels().size(); i += 4) {
             const bool visible = art.pixels()[i + 3] >= 128;
             ASSERT_EQ(shown.pixels()[i + 3], visible ? 255 : 0) << "pixel " << i / 4;
             // Under the mask the colour is black, so the screen shows through unchanged.
-            if (!visible)
+            if (!visible) {
                 ASSERT_EQ(shown.pixels()[i] | shown.pixels()[i + 1] | shown.pixels()[i + 2], 0);
+            }
         }
         // The layout takes it as it is.
         EXPECT_EQ(layoutIconFile(std::vector<IconSlot> { icon }).value().size(),
@@ -79,13 +81,14 @@ TEST(PaletteEntry, HidesWhatIsBelowHalfAlphaOverBlackAndKeepsItsTableWithinTheDe
     EXPECT_FALSE(makePaletteIcon(imaging::Image(), { 8, false, false }));
 }
 
-// Writes each entry's pixels as raw R, G, B, A to folder/<index>.rgba.
+// Writes each entry's pixels as raw R, G, B, A to folder/<width>x<height>.rgba (Pillow sorts the entries).
 constexpr const char* kDumpEntries = R"(
 import sys
 from PIL import Image
 icon = Image.open(sys.argv[1])
 for i in range(len(icon.ico.entry)):
-    open('%s/%d.rgba' % (sys.argv[2], i), 'wb').write(icon.ico.frame(i).convert('RGBA').tobytes())
+    frame = icon.ico.frame(i).convert('RGBA')
+    open('%s/%dx%d.rgba' % ((sys.argv[2],) + frame.size), 'wb').write(frame.tobytes())
 )";
 
 std::vector<std::uint8_t> rgbaOf(const imaging::Image& image)
@@ -122,8 +125,9 @@ TEST(PaletteEntry, OtherReadersSeeThePixelsWeMeant)
                       + folder.string() + "'"),
             "");
     }
-    if (haveIcotool)
+    if (haveIcotool) {
         EXPECT_EQ(run("icotool -x -o '" + folder.string() + "' '" + file.string() + "'"), "");
+    }
     for (std::size_t i = 0; i < slots.size(); ++i) {
         SCOPED_TRACE(i);
         const imaging::Image meant = pixelsOf(*slots[i]);
@@ -131,7 +135,8 @@ TEST(PaletteEntry, OtherReadersSeeThePixelsWeMeant)
         ASSERT_TRUE(ours.ok());
         EXPECT_TRUE(ours.image() == meant);
         if (havePillow) {
-            std::ifstream dumped(folder / (std::to_string(i) + ".rgba"), std::ios::binary);
+            const std::string size = std::to_string(meant.width()) + "x" + std::to_string(meant.height());
+            std::ifstream dumped(folder / (size + ".rgba"), std::ios::binary);
             const std::vector<std::uint8_t> theirs { std::istreambuf_iterator<char>(dumped), {} };
             EXPECT_TRUE(theirs == rgbaOf(meant)) << "Pillow";
         }
