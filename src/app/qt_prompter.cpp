@@ -222,7 +222,8 @@ std::optional<editor::ShiftChoice> QtPrompter::chooseShift(
     return dialog.choice();
 }
 
-std::optional<frames::Storage> QtPrompter::chooseStorage(const frames::Storage& current, int width, int height)
+std::optional<frames::Storage> QtPrompter::chooseStorage(
+    const frames::Storage& current, int width, int height)
 {
     StorageDialog dialog(current, width, height, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)

@@ -38,8 +38,8 @@ StorageDialog::StorageDialog(const frames::Storage& current, int width, int heig
 {
     setWindowTitle(QStringLiteral("Storage"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
-        QStringLiteral("How the %1x%2 frame is stored in the icon file:").arg(width).arg(height)));
+    layout->addWidget(
+        new QLabel(QStringLiteral("How the %1x%2 frame is stored in the icon file:").arg(width).arg(height)));
     auto* group = new QButtonGroup(this);
     for (std::size_t i = 0; i < m_kinds.size(); ++i) {
         m_kinds[i] = new QRadioButton(QString::fromLatin1(kKinds[i].label));

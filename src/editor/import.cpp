@@ -152,7 +152,8 @@ frames::Document Importer::load(frames::Document doc, const std::vector<std::str
                 }
             }
             if (verdict == Verdict::Accept)
-                doc.append(fitted ? frames::Frame(std::move(decoded).image(), path) : frames::frameOf(file, i, path));
+                doc.append(fitted ? frames::Frame(std::move(decoded).image(), path)
+                                  : frames::frameOf(file, i, path));
         }
     }
     // Also after refused files, as long as there are frames; a load that added none changes nothing.

@@ -74,7 +74,8 @@ public:
         const AlphaChoice& initial, const PreviewFunction<AlphaChoice>& preview)
         = 0;
     // The modal "Storage" dialog for a width x height frame stored as current; nullopt when cancelled.
-    virtual std::optional<frames::Storage> chooseStorage(const frames::Storage& current, int width, int height)
+    virtual std::optional<frames::Storage> chooseStorage(
+        const frames::Storage& current, int width, int height)
         = 0;
     // The modal "Shift" dialog for a width x height frame: offsets -width..width and -height..height,
     // starting at none; nullopt when cancelled.

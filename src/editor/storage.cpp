@@ -27,13 +27,13 @@ void StorageEdits::chooseStorage()
 void StorageEdits::addLegacyCopies()
 {
     m_editor.settle();
-    const frames::FrameList copies = frames::legacyCopies(m_editor.document().frames(), m_saver.pngFromWidth());
+    const frames::FrameList copies
+        = frames::legacyCopies(m_editor.document().frames(), m_saver.pngFromWidth());
     if (copies.empty()) {
         m_editor.prompter().tell(kNoLegacyCopiesMessage, MessageIcon::Information);
         return;
     }
-    m_editor.apply(
-        "Add Legacy Copies",
+    m_editor.apply("Add Legacy Copies",
         [&](frames::Document& doc) {
             frames::FrameList all = doc.frames();
             std::optional<int> selected = doc.selectedIndex();

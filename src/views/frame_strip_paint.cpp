@@ -203,7 +203,8 @@ void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, con
             // Several depths of one size tell themselves apart by it.
             if (frames::showsStorage(*frames, index, state.pngFromWidth)) {
                 label += QLatin1Char(' ')
-                    + QString::fromStdString(frames::storageLabel(frames::storageOf(frame, state.pngFromWidth)));
+                    + QString::fromStdString(
+                        frames::storageLabel(frames::storageOf(frame, state.pngFromWidth)));
             }
             drawTextFromTop(
                 painter, QPoint(cx - textWidth(painter, label) / 2, top + drawn.height() + kLabelGap), label);

@@ -143,6 +143,16 @@ protected:
         return copy;
     }
 
+    // -o out, the images, then options.
+    CliRun composeWith(
+        const fs::path& out, const std::vector<std::string>& images, const std::vector<std::string>& options)
+    {
+        std::vector<std::string> args { "-o", out.string() };
+        args.insert(args.end(), images.begin(), images.end());
+        args.insert(args.end(), options.begin(), options.end());
+        return run(args);
+    }
+
     // args with "@name" standing for m_dir / name.
     std::vector<std::string> inFolder(const std::vector<std::string>& args) const
     {
@@ -748,15 +758,9 @@ TEST_F(Cli, PngFromStoresFramesAtLeastThatWideAsPng)
         { { "--png-from" }, 2, {} }, // its value missing: the last argument
     };
     for (const auto& c : cases) {
-        std::string name;
-        for (const auto& option : c.options)
-            name += "[" + option + "]";
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(::testing::PrintToString(c.options));
         writeBytes(out, oldBytes);
-        std::vector<std::string> args { "-o", out.string() };
-        args.insert(args.end(), images.begin(), images.end());
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const CliRun r = run(args);
+        const CliRun r = composeWith(out, images, c.options);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         if (c.exitCode != 0) {
             EXPECT_NE(r.err.find("--png-from needs a width from 1 to 512\n" + std::string(kUsageLine)),
@@ -807,15 +811,9 @@ TEST_F(Cli, DepthsWriteEachSizeAtEachDepthAndAnIconAloneComesBackAsItWas)
         { { "--depths" }, 2, "" }, // its value missing: the last argument
     };
     for (const auto& c : cases) {
-        std::string name;
-        for (const auto& option : c.options)
-            name += "[" + option + "]";
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(::testing::PrintToString(c.options));
         writeBytes(out, oldBytes);
-        std::vector<std::string> args { "-o", out.string() };
-        args.insert(args.end(), images.begin(), images.end());
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const CliRun r = run(args);
+        const CliRun r = composeWith(out, images, c.options);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         if (c.exitCode != 0) {
             EXPECT_NE(r.err.find("--depths needs a list of 32, 8, 4 or 1, each at most once\n"

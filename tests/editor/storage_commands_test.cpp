@@ -32,7 +32,8 @@ std::vector<std::string> labels(const frames::Document& doc, int pngFrom = 0)
 {
     std::vector<std::string> result;
     for (const frames::Frame& frame : doc.frames())
-        result.push_back(std::to_string(frame.width()) + " " + frames::storageLabel(frames::storageOf(frame, pngFrom)));
+        result.push_back(
+            std::to_string(frame.width()) + " " + frames::storageLabel(frames::storageOf(frame, pngFrom)));
     return result;
 }
 
@@ -67,7 +68,8 @@ TEST_F(StorageFlow, AMixedIconOpenedAndSavedUnchangedIsTheSameFile)
         prompter.log.clear();
         open(original);
         EXPECT_EQ(prompter.transcript(), Lines { "open: Open Images..." }); // no duplicate questions
-        EXPECT_EQ(labels(editor.document()), (Lines { "16 4-bit", "32 8-bit", "32 1-bit", "48 32-bit", "256 PNG" }));
+        EXPECT_EQ(labels(editor.document()),
+            (Lines { "16 4-bit", "32 8-bit", "32 1-bit", "48 32-bit", "256 PNG" }));
         EXPECT_TRUE(editor.isSaved());
         ASSERT_TRUE(saveAs(dir.file("same.ico")));
         EXPECT_TRUE(readFile(dir.file("same.ico")) == readFile(original));
@@ -94,7 +96,8 @@ TEST_F(StorageFlow, AnIconAddedToFramesGivesOneFramePerSizeAndAsksAboutRepeatedS
     session.importer.importImages(true);
     EXPECT_EQ(prompter.transcript(),
         (Lines { "open: Open Images...", "ask: Size 32x32 already exists. Load file?\n\n\"" + icon + "\"" }));
-    EXPECT_EQ(labels(editor.document()), (Lines { "16 4-bit", "32 32-bit", "32 8-bit", "48 32-bit", "256 PNG" }));
+    EXPECT_EQ(
+        labels(editor.document()), (Lines { "16 4-bit", "32 32-bit", "32 8-bit", "48 32-bit", "256 PNG" }));
 }
 
 TEST_F(StorageFlow, StorageIsChosenForTheSelectedFrameAsOneStep)
@@ -123,9 +126,9 @@ TEST_F(StorageFlow, StorageIsChosenForTheSelectedFrameAsOneStep)
 
 TEST_F(StorageFlow, LegacyCopiesAreOneStepAndTheSelectionStaysOnItsFrame)
 {
-    editor.resetDocument(frames::Document({ frames::Frame(imaging::Image(16, 16), "a.png"),
-                                              frames::Frame(imaging::Image(48, 48), "b.png"),
-                                              frames::Frame(imaging::Image(64, 64), "c.png") },
+    editor.resetDocument(frames::Document(
+        { frames::Frame(imaging::Image(16, 16), "a.png"), frames::Frame(imaging::Image(48, 48), "b.png"),
+            frames::Frame(imaging::Image(64, 64), "c.png") },
         1));
     session.storage.addLegacyCopies();
     EXPECT_EQ(labels(editor.document()),

@@ -148,11 +148,13 @@ public:
         return runDialog(shiftDialogs, "Shift", preview);
     }
 
-    std::optional<frames::Storage> chooseStorage(const frames::Storage& current, int width, int height) override
+    std::optional<frames::Storage> chooseStorage(
+        const frames::Storage& current, int width, int height) override
     {
         storageInitial = current;
         const std::string title = "Storage " + std::to_string(width) + "x" + std::to_string(height);
-        log.push_back({ Prompt::Kind::EditDialog, title, editor::MessageIcon::None, false, {}, {}, {}, {}, {} });
+        log.push_back(
+            { Prompt::Kind::EditDialog, title, editor::MessageIcon::None, false, {}, {}, {}, {}, {} });
         return take(storageChoices, std::nullopt, "storage dialog", title);
     }
 
