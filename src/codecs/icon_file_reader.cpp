@@ -201,6 +201,7 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
     // bytes that failed once are not decoded again for the next entry of their size.
     std::int64_t pixelsLeft = std::min(kMaxPixels, limits.maxPixels);
     std::set<std::pair<std::uint32_t, std::uint32_t>> failedBytes;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> takenBytes;
     std::uint64_t bytesLeft = std::max<std::uint64_t>(kMaxEntryBytesRead, data.size());
     for (const auto& [rank, entry] : candidates) {
         if (!every && !frames.empty() && frames.back().entry.width == entry.width
@@ -211,6 +212,9 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
             continue;
         }
         if (failedBytes.contains({ entry.offset, entry.bytes }))
+            continue;
+        // Entries that point at the same bytes as one taken already add nothing but a copy.
+        if (every && !takenBytes.insert({ entry.offset, entry.bytes }).second)
             continue;
         const std::int64_t pixels = std::int64_t { entry.width } * entry.height;
         if (pixels > pixelsLeft)
