@@ -1,9 +1,9 @@
 // Decoding PNG and JPEG against each library's own minimal decode loop into the same BGRA pixels:
 // BM_DecodePng/N beside BM_LibpngBaseline/N, BM_DecodeJpeg/N beside BM_LibjpegBaseline/N.
 #include "artwork.h"
+#include "codecs/decoders.h"
 #include "frames/size_rules.h"
 #include "ico/png_entry.h"
-#include "codecs/decoders.h"
 #include "imaging/resample.h"
 
 // jpeglib.h needs size_t and FILE declared before it.

@@ -1,9 +1,9 @@
 // Laying out an icon of the seven standard sizes against a plain copy of the same bytes; a 256 x 256
 // frame as a PNG entry beside the same frame as a bitmap entry.
 #include "artwork.h"
+#include "codecs/decode_image_file.h"
 #include "ico/icon_file_writer.h"
 #include "ico/png_entry.h"
-#include "codecs/decode_image_file.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Writes one image file as an icon whose frames 256 wide and wider are PNG entries, for timing against
 // other tools as a whole process. Usage: tessarine-png-entry IMAGE ICON
-#include "ico/icon_file_writer.h"
 #include "codecs/decode_image_file.h"
+#include "ico/icon_file_writer.h"
 
 #include <iostream>
 #include <vector>

@@ -37,6 +37,11 @@ public:
     {
         return std::nullopt;
     }
+    std::optional<frames::SetOptions> chooseSetOptions(
+        editor::AssetSetKind, const frames::SetOptions&) override
+    {
+        return std::nullopt;
+    }
     std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer&) override
     {
         return std::nullopt;

@@ -2,9 +2,9 @@
 // (BM_DecodePng/1024): how a scale compares with the decode that precedes it. Crisp edges and rendering an
 // SVG to every size Windows uses are timed beside it, and every side up to 512 of a 4096 x 4096 picture.
 #include "artwork.h"
+#include "codecs/svg_renderer.h"
 #include "editor/scale_offer.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 
 #include <benchmark/benchmark.h>
 

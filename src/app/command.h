@@ -26,6 +26,8 @@ enum class Command {
     Redo,
     ExportFrame,
     ExportAllFrames,
+    ExportFaviconSet,
+    ExportStoreAssets,
     CompressLargeFrames,
     WindowsPreview,
     ZoomIn,

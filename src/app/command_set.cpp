@@ -85,6 +85,8 @@ constexpr std::array<CommandEntry, kCommandCount> kCommandTable { {
     // Reached by their mnemonics; enabled while there are frames.
     { .command = Command::ExportFrame, .text = "E&xport Frame...", .enabled = false },
     { .command = Command::ExportAllFrames, .text = "Export A&ll Frames...", .enabled = false },
+    { .command = Command::ExportFaviconSet, .text = "&Favicon Set...", .enabled = false },
+    { .command = Command::ExportStoreAssets, .text = "&Windows Store Assets...", .enabled = false },
     { .command = Command::CompressLargeFrames, .text = "&Compress Large Frames", .checkable = true },
     { .command = Command::WindowsPreview,
         .text = "&Windows Preview\tCtrl+Shift+W",
@@ -114,7 +116,12 @@ constexpr bool coversEveryCommand()
 static_assert(coversEveryCommand(), "every command needs its row in kCommandTable, in the enum's order");
 
 struct Line { };
-using MenuItem = std::variant<Command, Line>;
+// A submenu of commands.
+struct Submenu {
+    const char* title;
+    std::vector<Command> items;
+};
+using MenuItem = std::variant<Command, Line, Submenu>;
 constexpr MenuItem kLine = Line {};
 
 struct MenuSpec {
@@ -126,8 +133,9 @@ struct MenuSpec {
 const MenuSpec kMenus[] = {
     { "&File",
         { Command::New, Command::Open, Command::AddFromFile, kLine, Command::Save, Command::SaveAs, kLine,
-            Command::ExportFrame, Command::ExportAllFrames, kLine, Command::CompressLargeFrames, kLine,
-            Command::End } },
+            Command::ExportFrame, Command::ExportAllFrames,
+            Submenu { "Ex&port", { Command::ExportFaviconSet, Command::ExportStoreAssets } }, kLine,
+            Command::CompressLargeFrames, kLine, Command::End } },
     { "&Edit",
         { Command::Undo, Command::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
             Command::SetAlphaFromColor } },
@@ -214,7 +222,11 @@ void CommandSet::fillMenuBar(QMenuBar* bar) const
         for (const MenuItem& item : spec.items) {
             if (const Command* command = std::get_if<Command>(&item))
                 menu->addAction(action(*command));
-            else
+            else if (const Submenu* submenu = std::get_if<Submenu>(&item)) {
+                QMenu* sub = menu->addMenu(QString::fromLatin1(submenu->title));
+                for (const Command inner : submenu->items)
+                    sub->addAction(action(inner));
+            } else
                 menu->addSeparator();
         }
     }

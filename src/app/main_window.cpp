@@ -153,6 +153,8 @@ void MainWindow::connectCommands()
         { Command::Redo, [&s] { s.editor.redo(); } },
         { Command::ExportFrame, [&s] { s.exporter.exportSelected(); } },
         { Command::ExportAllFrames, [&s] { s.exporter.exportAll(); } },
+        { Command::ExportFaviconSet, [this] { exportSet(editor::AssetSetKind::Favicon); } },
+        { Command::ExportStoreAssets, [this] { exportSet(editor::AssetSetKind::Msix); } },
         { Command::WindowsPreview, [this] { openWindowsPreview(); } },
         { Command::ZoomIn, [this] { m_preview->stepZoom(1); } },
         { Command::ZoomOut, [this] { m_preview->stepZoom(-1); } },
@@ -361,6 +363,19 @@ void MainWindow::showDocumentState()
     action(Command::Redo)->setEnabled(editor.canRedo());
     action(Command::ExportFrame)->setEnabled(!editor.document().empty());
     action(Command::ExportAllFrames)->setEnabled(!editor.document().empty());
+    action(Command::ExportFaviconSet)->setEnabled(!editor.document().empty());
+    action(Command::ExportStoreAssets)->setEnabled(!editor.document().empty());
+}
+
+void MainWindow::exportSet(editor::AssetSetKind kind)
+{
+    frames::SetOptions initial;
+    if (const std::optional<editor::ScaleChoice> scale = m_session.scaler.remembered())
+        initial.crisp = scale->crisp;
+    const std::optional<std::string> folder = editor::exportAssetSet(
+        kind, m_session.editor.document().frames(), m_session.editor.prompter(), initial);
+    if (folder)
+        m_launcher.launchExternal(QFile::decodeName(QByteArray::fromStdString(*folder)));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

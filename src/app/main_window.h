@@ -4,6 +4,7 @@
 
 #include "app/command.h"
 #include "app/command_set.h"
+#include "editor/asset_export.h"
 
 #include <QMainWindow>
 
@@ -102,6 +103,8 @@ private:
     void endProgram();
     void openAboutWindow();
     void openWindowsPreview();
+    // File > Export > Favicon Set... or Windows Store Assets..., opening the folder when asked to.
+    void exportSet(editor::AssetSetKind kind);
 
     editor::Session& m_session;
     const views::Look& m_look;

@@ -5,6 +5,7 @@
 
 #include "app/alpha_dialog.h"
 #include "app/app_info.h"
+#include "app/asset_set_dialog.h"
 #include "app/scale_dialog.h"
 #include "app/shift_dialog.h"
 #include "app/storage_dialog.h"
@@ -210,6 +211,15 @@ std::optional<editor::AlphaChoice> QtPrompter::chooseAlphaFromColor(
     AlphaFromColorDialog dialog(initial, preview, canvas, QApplication::activeWindow());
     placeBesidePreview(dialog, canvas);
     return dialog.run();
+}
+
+std::optional<frames::SetOptions> QtPrompter::chooseSetOptions(
+    editor::AssetSetKind kind, const frames::SetOptions& initial)
+{
+    AssetSetDialog dialog(kind, initial, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
 }
 
 std::optional<editor::ShiftChoice> QtPrompter::chooseShift(

@@ -49,6 +49,8 @@ public:
         const editor::PreviewFunction<editor::AlphaChoice>& preview) override;
     std::optional<frames::Storage> chooseStorage(
         const frames::Storage& current, int width, int height) override;
+    std::optional<frames::SetOptions> chooseSetOptions(
+        editor::AssetSetKind kind, const frames::SetOptions& initial) override;
     std::optional<editor::ShiftChoice> chooseShift(
         int width, int height, const editor::PreviewFunction<editor::ShiftChoice>& preview) override;
 

@@ -17,9 +17,9 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "codecs/svg_renderer.h"
 #include "frames/size_rules.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 
 #include <algorithm>
 

@@ -51,14 +51,20 @@ imaging::PixelSize usedSize(const check::PlaceUse& use, std::span<const imaging:
     return sizes[static_cast<std::size_t>(use.choice.frame)];
 }
 
+// Entries named in a duplicate problem before the rest are counted: a file may hold 65,535 of one size.
+constexpr std::size_t kNamedEntries = 5;
+
 std::string entryList(const std::vector<int>& entries)
 {
+    const std::size_t named = entries.size() > kNamedEntries + 1 ? kNamedEntries : entries.size();
     std::string list;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < named; ++i) {
         if (i > 0)
             list += i + 1 == entries.size() ? " and " : ", ";
         list += std::to_string(entries[i]);
     }
+    if (named < entries.size())
+        list += " and " + std::to_string(entries.size() - named) + " more";
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 #include <tuple>
 
 namespace tessarine::check {
@@ -42,8 +43,9 @@ struct OutlineShare {
     int total = 0;
 };
 
-// The outline: visible pixels next to an invisible one or the edge.
-OutlineShare outlineContrast(const imaging::Image& image)
+// The outline: visible pixels next to an invisible one or the edge. A pixel is faint when it is below
+// kMinOutlineContrast on every one of grounds.
+OutlineShare outlineContrast(const imaging::Image& image, std::span<const imaging::Rgb> grounds)
 {
     const auto visible = [&image](int x, int y) {
         return x >= 0 && y >= 0 && x < image.width() && y < image.height()
@@ -57,14 +59,27 @@ OutlineShare outlineContrast(const imaging::Image& image)
                 continue;
             ++share.total;
             const std::uint8_t* pixel = image.row(y) + static_cast<std::size_t>(x) * 4;
-            if (contrastRatio(over(pixel, kLightTaskbar), kLightTaskbar) < kMinOutlineContrast
-                && contrastRatio(over(pixel, kDarkTaskbar), kDarkTaskbar) < kMinOutlineContrast)
+            if (std::all_of(grounds.begin(), grounds.end(), [pixel](imaging::Rgb ground) {
+                    return contrastRatio(over(pixel, ground), ground) < kMinOutlineContrast;
+                }))
                 ++share.faint;
         }
     return share;
 }
 
+constexpr imaging::Rgb kTaskbars[] { kLightTaskbar, kDarkTaskbar };
+
 } // namespace
+
+std::optional<int> lowContrastOn(const imaging::Image& picture, imaging::Rgb ground)
+{
+    if (picture.isNull() || !imaging::hasNonZeroAlpha(picture))
+        return std::nullopt;
+    const OutlineShare outline = outlineContrast(picture, std::span(&ground, 1));
+    if (outline.total == 0 || outline.faint * 2 < outline.total)
+        return std::nullopt;
+    return outline.faint * 100 / outline.total;
+}
 
 double relativeLuminance(imaging::Rgb color)
 {
@@ -121,7 +136,7 @@ std::vector<Problem> checkIcon(const IconFacts& facts)
             add(ProblemKind::NotSquare, size, i);
         if (invisible)
             continue;
-        const OutlineShare outline = outlineContrast(picture);
+        const OutlineShare outline = outlineContrast(picture, kTaskbars);
         if (outline.total > 0 && outline.faint * 2 >= outline.total)
             add(ProblemKind::LowContrast, size, i).percent = outline.faint * 100 / outline.total;
     }

@@ -6,6 +6,7 @@
 #include "imaging/image.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tessarine::check {
@@ -57,6 +58,10 @@ struct Problem {
 // Every problem, in this order: missing sizes, scaled-up places (table order), then per frame fully
 // transparent, not square, low contrast; duplicate entries; a large file's 256 bitmap.
 std::vector<Problem> checkIcon(const IconFacts& facts);
+
+// The share of picture's outline, in percent, below kMinOutlineContrast on ground, when that is half of it
+// or more: too faint there, as the LowContrast problem judges. nullopt for enough contrast or no outline.
+std::optional<int> lowContrastOn(const imaging::Image& picture, imaging::Rgb ground);
 
 // Relative luminance of a colour (sRGB, as WCAG defines it), 0 to 1.
 double relativeLuminance(imaging::Rgb color);

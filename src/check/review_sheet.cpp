@@ -5,6 +5,7 @@
 #include "imaging/resample.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tessarine::check {
 
@@ -16,6 +17,10 @@ constexpr int kTilePadding = 8; // ground around the icon
 constexpr int kTileGap = 4; // between a place's tiles on the grounds
 constexpr int kCellGap = 20; // between the scales of a place
 constexpr int kRowGap = 16; // between places
+// Text wider than this is cut, and lines below the places beyond kMaxFooterLines are counted instead: the
+// sheet stays a picture to look at, whatever the icon holds.
+constexpr int kMaxTextWidth = 1600;
+constexpr std::size_t kMaxFooterLines = 40;
 constexpr imaging::Rgb kPaper { 255, 255, 255 };
 constexpr imaging::Rgb kInk { 32, 32, 32 };
 
@@ -59,6 +64,42 @@ imaging::ScaleResult drawnIcon(const imaging::Image& frame, const check::PlaceUs
     return imaging::scaleToFit(frame, use.size, use.size);
 }
 
+// text, cut with "..." to at most kMaxTextWidth pixels.
+std::string fitted(const imaging::Font& font, const std::string& text)
+{
+    // No glyph is narrower than half a pixel, so a longer text is measured only this far.
+    const std::string_view head = std::string_view(text).substr(0, 2 * kMaxTextWidth);
+    if (head.size() == text.size() && font.textWidth(text) <= kMaxTextWidth)
+        return text;
+    // The longest prefix that fits with the ellipsis: widths grow with length.
+    std::size_t low = 0;
+    std::size_t high = head.size();
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (font.textWidth(text.substr(0, middle) + "...") <= kMaxTextWidth)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    while (low > 0 && (static_cast<unsigned char>(text[low]) & 0xC0) == 0x80)
+        --low; // not inside a character
+    return text.substr(0, low) + "...";
+}
+
+// The lines as the sheet shows them: each fitted, and those beyond kMaxFooterLines counted in one.
+std::vector<std::string> shownLines(const imaging::Font& font, std::span<const std::string> lines)
+{
+    std::vector<std::string> shown;
+    for (const std::string& line : lines) {
+        if (shown.size() == kMaxFooterLines) {
+            shown.push_back("and " + std::to_string(lines.size() - kMaxFooterLines) + " more");
+            break;
+        }
+        shown.push_back(fitted(font, line));
+    }
+    return shown;
+}
+
 struct Cell {
     check::PlaceUse use;
     std::string label;
@@ -90,9 +131,11 @@ const SheetTile* ReviewSheet::tileAt(int x, int y) const
 }
 
 ReviewSheetResult drawReviewSheet(std::span<const imaging::Image* const> frames,
-    std::span<const imaging::Rgb> grounds, std::span<const std::string> header,
-    std::span<const std::string> footer, const imaging::Font& font)
+    std::span<const imaging::Rgb> grounds, std::span<const std::string> headerLines,
+    std::span<const std::string> footerLines, const imaging::Font& font)
 {
+    const std::vector<std::string> header = shownLines(font, headerLines);
+    const std::vector<std::string> footer = shownLines(font, footerLines);
     std::vector<imaging::PixelSize> sizes;
     for (const imaging::Image* frame : frames)
         sizes.push_back({ frame->width(), frame->height() });

@@ -38,7 +38,8 @@ struct ReviewSheet {
 
 // Draws frames where Windows shows them, each place and scale labelled and then drawn once on each ground:
 // the frame used composited over the ground, exactly its pixels when no scaling is needed, otherwise
-// scaled with the program's resampler. header lines go above, footer lines below. A picture of only the
+// scaled with the program's resampler. header lines go above, footer lines below; a line too wide is cut
+// and lines beyond a few dozen are counted in one, so the sheet's size is bounded. A picture of only the
 // header and footer when frames is empty. A frame that cannot be scaled fails the whole sheet.
 using ReviewSheetResult = imaging::Result<ReviewSheet, imaging::ScaleError>;
 ReviewSheetResult drawReviewSheet(std::span<const imaging::Image* const> frames,

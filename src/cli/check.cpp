@@ -43,7 +43,7 @@ std::optional<CheckedIcon> readChecked(const std::filesystem::path& path, std::o
         if (frame.image.ok())
             icon.frames.push_back(std::move(frame));
     if (icon.frames.empty()) {
-        reportInvalidFile(path.string(), err, "no frame of at most 512x512");
+        reportInvalidFile(path.string(), err, "no frame of at most " + editor::frameLimitText());
         return std::nullopt;
     }
     check::IconFacts facts;

@@ -26,29 +26,14 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
             frames::keepDeepestPerSize(file);
         for (std::size_t i = 0; i < file.images.size(); ++i) {
             imaging::DecodeResult& decoded = file.images[i];
-            frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
-            if (judgement.verdict == frames::ImportVerdict::DuplicateSize && wholeIcon
-                && !file.entries.empty())
-                judgement.verdict = frames::ImportVerdict::Accept;
-            switch (judgement.verdict) {
-            case frames::ImportVerdict::NeedsScaling: // only --sizes scales
-            case frames::ImportVerdict::TooLarge:
-                err << editor::refusalMessage(judgement.verdict, path) << '\n';
+            const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
+            // Only --sizes scales.
+            if (reportRefusal(judgement, decoded, path, err, Oversize::Refuse))
                 return kExitFailure;
-            case frames::ImportVerdict::OverBudget:
-                err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason()
-                    << '\n';
-                return kExitFailure;
-            case frames::ImportVerdict::Invalid:
-                reportInvalidFile(path, err, invalidReason(decoded));
-                return kExitFailure;
-            case frames::ImportVerdict::DuplicateSize:
-                // The program asks here; a build script keeps the file and is told.
+            // The program asks here; a build script keeps the file and is told.
+            const bool sizeMayRepeat = wholeIcon && !file.entries.empty();
+            if (judgement.verdict == frames::ImportVerdict::DuplicateSize && !sizeMayRepeat)
                 err << editor::duplicateWarning(judgement.width, judgement.height) << '\n';
-                break;
-            case frames::ImportVerdict::Accept:
-                break;
-            }
             frames::Frame frame = frames::frameOf(file, i, path);
             if (transparent) {
                 imaging::Image image = frame.picture();
@@ -69,11 +54,8 @@ int writeIconReporting(const frames::FrameList& frames, const std::filesystem::p
     const ico::WriteResult written = frames::writeFramesAsIcon(
         depths.empty() ? frames : frames::atDepths(frames, depths, layout.pngFromWidth), out, layout);
     if (!written.ok()) {
-        err << editor::kSaveFailedMessage << '\n'
-            << kProgramPrefix << out.string() << ": " << ico::describe(written.error());
-        if (!written.detail().empty())
-            err << " (" << written.detail() << ")";
-        err << '\n';
+        err << editor::kSaveFailedMessage << " (" << editor::fileNamePart(out.string())
+            << "): " << withDetail(ico::describe(written.error()), written.detail()) << '\n';
         return kExitFailure;
     }
     return kExitOk;

@@ -25,9 +25,6 @@ struct Source {
     std::optional<codecs::VectorSource> vector;
 };
 
-// The sources one run may hold at once: two of the largest pictures that may be scaled.
-constexpr std::int64_t kSourcePixels = 2 * frames::kJobPixels;
-
 std::int64_t area(const imaging::Image& image)
 {
     return std::int64_t { image.width() } * image.height();
@@ -92,6 +89,26 @@ std::string shownItem(std::string_view item)
 
 } // namespace
 
+namespace {
+
+// One size of a list, or nullopt with why in problem.
+std::optional<int> parseSize(std::string_view item, std::string& problem)
+{
+    int size = 0;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), size);
+    if (item.empty() || error != std::errc() || end != item.data() + item.size()) {
+        problem = item.empty() ? std::string("a size is missing") : "'" + shownItem(item) + "' is not a size";
+        return std::nullopt;
+    }
+    if (!frames::isValidFrameSide(size)) {
+        problem = "size " + shownItem(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
+        return std::nullopt;
+    }
+    return size;
+}
+
+} // namespace
+
 std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem)
 {
     if (text == "windows")
@@ -102,27 +119,39 @@ std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string
     while (true) {
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
-        int size = 0;
-        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), size);
-        if (item.empty() || error != std::errc() || end != item.data() + item.size()) {
-            problem
-                = item.empty() ? std::string("a size is missing") : "'" + shownItem(item) + "' is not a size";
+        const std::size_t dots = item.find("..");
+        const auto first = parseSize(item.substr(0, dots), problem);
+        if (!first)
             return std::nullopt;
+        std::optional<int> last = first;
+        if (dots != std::string_view::npos) {
+            last = parseSize(item.substr(dots + 2), problem);
+            if (!last)
+                return std::nullopt;
+            if (*last < *first) {
+                problem = "range " + shownItem(item) + " runs backwards";
+                return std::nullopt;
+            }
         }
-        if (!frames::isValidFrameSide(size)) {
-            problem
-                = "size " + shownItem(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
-            return std::nullopt;
+        for (int size = *first; size <= *last; ++size) {
+            if (std::find(sizes.begin(), sizes.end(), size) != sizes.end()) {
+                problem = "size " + std::to_string(size) + " is given twice";
+                return std::nullopt;
+            }
+            sizes.push_back(size);
         }
-        if (std::find(sizes.begin(), sizes.end(), size) != sizes.end()) {
-            problem = "size " + shownItem(item) + " is given twice";
-            return std::nullopt;
-        }
-        sizes.push_back(size);
         if (comma == std::string_view::npos)
             return sizes;
         text.remove_prefix(comma + 1);
     }
+}
+
+bool fitsTheJob(std::span<const int> sizes)
+{
+    std::vector<imaging::PixelSize> squares;
+    for (const int side : sizes)
+        squares.push_back({ side, side });
+    return frames::fitsJobBudget({}, squares);
 }
 
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
@@ -131,10 +160,7 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
     std::span<const int> depths)
 {
     // The frames asked for must fit the job's budget; a source is decoded only once that is known.
-    std::int64_t framePixels = 0;
-    for (const int side : sizes)
-        framePixels += std::int64_t { side } * side;
-    if (framePixels > frames::kJobPixels) {
+    if (!fitsTheJob(sizes)) {
         err << editor::refusalMessage(frames::ImportVerdict::OverBudget, out.string()) << ": "
             << editor::overBudgetReason() << '\n';
         return kExitFailure;
@@ -158,27 +184,12 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         if (refused)
             return kExitFailure;
         imaging::Limits limits = frames::kScaleSourceLimits;
-        limits.maxPixels = kSourcePixels - sourcePixels;
+        limits.maxPixels = frames::kSourcePixels - sourcePixels;
         // Nothing is made larger than the largest size; above it, a picture stays a source to scale down.
         limits.scaledDownTo = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()) + 1;
         for (imaging::DecodeResult& decoded : frames::decodeForImport(path, limits).images) {
-            const frames::ImportJudgement judgement = frames::judgeImport(decoded, {});
-            switch (judgement.verdict) {
-            case frames::ImportVerdict::TooLarge:
-                err << editor::scaleSourceRefusal(path) << '\n';
+            if (reportRefusal(frames::judgeImport(decoded, {}), decoded, path, err, Oversize::ScaleDown))
                 return kExitFailure;
-            case frames::ImportVerdict::OverBudget:
-                err << editor::refusalMessage(judgement.verdict, path) << ": " << editor::overBudgetReason()
-                    << '\n';
-                return kExitFailure;
-            case frames::ImportVerdict::Invalid:
-                reportInvalidFile(path, err, invalidReason(decoded));
-                return kExitFailure;
-            case frames::ImportVerdict::Accept:
-            case frames::ImportVerdict::DuplicateSize:
-            case frames::ImportVerdict::NeedsScaling:
-                break;
-            }
             imaging::Image image = std::move(decoded).image();
             sourcePixels += area(image);
             if (transparent)

@@ -15,10 +15,13 @@
 
 namespace tessarine::cli {
 
-// "16,24,32": each a number from 1 to 512, none twice, at least one; or "windows" (16,24,32,48,256) or
-// "windows-all" (every size Windows uses at 100-200 % display scaling). nullopt for anything else, with
-// why in problem.
+// "16,24,32": each a number from 1 to 512 or a range of them ("16..48"), none twice, at least one; or
+// "windows" (16,24,32,48,256) or "windows-all" (every size Windows uses at 100-200 % display scaling).
+// nullopt for anything else, with why in problem.
 std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem);
+
+// Whether square frames of these sizes together fit one job's pixel budget (frames::kJobPixels).
+bool fitsTheJob(std::span<const int> sizes);
 
 // One square frame per size: an image of exactly that size as it is, else rendered from the first SVG
 // given, else the smallest image at least that large scaled down, else the largest scaled up (with a

@@ -3,11 +3,17 @@
 
 #include "cli/reporting.h"
 #include "codecs/icon_file_reader.h"
+#include "editor/messages.h"
+#include "frames/batch_write.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
 
+#include <map>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace tessarine::cli {
@@ -25,7 +31,7 @@ std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ost
     if (!input)
         return std::nullopt;
     if (!input->whole()) {
-        reportInvalidFile(path.string(), err);
+        reportInvalidFile(path.string(), err, imaging::describe(imaging::DecodeError::FileTooLarge));
         return std::nullopt;
     }
     IconFile icon;
@@ -33,54 +39,25 @@ std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ost
     // Broken entries are listed as such; only a missing directory makes the file invalid.
     codecs::IconDirectoryResult directory = codecs::scanIconDirectory(icon.data);
     if (!directory.ok()) {
-        reportInvalidFile(path.string(), err);
+        reportInvalidFile(path.string(), err, directory.detail());
         return std::nullopt;
     }
     icon.entries = directory.entries();
     return icon;
 }
 
-// The folder --extract writes into, made when the first entry is ready to be written, so that an icon
-// with nothing to extract leaves no empty folder behind.
-class OutputFolder {
-public:
-    explicit OutputFolder(std::filesystem::path path)
-        : m_path(std::move(path))
-    {
-    }
-    OutputFolder(const OutputFolder&) = delete;
-    OutputFolder& operator=(const OutputFolder&) = delete;
-    ~OutputFolder()
-    {
-        // The folder itself when we made it and it stayed empty (remove() leaves a full one alone); parents
-        // made along with it stay.
-        std::error_code ignored;
-        if (m_created && !m_used)
-            std::filesystem::remove(m_path, ignored);
-    }
-
-    const std::filesystem::path& path() const { return m_path; }
-    bool ensure(std::ostream& err)
-    {
-        if (m_ready)
-            return true;
-        std::error_code ec;
-        m_created = std::filesystem::create_directories(m_path, ec);
-        if (ec) {
-            err << kProgramPrefix << "cannot create " << m_path.string() << ": " << ec.message() << '\n';
-            return false;
-        }
-        m_ready = true;
-        return true;
-    }
-    void used() { m_used = true; }
-
-private:
-    std::filesystem::path m_path;
-    bool m_ready = false;
-    bool m_created = false;
-    bool m_used = false;
-};
+// An entry's pixels as a PNG file's bytes, or why there are none.
+std::variant<ico::EncodedPng, std::string> pngOfEntry(
+    std::span<const std::byte> data, const codecs::IconEntry& entry)
+{
+    const imaging::DecodeResult decoded = codecs::decodeIconEntry(data, entry, frames::kFrameLimits);
+    if (!decoded)
+        return std::string(imaging::describe(decoded.error()));
+    ico::EncodedPng png = ico::encodePng(decoded.image());
+    if (!png)
+        return "cannot be written as PNG: " + std::string(ico::describe(png.error()));
+    return png;
+}
 
 } // namespace
 
@@ -108,12 +85,27 @@ int listIcon(const std::filesystem::path& path, std::ostream& out, std::ostream&
 int extractIcon(const std::filesystem::path& path, const std::filesystem::path& folder, std::ostream& out,
     std::ostream& err)
 {
+    // A file where the folder should be is told once, before any entry is decoded.
+    std::error_code ec;
+    if (folder.empty()) {
+        err << kProgramPrefix << "no folder name\n";
+        return kExitFailure;
+    }
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+        err << kProgramPrefix << folder.string() << " is a file, not a folder\n";
+        return kExitFailure;
+    }
     const auto icon = readIconFile(path, err);
     if (!icon)
         return kExitFailure;
-    OutputFolder target(folder);
-    std::optional<ico::ReplaceBatch> batch;
-    std::vector<std::filesystem::path> written;
+    // Entries that share their bytes share their PNG (or the reason there is none): thousands of entries
+    // may point at one large picture, which is then decoded and encoded once.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::variant<ico::EncodedPng, std::string>> made;
+    struct Extracted {
+        const codecs::IconEntry* entry;
+        const ico::EncodedPng* png;
+    };
+    std::vector<Extracted> extracted;
 
     int status = kExitOk;
     for (const auto& entry : icon->entries) {
@@ -124,52 +116,37 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
         }
         // The directory already gave each entry's real size, so a huge one costs nothing to refuse.
         if (entry.width > frames::kFrameLimits.maxWidth || entry.height > frames::kFrameLimits.maxHeight) {
-            err << kProgramPrefix << "entry " << entry.index << ": Image size larger than 512x512.\n";
+            err << kProgramPrefix << "entry " << entry.index << ": Image size larger than "
+                << editor::frameLimitText() << ".\n";
             status = kExitFailure;
             continue;
         }
-        const imaging::DecodeResult decoded
-            = codecs::decodeIconEntry(icon->data, entry, frames::kFrameLimits);
-        if (!decoded) {
-            err << kProgramPrefix << "entry " << entry.index << ": " << imaging::describe(decoded.error())
-                << '\n';
+        auto [found, isNew] = made.try_emplace({ entry.offset, entry.bytes }, std::string());
+        if (isNew)
+            found->second = pngOfEntry(icon->data, entry);
+        if (const auto* reason = std::get_if<std::string>(&found->second)) {
+            err << kProgramPrefix << "entry " << entry.index << ": " << *reason << '\n';
             status = kExitFailure;
             continue;
         }
-        const ico::EncodedPng png = ico::encodePng(decoded.image());
-        if (!png) {
-            err << kProgramPrefix << "entry " << entry.index
-                << ": cannot be written as PNG: " << ico::describe(png.error()) << '\n';
-            status = kExitFailure;
-            continue;
-        }
-        if (!target.ensure(err)) {
-            status = kExitFailure;
-            continue;
-        }
-        const std::string name = std::to_string(entry.index) + "-" + std::to_string(entry.width) + "x"
-            + std::to_string(entry.height) + ".png";
-        if (!batch)
-            batch.emplace(target.path());
-        // A link found in the folder is never written through: someone else may have put it there.
-        if (!reportReplace(target.path() / name, batch->add(name, png.value()), err)) {
-            status = kExitFailure;
-            continue;
-        }
-        written.push_back(target.path() / name);
+        extracted.push_back({ &entry, &std::get<ico::EncodedPng>(found->second) });
     }
-    // The files become durable together, and only then take their names.
-    if (batch) {
-        const std::vector<ico::ReplaceResult> results = batch->commit();
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (!reportReplace(written[i], results[i], err)) {
-                status = kExitFailure;
-                continue;
-            }
-            target.used();
-            out << written[i].string() << '\n';
-        }
-    }
+    OutputFolder target(folder);
+    if (extracted.empty())
+        return status;
+    if (!target.ensure(err))
+        return kExitFailure;
+    // Named as Export All Frames names frames; a link found in the folder is never written through:
+    // someone else may have put it there.
+    const std::vector<frames::ExportedFile> files = frames::writeBatch(target.path(), extracted.size(),
+        [&extracted](std::size_t i, std::vector<std::uint8_t>&) -> frames::BatchFile {
+            const codecs::IconEntry& entry = *extracted[i].entry;
+            return { frames::numberedPngName(
+                         static_cast<std::size_t>(entry.index), entry.width, entry.height),
+                std::span<const std::uint8_t>(extracted[i].png->value()) };
+        });
+    if (reportBatch(files, target, out, err) != kExitOk)
+        status = kExitFailure;
     return status;
 }
 

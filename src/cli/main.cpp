@@ -1,17 +1,21 @@
 // tessarine-cli: composes, lists and extracts icons from build scripts, without Qt.
 #include "check/check_words.h"
+#include "cli/asset_sets.h"
 #include "cli/check.h"
 #include "cli/compose.h"
 #include "cli/compose_sizes.h"
 #include "cli/inspect.h"
 #include "cli/reporting.h"
+#include "editor/messages.h"
 #include "frames/import_rules.h"
 #include "version.h"
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +34,9 @@ constexpr std::string_view kUsage
       "       tessarine-cli --extract ICON.ico DIR\n"
       "       tessarine-cli --check ICON.ico\n"
       "       tessarine-cli --review SHEET.png ICON.ico\n"
+      "       tessarine-cli --favicon DIR [--background '#RRGGBB'] [--margin PERCENT] [--name NAME] "
+      "IMAGE...\n"
+      "       tessarine-cli --msix DIR [--background '#RRGGBB'] [--name NAME] IMAGE...\n"
       "       tessarine-cli --help | --version\n";
 
 // The help text; every size in it comes from the rules the program shares.
@@ -37,7 +44,9 @@ std::string helpText()
 {
     const std::string frame = std::to_string(tessarine::frames::kMaxFrameSide);
     const std::string source = std::to_string(tessarine::frames::kMaxScaleSourceSide);
-    return "Composes Windows icon files from images, lists and extracts their entries.\n"
+    const std::string job = std::to_string(tessarine::frames::kJobSide);
+    return "Composes Windows icon files from images, lists and extracts their entries, and makes favicon "
+           "sets\nand Windows Store assets.\n"
            "\n"
            "  -o OUT.ico IMAGE...       one frame per image (PNG, BMP, JPEG, TIFF, TGA, ICO, JPEG 2000, "
            "SVG), at\n"
@@ -58,7 +67,8 @@ std::string helpText()
           "  -o OUT.ico --sizes N,N... IMAGE...\n"
           "                            exactly the listed square sizes, each 1 to "
         + frame
-        + " (e.g. 16,24,32,48,256).\n"
+        + " (e.g. 16,24,32,48,256); A..B\n"
+          "                            lists every size from A to B (e.g. 16..48,256).\n"
           "                            An image of a listed size is used as it is; otherwise the smallest "
           "image\n"
           "                            at least that large is scaled down to it, or else the largest is "
@@ -70,9 +80,10 @@ std::string helpText()
           "size.\n"
           "  --sizes windows           16,24,32,48,256: the sizes Windows uses at 100 % display scaling\n"
           "  --sizes windows-all       16,20,24,30,32,36,40,48,60,64,72,80,96,128,256: at 100 to 200 %\n"
-          "  --crisp                   with --sizes: each size made smaller is moved by up to half a pixel "
-          "so\n"
-          "                            that hard edges fall on whole pixels (no halo is added)\n"
+          "  --crisp                   with --sizes, --favicon or --msix: each size made smaller is moved by "
+          "up\n"
+          "                            to half a pixel so that hard edges fall on whole pixels (no halo is "
+          "added)\n"
           "  --png-from SIZE           with -o: frames at least SIZE (1 to "
         + frame
         + ") wide are stored as PNG, the\n"
@@ -108,25 +119,76 @@ std::string helpText()
           "the\n"
           "                            light and the dark taskbar, each labelled, the problems at the "
           "bottom\n"
+          "  --favicon DIR IMAGE...    a favicon set in DIR: favicon.ico (16, 32, 48), favicon.svg (from an "
+          "SVG\n"
+          "                            only: the drawing itself), favicon-96x96.png, apple-touch-icon.png "
+          "(180,\n"
+          "                            opaque, inset by the margin), web-app-manifest-192x192.png and\n"
+          "                            -512x512.png (maskable: within the central circle of 80 %), "
+          "site.webmanifest\n"
+          "                            and favicon.html (the <link> lines to paste)\n"
+          "  --msix DIR IMAGE...       Windows Store (MSIX) assets in DIR: Square44x44Logo.targetsize-N.png "
+          "for\n"
+          "                            N = 16 to 256, each also _altform-unplated and "
+          "_altform-lightunplated;\n"
+          "                            Square44x44Logo, Square150x150Logo, Wide310x150Logo and StoreLogo at\n"
+          "                            scale-100, 125, 150, 200 and 400; and manifest-snippet.xml. The "
+          "unplated\n"
+          "                            icons' contrast with the light and the dark taskbar is checked.\n"
+          "                            Both sets come from the first SVG given, rendered at each size, else "
+          "from\n"
+          "                            the largest image (up to "
+        + source + "x" + source
+        + "), scaled; each file that needed\n"
+          "                            enlarging is named in a warning. Files of those names in DIR are "
+          "replaced,\n"
+          "                            symbolic links there are not followed; the files written are "
+          "listed.\n"
+          "  --background '#RRGGBB'    with --favicon: the ground of the opaque icons (white by default); "
+          "with\n"
+          "                            --msix: the tiles' ground (transparent by default)\n"
+          "  --margin PERCENT          with --favicon: the apple-touch-icon's inset on each side, 0 to "
+        + std::to_string(tessarine::frames::kMaxMarginPercent)
+        + "\n"
+          "                            (default "
+        + std::to_string(tessarine::frames::kDefaultMarginPercent)
+        + ")\n"
+          "  --name NAME               with --favicon or --msix: the app's name in the manifests (default: "
+          "the\n"
+          "                            chosen image's file name without its extension)\n"
           "  -h, --help                this text\n"
           "  --version                 the version\n"
           "\n"
           "Exit status: 0 on success, 1 when a file is refused or cannot be read or written (for --list and\n"
           "--extract also when an entry is unreadable, for --check also when a problem is found), 2 for "
           "wrong\n"
-          "arguments.\n"
+          "arguments: among them an output that is one of the inputs (also through a link), -o given twice,\n"
+          "--crisp without --sizes, and sizes that together hold more pixels than all frames may.\n"
           "\n"
           "Files are written under a temporary name beside the target (.NAME.tmp-PID-N, for --extract\n"
           ".tessarine.tmp-PID-N) and renamed into place when complete. A run killed outright (SIGKILL, "
           "power\n"
           "loss) may leave such a file behind; it is safe to delete. All frames together may hold at most\n"
-          "4096x4096 pixels.\n";
+        + job + "x" + job + " pixels.\n";
 }
 
 int usageError(std::string_view problem)
 {
     std::cerr << "tessarine-cli: " << problem << '\n' << kUsage;
     return kExitUsage;
+}
+
+// Writing output would destroy an input: the same file, also when reached through a link or another name.
+bool isOneOfTheInputs(const std::string& output, std::span<const std::string> inputs)
+{
+    std::error_code ec;
+    return std::any_of(inputs.begin(), inputs.end(),
+        [&](const std::string& input) { return std::filesystem::equivalent(output, input, ec); });
+}
+
+int outputIsAnInput(const std::string& output)
+{
+    return usageError("the output " + output + " is also an input");
 }
 
 // A --png-from width: a plain decimal number from 1 to the largest frame side.
@@ -162,7 +224,18 @@ std::optional<std::vector<int>> parseDepths(const std::string& text)
     return depths;
 }
 
-// A --transparent colour: '#' and six hexadecimal digits.
+// A plain decimal number from 0 up.
+std::optional<int> parseNumber(const std::string& text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// A --transparent or --background colour: '#' and six hexadecimal digits.
 std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
 {
     if (text.size() != 7 || text[0] != '#')
@@ -199,6 +272,8 @@ int compose(const std::vector<std::string>& args)
             // "-o -o x.png" is a slip, not an output named "-o"; "./-o" names such a file.
             if (!hasValue || args[i + 1].empty() || args[i + 1][0] == '-')
                 return usageError("-o needs an output file");
+            if (out)
+                return usageError("-o is given twice");
             out = args[++i];
         } else if (arg == "--sizes") {
             if (!hasValue)
@@ -231,8 +306,70 @@ int compose(const std::vector<std::string>& args)
         return usageError("-o needs an output file");
     if (images.empty())
         return usageError("-o needs at least one image");
+    if (scale.crisp && !sizes)
+        return usageError("--crisp needs --sizes");
+    // Decided from the arguments alone, before any file is read.
+    if (sizes && !fitsTheJob(*sizes))
+        return usageError("--sizes: " + tessarine::editor::overBudgetReason());
+    if (isOneOfTheInputs(*out, images))
+        return outputIsAnInput(*out);
     return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent, scale, depths)
                  : composeIcon(*out, images, std::cerr, layout, transparent, depths);
+}
+
+// --favicon DIR or --msix DIR, with --background COLOUR, --margin PERCENT, --name NAME and --crisp, in any
+// order among the images; "--" ends the options.
+int assetSet(const std::vector<std::string>& args)
+{
+    std::optional<tessarine::editor::AssetSetKind> kind;
+    std::string command;
+    std::filesystem::path folder;
+    tessarine::frames::SetOptions options;
+    bool marginGiven = false;
+    std::vector<std::string> images;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (optionsEnded || arg.size() <= 1 || arg[0] != '-')
+            images.push_back(arg);
+        else if (arg == "--")
+            optionsEnded = true;
+        else if (arg == "--favicon" || arg == "--msix") {
+            if (kind)
+                return usageError("only one of --favicon and --msix");
+            if (!hasValue || args[i + 1].empty() || args[i + 1][0] == '-')
+                return usageError(arg + " needs a folder");
+            command = arg;
+            kind = arg == "--favicon" ? tessarine::editor::AssetSetKind::Favicon
+                                      : tessarine::editor::AssetSetKind::Msix;
+            folder = args[++i];
+        } else if (arg == "--background") {
+            const auto color = hasValue ? parseColor(args[++i]) : std::nullopt;
+            if (!color)
+                return usageError("--background needs a colour as #RRGGBB");
+            options.background = color;
+        } else if (arg == "--margin") {
+            const std::optional<int> margin = hasValue ? parseNumber(args[++i]) : std::nullopt;
+            if (!margin || *margin > tessarine::frames::kMaxMarginPercent)
+                return usageError("--margin needs a percentage from 0 to "
+                    + std::to_string(tessarine::frames::kMaxMarginPercent));
+            options.marginPercent = *margin;
+            marginGiven = true;
+        } else if (arg == "--name") {
+            if (!hasValue || args[i + 1].empty())
+                return usageError("--name needs a name");
+            options.name = args[++i];
+        } else if (arg == "--crisp")
+            options.crisp = true;
+        else
+            return usageError("unknown option " + arg);
+    }
+    if (marginGiven && kind != tessarine::editor::AssetSetKind::Favicon)
+        return usageError("--margin applies to --favicon only");
+    if (images.empty())
+        return usageError(command + " needs at least one image");
+    return writeAssetSet(*kind, folder, images, std::move(options), std::cout, std::cerr);
 }
 
 int run(const std::vector<std::string>& args)
@@ -270,8 +407,15 @@ int run(const std::vector<std::string>& args)
     if (command == "--review") {
         if (args.size() != 3)
             return usageError("--review takes a picture to write and an icon file");
+        if (isOneOfTheInputs(args[1], std::span(args).subspan(2)))
+            return outputIsAnInput(args[1]);
         return reviewIcon(args[1], args[2], std::cerr);
     }
+    // A set is asked for wherever --favicon or --msix comes among the options.
+    const auto optionsEnd = std::find(args.begin(), args.end(), "--");
+    if (std::any_of(args.begin(), optionsEnd,
+            [](const std::string& arg) { return arg == "--favicon" || arg == "--msix"; }))
+        return assetSet(args);
     // Composing takes its options anywhere, before or after the images, as GNU tools do.
     return compose(args);
 }

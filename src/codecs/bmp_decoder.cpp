@@ -1,7 +1,7 @@
 // BMP files: the 14-byte file header in front of a device-independent bitmap.
-#include "imaging/bytes.h"
 #include "codecs/decoders.h"
 #include "codecs/dib.h"
+#include "imaging/bytes.h"
 #include "imaging/dimensions.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Format sniffing and dispatch to the per-format decoders.
 #include "codecs/decode_image_file.h"
 
-#include "imaging/bytes.h"
 #include "codecs/decoders.h"
 #include "codecs/svg_renderer.h"
+#include "imaging/bytes.h"
 
 #include <cstdint>
 #include <new>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "codecs/imaging_vocabulary.h"
-#include "imaging/decode_result.h"
 #include "codecs/input_file.h"
+#include "imaging/decode_result.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // JPEG 2000 decoder over OpenJPEG: JP2 files and raw J2K codestreams, grey, RGB, sYCC and CMYK, with
 // alpha, any precision scaled to 8 bits.
-#include "imaging/bytes.h"
 #include "codecs/decoders.h"
+#include "imaging/bytes.h"
 #include "imaging/dimensions.h"
 
 #include <openjpeg.h>

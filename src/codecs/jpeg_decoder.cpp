@@ -1,6 +1,6 @@
 // JPEG decoder over libjpeg-turbo: baseline and progressive, grey, YCbCr, RGB, CMYK and YCCK to BGRA.
-#include "imaging/bytes.h"
 #include "codecs/decoders.h"
+#include "imaging/bytes.h"
 #include "imaging/dimensions.h"
 
 // jpeglib.h needs size_t and FILE declared before it.

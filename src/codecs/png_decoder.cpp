@@ -1,6 +1,6 @@
 // PNG decoder over libpng: every colour type and bit depth to 8-bit BGRA, pixels as stored (no gamma).
-#include "imaging/bytes.h"
 #include "codecs/decoders.h"
+#include "imaging/bytes.h"
 #include "imaging/dimensions.h"
 
 #include <png.h>

@@ -1,9 +1,9 @@
 // SVG over librsvg and cairo: unzipping, vetting, and rendering each size by area coverage.
 #include "codecs/svg_renderer.h"
 
+#include "codecs/svg_vetting.h"
 #include "imaging/crisp.h"
 #include "imaging/dimensions.h"
-#include "codecs/svg_vetting.h"
 
 #include <librsvg/rsvg.h>
 #include <zlib.h>

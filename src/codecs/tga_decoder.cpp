@@ -1,6 +1,6 @@
 // TGA decoder: colour-mapped, true-colour and grey images, raw or run-length encoded, any origin.
-#include "imaging/bytes.h"
 #include "codecs/decoders.h"
+#include "imaging/bytes.h"
 #include "imaging/dimensions.h"
 
 #include <array>

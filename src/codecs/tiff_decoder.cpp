@@ -1,6 +1,6 @@
 // TIFF decoder over libtiff, reading from memory: the first page, strips or tiles, to straight BGRA.
-#include "imaging/bytes.h"
 #include "codecs/decoders.h"
+#include "imaging/bytes.h"
 #include "imaging/dimensions.h"
 
 #include <tiffio.h>

@@ -24,12 +24,6 @@ std::string frameFileName(const std::string& base, const frames::Frame& frame)
     return fromPath(path);
 }
 
-std::string replaceReason(const ico::ReplaceResult& result)
-{
-    const std::string words(ico::describe(result.error()));
-    return result.detail().empty() ? words : words + " (" + result.detail() + ")";
-}
-
 } // namespace
 
 bool Exporter::exportSelected()
@@ -46,9 +40,9 @@ bool Exporter::exportSelected()
         = chooseSaveTarget(prompter, "Export Frame...", kExportFilters, frameFileName(base, *frame), ".png");
     if (!path)
         return false;
-    const ico::ReplaceResult written = frames::exportFrame(*frame, toPath(*path));
+    const frames::FileResult written = frames::exportFrame(*frame, toPath(*path));
     if (!written.ok())
-        prompter.tell(kExportFailedMessage, MessageIcon::Error, replaceReason(written));
+        prompter.tell(kExportFailedMessage, MessageIcon::Error, fileFailureReason(written));
     return written.ok();
 }
 
@@ -64,15 +58,10 @@ bool Exporter::exportAll()
         = m_editor.prompter().chooseFolder("Export All Frames...", folder);
     if (!chosen || chosen->empty())
         return false;
-    std::string reasons;
-    for (const frames::ExportedFile& file : frames::exportAllFrames(doc.frames(), toPath(*chosen))) {
-        if (!file.result.ok())
-            reasons += fromPath(file.path.filename()) + ": " + replaceReason(file.result) + "\n";
-    }
-    if (reasons.empty())
+    const std::string failures = failedFilesText(frames::exportAllFrames(doc.frames(), toPath(*chosen)));
+    if (failures.empty())
         return true;
-    reasons.pop_back();
-    m_editor.prompter().tell(kExportAllFailedMessage, MessageIcon::Error, reasons);
+    m_editor.prompter().tell(kExportAllFailedMessage, MessageIcon::Error, failures);
     return false;
 }
 

@@ -81,27 +81,27 @@ void Importer::openFiles(const std::vector<std::string>& paths)
 void Importer::replaceWithLoaded(const std::vector<std::string>& paths)
 {
     bool cancelled = false;
-    frames::Document loaded = load(frames::Document(), paths, &cancelled);
-    if (loaded.empty() && cancelled)
+    std::optional<frames::Document> loaded = load(frames::Document(), paths, &cancelled);
+    if (!loaded || (loaded->empty() && cancelled))
         return;
-    const bool fromIcon = !loaded.empty() && isOneIconFile(paths);
+    const bool fromIcon = !loaded->empty() && isOneIconFile(paths);
     m_editor.setCurrentFile(fromIcon ? paths.front() : std::string());
     // An icon opened as it is holds no unsaved change; pictures made into frames do.
-    const bool saved = loaded.empty() || fromIcon;
-    m_editor.resetDocument(std::move(loaded), saved);
+    const bool saved = loaded->empty() || fromIcon;
+    m_editor.resetDocument(std::move(*loaded), saved);
 }
 
 void Importer::addFiles(const std::vector<std::string>& paths)
 {
     m_editor.settle();
     const bool intoEmpty = m_editor.document().empty();
-    frames::Document loaded = load(m_editor.document(), paths);
-    if (loaded == m_editor.document())
+    std::optional<frames::Document> loaded = load(m_editor.document(), paths);
+    if (!loaded || *loaded == m_editor.document())
         return;
     const bool fromIcon = intoEmpty && isOneIconFile(paths);
     const bool added = m_editor.apply("Add from File",
         [&](frames::Document& doc) {
-            doc = std::move(loaded);
+            doc = std::move(*loaded);
             return true;
         },
         { true, true });
@@ -112,7 +112,8 @@ void Importer::addFiles(const std::vector<std::string>& paths)
     }
 }
 
-frames::Document Importer::load(frames::Document doc, const std::vector<std::string>& paths, bool* cancelled)
+std::optional<frames::Document> Importer::load(
+    frames::Document doc, const std::vector<std::string>& paths, bool* cancelled)
 {
     const int before = doc.count();
     bool vectorAdded = false; // frames of a vector may replace as many as they add
@@ -121,6 +122,8 @@ frames::Document Importer::load(frames::Document doc, const std::vector<std::str
         frames::DecodedFile file = m_decode(toPath(path));
         if (file.vector) {
             const VectorFrames added = m_scaler.addVectorFrames(doc, path, *file.vector);
+            if (added == VectorFrames::TooManyFrames)
+                return std::nullopt;
             vectorAdded = vectorAdded || added == VectorFrames::Added;
             if (added == VectorFrames::Skipped && cancelled != nullptr)
                 *cancelled = true;
@@ -135,6 +138,8 @@ frames::Document Importer::load(frames::Document doc, const std::vector<std::str
         for (std::size_t i = 0; i < file.images.size(); ++i) {
             imaging::DecodeResult& decoded = file.images[i];
             Verdict verdict = judge(path, decoded, doc, wholeIcon);
+            if (verdict == Verdict::Abandon)
+                return std::nullopt;
             bool fitted = false; // no longer the entry it was read from
             if (verdict == Verdict::ScaleDown) {
                 const int side = frames::kMaxFrameSide;
@@ -194,6 +199,10 @@ Importer::Verdict Importer::judge(const std::string& path, const imaging::Decode
     case frames::ImportVerdict::OverBudget:
         prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, overBudgetReason());
         return Verdict::Skip;
+    // Every frame after it would be refused too: told once, and the whole load adds nothing.
+    case frames::ImportVerdict::TooManyFrames:
+        prompter.tell(refusalMessage(judgement.verdict, path), MessageIcon::Warning, tooManyFramesReason());
+        return Verdict::Abandon;
     case frames::ImportVerdict::Invalid:
         break;
     }

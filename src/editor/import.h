@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,17 +36,19 @@ public:
     void openFiles(const std::vector<std::string>& paths);
 
 private:
-    // The document that loading paths makes, starting from start. cancelled, when given, tells whether an
-    // SVG on the way added nothing (its Scale dialog cancelled).
-    frames::Document load(
+    // The document that loading paths makes, starting from start; nullopt when the load was refused as a
+    // whole (told why): it would pass the most frames an icon holds. cancelled, when given, tells whether
+    // an SVG on the way added nothing (its Scale dialog cancelled).
+    std::optional<frames::Document> load(
         frames::Document start, const std::vector<std::string>& paths, bool* cancelled = nullptr);
     // Replaces the document with the one loading paths makes: a fresh history; the current file is the one
     // icon file it came from, or none. When that makes no frames because a Scale dialog was cancelled,
-    // nothing changes.
+    // nothing changes; so it does when the load is refused.
     void replaceWithLoaded(const std::vector<std::string>& paths);
     // Whether the file at path may become a frame; asks and tells as needed. ScaleDown: the user wants it
     // fitted into the frame limit first. Skip: refused (told why) or declined, and the load goes on.
-    enum class Verdict { Accept, ScaleDown, Skip };
+    // Abandon: no frame may be added at all (told why), so the load adds nothing.
+    enum class Verdict { Accept, ScaleDown, Skip, Abandon };
     // sizesMayRepeat: the entries of one icon, which may hold a size at several depths.
     Verdict judge(const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc,
         bool sizesMayRepeat);

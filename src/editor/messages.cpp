@@ -1,18 +1,27 @@
 // The words of the import and save rules.
 #include "editor/messages.h"
 
-namespace tessarine::editor {
+#include "editor/paths.h"
 
-namespace {
+namespace tessarine::editor {
 
 std::string sizeText(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
+std::string frameLimitText()
+{
+    return sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide);
+}
+
+namespace {
+
 // " (name)", the way every refusal ends.
 std::string nameInParentheses(std::string_view path)
 {
+    if (path.empty())
+        return {};
     return " (" + std::string(fileNamePart(path)) + ")";
 }
 
@@ -39,24 +48,49 @@ std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path)
 {
     if (verdict == frames::ImportVerdict::OverBudget)
         return "Frames together too large." + nameInParentheses(path);
+    if (verdict == frames::ImportVerdict::TooManyFrames)
+        return "Too many frames." + nameInParentheses(path);
     const bool tooLarge
         = verdict == frames::ImportVerdict::TooLarge || verdict == frames::ImportVerdict::NeedsScaling;
-    return (tooLarge
-                   ? "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide) + "."
-                   : std::string("Invalid file."))
+    return (tooLarge ? "Image size larger than " + frameLimitText() + "." : std::string("Invalid file."))
         + nameInParentheses(path);
 }
 
 std::string overBudgetReason()
 {
     return "all frames together may hold at most " + std::to_string(frames::kJobPixels) + " pixels ("
-        + sizeText(4096, 4096) + ")";
+        + sizeText(frames::kJobSide, frames::kJobSide) + ")";
+}
+
+std::string tooManyFramesReason()
+{
+    // Grouped by thousands, as the number is read: "65,535".
+    std::string count = std::to_string(frames::kMaxFrames);
+    for (std::size_t at = count.size(); at > 3; at -= 3)
+        count.insert(at - 3, ",");
+    return "an icon holds at most " + count + " frames";
+}
+
+std::string fileFailureReason(const frames::FileResult& result)
+{
+    const std::string words = frames::describe(result.error());
+    return result.detail().empty() ? words : words + " (" + result.detail() + ")";
+}
+
+std::string failedFilesText(const std::vector<frames::ExportedFile>& files)
+{
+    std::string text;
+    for (const frames::ExportedFile& file : files) {
+        if (!file.result.ok())
+            text += (text.empty() ? "" : "\n") + fromPath(file.path.filename()) + ": "
+                + fileFailureReason(file.result);
+    }
+    return text;
 }
 
 std::string scaleDownQuestion(std::string_view path)
 {
-    return "Image size larger than " + sizeText(frames::kMaxFrameSide, frames::kMaxFrameSide)
-        + ". Scale it down to fit?" + nameInParentheses(path);
+    return "Image size larger than " + frameLimitText() + ". Scale it down to fit?" + nameInParentheses(path);
 }
 
 std::string scaleSourceRefusal(std::string_view path)

@@ -1,11 +1,13 @@
 // Every word the import and save rules show, shared by the program's boxes and tessarine-cli's stderr.
 #pragma once
 
+#include "frames/batch_write.h"
 #include "frames/import_rules.h"
 #include "imaging/resample.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarine::editor {
 
@@ -32,16 +34,23 @@ std::string decodeReason(const imaging::DecodeFailure& failure);
 // Why a scaling failed, for the detail text under kScaleFailedMessage.
 std::string scaleReason(const imaging::Failure<imaging::ScaleError>& failure);
 
+// "WxH", the way every message writes a size; frameLimitText() is the largest frame's, "512x512".
+std::string sizeText(int width, int height);
+std::string frameLimitText();
+
 // The text after the last '/' or '\\' of path (all of it when it has neither).
 std::string_view fileNamePart(std::string_view path);
 
-// Why the file at path was refused: "Invalid file. (name)", "Image size larger than 512x512. (name)" or
-// "Frames together too large. (name)". Only for the TooLarge, NeedsScaling (where scaling is not
-// offered), OverBudget and Invalid verdicts.
+// Why the file at path was refused: "Invalid file. (name)", "Image size larger than 512x512. (name)",
+// "Frames together too large. (name)" or "Too many frames. (name)". Only for the TooLarge, NeedsScaling
+// (where scaling is not offered), OverBudget, TooManyFrames and Invalid verdicts.
 std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path);
 
 // The reason behind "Frames together too large.": the bound on all frames together.
 std::string overBudgetReason();
+
+// The reason behind "Too many frames.": the most frames one icon holds.
+std::string tooManyFramesReason();
 
 // The program's question before a picture above the frame limit becomes a frame fitted in it.
 std::string scaleDownQuestion(std::string_view path);
@@ -65,6 +74,11 @@ std::string replaceQuestion(std::string_view path);
 inline constexpr std::string_view kSelectFrameToExportMessage = "Select a frame to export.";
 inline constexpr std::string_view kExportFailedMessage = "The frame could not be exported.";
 inline constexpr std::string_view kExportAllFailedMessage = "Some frames could not be exported.";
+
+// Why a file was not written, for the detail text: "cannot replace the file (Permission denied)".
+std::string fileFailureReason(const frames::FileResult& result);
+// A line "name: reason" for each of files that was not written, in order; empty when every one was.
+std::string failedFilesText(const std::vector<frames::ExportedFile>& files);
 
 // Paste from File, when the picture is not the frame's size: how it goes in.
 std::string pastePlacementQuestion(int width, int height, int frameWidth, int frameHeight);

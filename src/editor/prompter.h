@@ -1,6 +1,7 @@
 // The only way the command flows talk to the user: questions, messages and file dialogs.
 #pragma once
 
+#include "editor/asset_export.h"
 #include "editor/scale_offer.h"
 #include "frames/storage.h"
 
@@ -76,6 +77,11 @@ public:
     // The modal "Storage" dialog for a width x height frame stored as current; nullopt when cancelled.
     virtual std::optional<frames::Storage> chooseStorage(
         const frames::Storage& current, int width, int height)
+        = 0;
+    // The modal options dialog of a favicon set or Windows Store assets (titled setTitle(kind)), opened
+    // with initial; nullopt when cancelled.
+    virtual std::optional<frames::SetOptions> chooseSetOptions(
+        AssetSetKind kind, const frames::SetOptions& initial)
         = 0;
     // The modal "Shift" dialog for a width x height frame: offsets -width..width and -height..height,
     // starting at none; nullopt when cancelled.

@@ -39,6 +39,22 @@ imaging::ScaledImages makeSizes(
 
 } // namespace
 
+std::optional<frames::ImportVerdict> refuseNewFrames(Prompter& prompter, const frames::FrameList& kept,
+    std::span<const imaging::PixelSize> sizes, const std::string& path)
+{
+    if (!frames::fitsFrameLimit(kept.size(), sizes.size())) {
+        prompter.tell(refusalMessage(frames::ImportVerdict::TooManyFrames, path), MessageIcon::Warning,
+            tooManyFramesReason());
+        return frames::ImportVerdict::TooManyFrames;
+    }
+    if (!frames::fitsJobBudget(kept, sizes)) {
+        prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, path), MessageIcon::Warning,
+            overBudgetReason());
+        return frames::ImportVerdict::OverBudget;
+    }
+    return std::nullopt;
+}
+
 std::optional<ScaleChoice> Scaler::remembered() const
 {
     return m_memory.recall ? m_memory.recall() : std::nullopt;
@@ -75,14 +91,9 @@ VectorFrames Scaler::addVectorFrames(
         if (std::none_of(sizes.begin(), sizes.end(), [&](auto size) { return hasSize(frame, size); }))
             kept.push_back(frame);
     }
-    std::int64_t pixels = frames::framePixels(kept);
-    for (const imaging::PixelSize size : sizes)
-        pixels += std::int64_t { size.width } * size.height;
-    if (pixels > frames::kJobPixels) {
-        prompter.tell(refusalMessage(frames::ImportVerdict::OverBudget, path), MessageIcon::Warning,
-            overBudgetReason());
-        return VectorFrames::Refused;
-    }
+    if (const auto refused = refuseNewFrames(prompter, kept, sizes, path))
+        return *refused == frames::ImportVerdict::TooManyFrames ? VectorFrames::TooManyFrames
+                                                                : VectorFrames::Refused;
     imaging::ScaledImages rendered
         = codecs::renderSvgToSizes(vector, sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
     if (!rendered) {
@@ -126,6 +137,14 @@ std::optional<ScaleChoice> Scaler::scaleSelected()
         prompter.tell(kNothingToScaleMessage, MessageIcon::Information);
         return choice;
     }
+    frames::FrameList staying;
+    for (const frames::Frame& frame : list) {
+        if (&frame == &selected
+            || std::none_of(sizes.begin(), sizes.end(), [&](auto size) { return hasSize(frame, size); }))
+            staying.push_back(frame);
+    }
+    if (refuseNewFrames(prompter, staying, sizes, selected.sourcePath()))
+        return choice;
 
     m_editor.apply("Scale",
         [&](frames::Document& working) {

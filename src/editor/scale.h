@@ -4,9 +4,11 @@
 #include "codecs/svg_renderer.h"
 #include "editor/editor.h"
 #include "editor/scale_offer.h"
+#include "frames/import_rules.h"
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace tessarine::editor {
@@ -18,8 +20,14 @@ struct ScaleMemory {
     std::function<void(const ScaleChoice&)> keep;
 };
 
-// What adding an SVG's frames came to.
-enum class VectorFrames { Added, Skipped, Refused };
+// What adding an SVG's frames came to. TooManyFrames: refused (told why) because they would pass the most
+// frames an icon holds, which no later file of the load can help.
+enum class VectorFrames { Added, Skipped, Refused, TooManyFrames };
+
+// The frames that stay and new ones of sizes must fit one icon and one job, as an import's must: the rule
+// that refuses them (told, with path's name when there is one), or nullopt when they fit.
+std::optional<frames::ImportVerdict> refuseNewFrames(Prompter& prompter, const frames::FrameList& kept,
+    std::span<const imaging::PixelSize> sizes, const std::string& path);
 
 class Scaler {
 public:
@@ -41,9 +49,12 @@ public:
     VectorFrames addVectorFrames(
         frames::Document& doc, const std::string& path, const codecs::VectorSource& vector);
 
-private:
-    // The choice the Scale dialog opens with, and the dialog for offer (its choice kept when accepted).
+    // The choice the Scale dialog opens with: the last one accepted, when remembered. Exports take its
+    // Crisp edges.
     std::optional<ScaleChoice> remembered() const;
+
+private:
+    // The dialog for offer (its choice kept when accepted).
     std::optional<ScaleChoice> choose(const ScaleOffer& offer);
 
     Editor& m_editor;

@@ -19,8 +19,8 @@ inline constexpr std::array<int, 15> kWindowsAllScalesSizes { 16, 20, 24, 30, 32
     96, 128, 256 };
 // The square sizes offered as check boxes, ascending: every size Windows uses.
 inline constexpr auto kStandardScaleSizes = kWindowsAllScalesSizes;
-// Ticked the first time, where not larger than the source.
-inline constexpr std::array<int, 5> kFirstScaleSizes { 16, 24, 32, 48, 256 };
+// Ticked the first time, where not larger than the source: the Windows set.
+inline constexpr const auto& kFirstScaleSizes = kWindowsSizes;
 
 struct ScaleChoice {
     std::vector<int> sizes; // ticked standard sizes (square), ascending

@@ -2,6 +2,7 @@
 #include "editor/storage.h"
 
 #include "editor/messages.h"
+#include "editor/scale.h"
 #include "frames/icon_export.h"
 
 namespace tessarine::editor {
@@ -33,6 +34,12 @@ void StorageEdits::addLegacyCopies()
         m_editor.prompter().tell(kNoLegacyCopiesMessage, MessageIcon::Information);
         return;
     }
+    // Refused as a whole, as an import past the most frames an icon holds is.
+    std::vector<imaging::PixelSize> sizes;
+    for (const frames::Frame& copy : copies)
+        sizes.push_back({ copy.width(), copy.height() });
+    if (refuseNewFrames(m_editor.prompter(), m_editor.document().frames(), sizes, {}))
+        return;
     m_editor.apply("Add Legacy Copies",
         [&](frames::Document& doc) {
             frames::FrameList all = doc.frames();

@@ -35,6 +35,11 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
         return judgement;
     judgement.width = image.width();
     judgement.height = image.height();
+    // Before the size rules, so that no question is asked about a picture that cannot be added anyway.
+    if (!fitsFrameLimit(frames.size(), 1)) {
+        judgement.verdict = ImportVerdict::TooManyFrames;
+        return judgement;
+    }
     // The limits hold whatever decoder produced the image.
     const imaging::Limits& sourceLimits = kScaleSourceLimits;
     if (image.width() > sourceLimits.maxWidth || image.height() > sourceLimits.maxHeight) {
@@ -45,7 +50,8 @@ ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameLis
         judgement.verdict = ImportVerdict::NeedsScaling;
         return judgement;
     }
-    if (std::int64_t { image.width() } * image.height() > kJobPixels - framePixels(frames)) {
+    const imaging::PixelSize size { image.width(), image.height() };
+    if (!fitsJobBudget(frames, std::span(&size, 1))) {
         judgement.verdict = ImportVerdict::OverBudget;
         return judgement;
     }
@@ -63,6 +69,14 @@ std::int64_t framePixels(const FrameList& frames)
     for (const Frame& frame : frames)
         pixels += frame.area();
     return pixels;
+}
+
+bool fitsJobBudget(const FrameList& kept, std::span<const imaging::PixelSize> added)
+{
+    std::int64_t pixels = framePixels(kept);
+    for (const imaging::PixelSize size : added)
+        pixels += std::int64_t { size.width } * size.height;
+    return pixels <= kJobPixels;
 }
 
 imaging::Limits limitsLeft(const imaging::Limits& limits, const FrameList& frames)

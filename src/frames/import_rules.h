@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace tessarine::frames {
 
 // The pixels of every frame in frames.
 std::int64_t framePixels(const FrameList& frames);
+
+// The one check of the job's pixel budget, for every way frames are added (a file, an SVG's sizes, Scale):
+// whether the frames kept and new frames of the sizes added hold at most kJobPixels together.
+bool fitsJobBudget(const FrameList& kept, std::span<const imaging::PixelSize> added);
 
 // limits, allowed only the pixels of kJobPixels that frames do not hold already.
 imaging::Limits limitsLeft(const imaging::Limits& limits, const FrameList& frames);
@@ -25,6 +30,7 @@ enum class ImportVerdict {
     NeedsScaling, // above the frame limit but within kScaleSourceLimits: may become a frame scaled down
     TooLarge, // the image's own header gives a size above the limit it was decoded with
     OverBudget, // with the frames there are, more pixels than kJobPixels
+    TooManyFrames, // the frames there are already make kMaxFrames
     Invalid, // not an image we can read
 };
 

@@ -29,9 +29,23 @@ inline constexpr imaging::ScaleLimits kScaleLimits { kScaleSourceLimits, kMaxFra
 // The pixels one job may hold as frames at once (64 MiB of BGRA): the program's document, or everything
 // one tessarine-cli run composes. Saving holds about three more copies of them for a moment.
 inline constexpr std::int64_t kJobPixels = std::int64_t { 1 } << 24;
+// The budget as the messages say it: a square of this side.
+inline constexpr int kJobSide = 4096;
+static_assert(std::int64_t { kJobSide } * kJobSide == kJobPixels);
+
+// The source pictures one tessarine-cli --sizes run may hold at once: two of the largest that may be
+// scaled.
+inline constexpr std::int64_t kSourcePixels = 2 * kJobPixels;
 
 // The most frames one icon holds: its directory counts them in 16 bits.
 inline constexpr std::size_t kMaxFrames = ico::kMaxIconImages;
+
+// Whether kept frames and added more make at most kMaxFrames: checked wherever frames are added, so that
+// a document never holds an icon no file can hold.
+constexpr bool fitsFrameLimit(std::size_t kept, std::size_t added)
+{
+    return added <= kMaxFrames && kept <= kMaxFrames - added;
+}
 
 // A frame side the program and tessarine-cli --sizes accept: 1 to kMaxFrameSide.
 constexpr bool isValidFrameSide(long long side)

@@ -411,6 +411,9 @@ std::vector<ReplaceResult> ReplaceBatch::commit()
             continue;
         const SignalsHeld held;
         const int renameError = ::rename(pending.temporary.c_str(), pending.target.c_str()) == 0 ? 0 : errno;
+        // A file that could not take its name is not left behind under the temporary one.
+        if (renameError != 0)
+            ::unlink(pending.temporary.c_str());
         results.emplace_back(renameError == 0 ? ReplaceResult(imaging::Done {})
                                               : failure(ReplaceError::RenameFailed, renameError));
     }

@@ -5,6 +5,7 @@
 #include "imaging/dimensions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -67,24 +68,40 @@ Image resampleShifted(const Image& source, int width, int height, SubPixelOffset
     return ok ? target : Image();
 }
 
-// Shifts are tried on the source shrunk to this many times the target first: every candidate then reads
-// a small picture, and a shift of an eighth of a pixel is one of its pixels.
+// Shifts are tried on the source shrunk to a few times the target first: every candidate then reads a
+// small picture, and a shift of one of its pixels is exact. Eight times gives shifts of an eighth of a
+// pixel; a working copy may hold at most kCrispSearchPixels, so larger sizes get fewer, coarser shifts
+// (a quarter up to 128 x 128, a half up to 256 x 256, none above, where an edge a fraction of a pixel off
+// no longer shows), and the search costs a bounded multiple of the pixels it places.
 constexpr int kCrispWorkingScale = 8;
+constexpr std::int64_t kCrispSearchPixels = 512 * 512;
+
+int crispScale(PixelSize size)
+{
+    int scale = kCrispWorkingScale;
+    while (scale > 1 && std::int64_t { scale } * size.width * scale * size.height > kCrispSearchPixels)
+        scale /= 2;
+    return scale;
+}
 
 // The crisp picture of the shrunk source; one that is not shrunk on both axes is not moved.
 Image resampleCrisp(const Image& source, int width, int height)
 {
     if (width >= source.width() || height >= source.height())
         return resample(source, width, height);
+    const int scale = crispScale({ width, height });
     Image working;
-    const bool shrinkFirst
-        = source.width() > kCrispWorkingScale * width && source.height() > kCrispWorkingScale * height;
-    if (shrinkFirst)
-        working = resample(source, kCrispWorkingScale * width, kCrispWorkingScale * height);
+    const bool shrinkFirst = source.width() > scale * width && source.height() > scale * height;
+    if (shrinkFirst && scale > 1)
+        working = resample(source, scale * width, scale * height);
     const Image& from = shrinkFirst ? working : source;
+    const auto onGrid = [scale](double shift) { return shift * scale == std::round(shift * scale); };
     return crispPicture([&](SubPixelOffset offset) {
         if (offset.x == 0 && offset.y == 0)
             return resample(source, width, height);
+        // A shift between the working copy's pixels is not tried.
+        if (scale == 1 || !onGrid(offset.x) || !onGrid(offset.y))
+            return Image();
         return resampleShifted(from, width, height, offset);
     });
 }
@@ -186,12 +203,19 @@ ScaledImages scale(const Image& source, std::span<const PixelSize> sizes, const 
     // Sizes more than half the largest would each read the whole source. When several do and the source is
     // at least four times the largest, one pass makes a working copy at twice the largest for them to read:
     // a 4096 source scaled to every side from 1 to 512 then reads the source once, not 256 times.
+    // Crisp edges read no made size, only the source or the working copy: at twice the largest picture a
+    // size places or searches on, so a 4096 source is read once for every size, not twice for each.
     Image working;
-    if (!options.crisp && !order.empty()) {
-        const PixelSize largest = fitted[order[0]];
+    if (!order.empty()) {
+        PixelSize largest = fitted[order[0]];
         std::size_t wide = 0;
+        for (const auto i : order) {
+            const int scale = options.crisp ? crispScale(fitted[i]) : 1;
+            largest.width = std::max(largest.width, scale * fitted[i].width);
+            largest.height = std::max(largest.height, scale * fitted[i].height);
+        }
         for (const auto i : order)
-            if (2 * fitted[i].width > largest.width || 2 * fitted[i].height > largest.height)
+            if (options.crisp || 2 * fitted[i].width > largest.width || 2 * fitted[i].height > largest.height)
                 ++wide;
         if (wide >= 2 && source.width() >= 4 * largest.width && source.height() >= 4 * largest.height) {
             const PixelSize twice = fittedSize(source, { 2 * largest.width, 2 * largest.height });

@@ -54,7 +54,8 @@ ScaleResult scaleToFit(const Image& source, int width, int height, const ScaleOp
 
 // scaleToFit for each size, in the order given, sharing the work: each size is scaled from a larger one
 // already made where one is at least twice its size, and a large source is read once for all the sizes that
-// are not. With options.crisp every size made smaller is placed from the source itself. Every size is made,
+// are not. With options.crisp every size made smaller is placed from the source, or from one working copy
+// of it when it is much larger; the search's cost is bounded by the pixels it places. Every size is made,
 // or none.
 ScaledImages scaleToSizes(
     const Image& source, std::span<const PixelSize> sizes, const ScaleOptions& options = {});

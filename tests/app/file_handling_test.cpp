@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tessarine::app {
 namespace {
@@ -119,6 +122,36 @@ TEST_F(FileHandlingTest, ExportItemsFollowTheFramesAndWriteTheirPixels)
     window.action(Command::New)->trigger();
     EXPECT_FALSE(window.action(Command::ExportFrame)->isEnabled());
     EXPECT_FALSE(window.action(Command::ExportAllFrames)->isEnabled());
+}
+
+TEST_F(FileHandlingTest, ExportSetsWriteIntoTheChosenFolderAndOpenItWhenAsked)
+{
+    const QList<QAction*> fileItems = window.menuBar()->actions().constFirst()->menu()->actions();
+    const auto submenu = std::find_if(fileItems.begin(), fileItems.end(),
+        [](const QAction* item) { return item->text() == QStringLiteral("Ex&port"); });
+    ASSERT_NE(submenu, fileItems.end());
+    EXPECT_EQ((*submenu)->menu()->actions(),
+        (QList<QAction*> {
+            window.action(Command::ExportFaviconSet), window.action(Command::ExportStoreAssets) }));
+    EXPECT_FALSE(window.action(Command::ExportFaviconSet)->isEnabled());
+
+    prompter.filesToOpen.push_back({ picture("logo.png", 200, 200) });
+    window.action(Command::Open)->trigger();
+    ASSERT_TRUE(window.action(Command::ExportStoreAssets)->isEnabled());
+    const std::string folder = QFile::encodeName(dir.filePath(QStringLiteral("store"))).toStdString();
+    QDir().mkpath(dir.filePath(QStringLiteral("store")));
+    for (const editor::Answer open : { editor::Answer::No, editor::Answer::Yes }) {
+        prompter.setDialogs.push_back(frames::SetOptions {});
+        prompter.folders.push_back(folder);
+        if (open == editor::Answer::Yes)
+            prompter.answers.push_back(editor::Answer::Yes); // replace what the first export wrote
+        prompter.answers.push_back(open);
+        window.action(Command::ExportStoreAssets)->trigger();
+    }
+    EXPECT_EQ(prompter.setInitial.name, "logo");
+    EXPECT_EQ(launcher.launched, QStringList { dir.filePath(QStringLiteral("store")) });
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("store/Wide310x150Logo.scale-400.png"))));
+    EXPECT_TRUE(prompter.drained());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QMetaEnum>
 #include <QMimeData>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
@@ -26,13 +27,16 @@
 
 #include <memory>
 #include <ostream>
+#include <variant>
 #include <vector>
 
 namespace tessarine::app {
 namespace {
 
+// A menu item: a command's own action (its texts come from the command table), or by its text an item no
+// command makes ("-" for a separator, a submenu's title, a paint tool).
 struct MenuItem {
-    const char* text; // "-" for a separator
+    std::variant<Command, const char*> item;
     bool enabled = true;
     bool image = false;
 };
@@ -42,48 +46,56 @@ struct MenuSpec {
     std::vector<MenuItem> items;
 };
 
-TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
+// The letter after '&', lower case; 0 when there is none.
+QChar mnemonicOf(const QString& text)
+{
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    return at < 0 || at + 1 >= text.size() ? QChar() : text[at + 1].toLower();
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithImagesStatesAndDistinctMnemonics)
 {
     const std::vector<MenuSpec> expected = {
         { "&File",
             {
-                { "&New                      \tCtrl+N", true, true },
-                { "&Open\tCtrl+O", true, true },
-                { "A&dd from File...\tCtrl+Q", true, true },
+                { Command::New, true, true },
+                { Command::Open, true, true },
+                { Command::AddFromFile, true, true },
                 { "-" },
-                { "&Save\tCtrl+S", true, true },
-                { "Save &As...\tCtrl+Shift+S", true, true },
+                { Command::Save, true, true },
+                { Command::SaveAs, true, true },
                 { "-" },
-                { "E&xport Frame...", false, false }, // no frame to export yet
-                { "Export A&ll Frames...", false, false },
+                { Command::ExportFrame, false, false }, // no frame to export yet
+                { Command::ExportAllFrames, false, false },
+                { "Ex&port", true, false }, // its items need frames
                 { "-" },
-                { "&Compress Large Frames", true, false },
+                { Command::CompressLargeFrames, true, false },
                 { "-" },
-                { "&End\tAlt+F4", true, false },
+                { Command::End, true, false },
             } },
         { "&Edit",
             {
-                { "&Undo\tCtrl+Z", false, false }, // nothing to undo yet
-                { "&Redo\tCtrl+Y", false, false },
+                { Command::Undo, false, false }, // nothing to undo yet
+                { Command::Redo, false, false },
                 { "-" },
-                { "&Delete", true, true },
+                { Command::Delete, true, true },
                 { "-" },
-                { "&Paste from File...\tCtrl+P", true, false },
-                { "Set Alpha from &Color\tCtrl+Shift+T", true, false },
+                { Command::PasteFromFile, true, false },
+                { Command::SetAlphaFromColor, true, false },
             } },
         { "&Transform",
             {
-                { "&Shift               \tCtrl+Shift+O", true, false },
-                { "S&cale\tCtrl+Shift+R", true, false },
+                { Command::Shift, true, false },
+                { Command::Scale, true, false },
             } },
         { "F&rame",
             {
-                { "S&torage...", true, false },
-                { "Add &Legacy Copies", true, false },
+                { Command::Storage, true, false },
+                { Command::AddLegacyCopies, true, false },
             } },
         { "&View",
             {
-                { "&Windows Preview\tCtrl+Shift+W", true, false },
+                { Command::WindowsPreview, true, false },
             } },
         { "T&ools",
             {
@@ -99,32 +111,50 @@ TEST_F(MainWindowTest, MenusShowTheirItemsWithExactTextsImagesAndStates)
             } },
         { "&Help",
             {
-                { "&Readme\tF1", true, true },
+                { Command::Readme, true, true },
                 { "-" },
-                { "&Website", true, false },
-                { "&About", true, true },
+                { Command::Website, true, false },
+                { Command::About, true, true },
             } },
     };
 
     const QList<QAction*> menus = window.menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+    QList<QChar> menuKeys;
     for (std::size_t m = 0; m < expected.size(); ++m) {
         SCOPED_TRACE(expected[m].title);
         const QAction* menu = menus[static_cast<qsizetype>(m)];
         EXPECT_EQ(menu->text(), QLatin1String(expected[m].title));
+        menuKeys << mnemonicOf(menu->text());
         const QList<QAction*> items = menu->menu()->actions();
         ASSERT_EQ(items.size(), static_cast<qsizetype>(expected[m].items.size()));
+        QList<QChar> itemKeys;
         for (qsizetype i = 0; i < items.size(); ++i) {
             const MenuItem& want = expected[m].items[static_cast<std::size_t>(i)];
-            if (QLatin1String(want.text) == QLatin1String("-")) {
+            SCOPED_TRACE(items[i]->text().toStdString());
+            if (const Command* command = std::get_if<Command>(&want.item))
+                EXPECT_EQ(items[i], window.action(*command)) << i;
+            else if (QLatin1String(std::get<const char*>(want.item)) == QLatin1String("-")) {
                 EXPECT_TRUE(items[i]->isSeparator()) << i;
                 continue;
-            }
-            EXPECT_EQ(items[i]->text(), QLatin1String(want.text));
-            EXPECT_EQ(items[i]->isEnabled(), want.enabled) << want.text;
-            EXPECT_EQ(!items[i]->icon().isNull(), want.image) << want.text;
+            } else
+                EXPECT_EQ(items[i]->text(), QLatin1String(std::get<const char*>(want.item)));
+            EXPECT_EQ(items[i]->isEnabled(), want.enabled);
+            EXPECT_EQ(!items[i]->icon().isNull(), want.image);
+            // Every item is reached from the keyboard by a letter of its own in its menu.
+            const QChar key = mnemonicOf(items[i]->text());
+            EXPECT_FALSE(key.isNull());
+            EXPECT_FALSE(itemKeys.contains(key)) << QString(key).toStdString();
+            itemKeys << key;
         }
     }
+    EXPECT_EQ(QSet<QChar>(menuKeys.begin(), menuKeys.end()).size(), menuKeys.size());
+    // The submenu's items are commands too.
+    const QMenu* exportMenu = menus[0]->menu()->actions()[9]->menu();
+    ASSERT_NE(exportMenu, nullptr);
+    EXPECT_EQ(exportMenu->actions(),
+        (QList<QAction*> {
+            window.action(Command::ExportFaviconSet), window.action(Command::ExportStoreAssets) }));
 }
 
 TEST_F(MainWindowTest, MenuShortcutTextMatchesTheKeysAndThereIsNoOther)

@@ -217,5 +217,28 @@ TEST(WindowsCheck, AnOutlineTooFaintOnBothTaskbarsOnHalfOfIt)
     EXPECT_EQ(Fixture(frames).problems(), Lines {});
 }
 
+TEST(WindowsCheck, EachThemesTaskbarAloneJudgesItsUnplatedIcon)
+{
+    // Windows checks an unplated icon against the one taskbar of its theme: black fails on dark only,
+    // white on light only; a half-transparent grey carries on neither.
+    const struct {
+        imaging::Rgb color;
+        std::uint8_t alpha;
+        bool faintOnLight;
+        bool faintOnDark;
+    } cases[] {
+        { { 0, 0, 0 }, 255, false, true },
+        { { 255, 255, 255 }, 255, true, false },
+        { kGrey, 128, true, true },
+    };
+    for (const auto& c : cases) {
+        const imaging::Image picture = solid(24, 24, c.alpha, c.color);
+        EXPECT_EQ(lowContrastOn(picture, kLightTaskbar).has_value(), c.faintOnLight) << int(c.color.r);
+        EXPECT_EQ(lowContrastOn(picture, kDarkTaskbar).has_value(), c.faintOnDark) << int(c.color.r);
+    }
+    EXPECT_EQ(lowContrastOn(solid(24, 24, 255, { 0, 0, 0 }), kDarkTaskbar), 100);
+    EXPECT_EQ(lowContrastOn(imaging::Image(24, 24), kDarkTaskbar), std::nullopt); // nothing visible
+}
+
 } // namespace
 } // namespace tessarine::check

@@ -1,6 +1,7 @@
 // tessarine-cli run as a build script runs it: exit codes, messages, the file it writes.
 #include "analytic_picture.h"
 #include "codecs/decode_image_file.h"
+#include "codecs/decoders.h"
 #include "codecs/icon_file_reader.h"
 #include "codecs/input_file.h"
 #include "codecs/svg_renderer.h"
@@ -222,11 +223,20 @@ TEST_F(Cli, ExitCodesAndMessages)
         { "duplicate size kept with a warning", { "-o", "@out.ico", "@b32.png", "@a16.png", "@c32.png" }, 0,
             "Size 32x32 already exists.\n", "", true },
         { "images named like options after --", { "-o", "@out.ico", "--", "@a16.png" }, 0, "", "", true },
-        { "missing output folder", { "-o", "@nowhere/out.ico", "@a16.png" }, 1, "~Failed To save file.\n" },
-        { "--list of a non-icon", { "--list", "@notes.txt" }, 1, "Invalid file. (notes.txt)\n" },
+        { "missing output folder, in one line", { "-o", "@nowhere/out.ico", "@a16.png" }, 1,
+            "Failed To save file. (out.ico): cannot write the file (No such file or directory)\n" },
+        { "--list of a non-icon", { "--list", "@notes.txt" }, 1,
+            "Invalid file. (notes.txt): not an icon or cursor directory\n" },
         { "--list of a missing file", { "--list", "@gone.ico" }, 1,
             "~Invalid file. (gone.ico): No such file" },
-        { "--extract of a non-icon", { "--extract", "@notes.txt", "@x" }, 1, "Invalid file. (notes.txt)\n" },
+        { "--extract of a non-icon", { "--extract", "@notes.txt", "@x" }, 1,
+            "Invalid file. (notes.txt): not an icon or cursor directory\n" },
+        { "-o given twice", { "-o", "@out.ico", "-o", "@other.ico", "@a16.png" }, 2, "~-o is given twice\n" },
+        { "--crisp without --sizes", { "-o", "@out.ico", "--crisp", "@a16.png" }, 2,
+            "~--crisp needs --sizes\n" },
+        { "sizes over the budget, decided before reading",
+            { "-o", "@out.ico", "--sizes", "1..512", "@gone.png" }, 2,
+            "~--sizes: all frames together may hold at most" },
         { "-o followed by an option", { "-o", "-o", "@a16.png" }, 2, "~-o needs an output file" },
         { "-o followed by --sizes", { "-o", "--sizes", "16", "@a16.png" }, 2, "~-o needs an output file" },
         { "options after the images", { "@a16.png", "@b32.png", "-o", "@out.ico" }, 0, "", "", true },
@@ -415,7 +425,8 @@ const FileCase kFileCases[] = {
     { "ListAFolder", Odd::Folder, { "--list", "@odd" }, 1, "Invalid file. (odd): Is a directory\n" },
     { "ListAFifo", Odd::Fifo, { "--list", "@odd" }, 1, "Invalid file. (odd): not a regular file\n" },
     { "ListADevice", Odd::Device, { "--list", "@odd" }, 1, "Invalid file. (odd): not a regular file\n" },
-    { "ListAFileAboveTheCeiling", Odd::Huge, { "--list", "@odd" }, 1, "Invalid file. (odd)\n" },
+    { "ListAFileAboveTheCeiling", Odd::Huge, { "--list", "@odd" }, 1,
+        "Invalid file. (odd): a file larger than any image we read\n" },
     { "ExtractFromAFifo", Odd::Fifo, { "--extract", "@odd", "@x" }, 1,
         "Invalid file. (odd): not a regular file\n", nullptr, "x" },
     { "ExtractFromADevice", Odd::Device, { "--extract", "@odd", "@x" }, 1,
@@ -431,7 +442,7 @@ const FileCase kFileCases[] = {
     { "ExtractIntoAFolderHoldingALink", Odd::LinkInExtractFolder, { "--extract", "@app.ico", "@x" }, 1,
         "a symbolic link" },
     { "ExtractIntoAFolderThatIsAFile", Odd::Missing, { "--extract", "@app.ico", "@a16.png" }, 1,
-        "cannot create" },
+        "a16.png is a file, not a folder\n" },
     // Refused from the directory's sizes: no entry is decoded, and no empty folder is left.
     { "ExtractEntriesAboveTheFrameLimit", Odd::Missing, { "--extract", "@huge-entries.ico", "@x" }, 1,
         "entry 2: Image size larger than 512x512.\n", nullptr, "x" },
@@ -569,6 +580,11 @@ TEST_F(Cli, SizesChooseHandMadeFramesThenTheSmallestLargeEnoughImageThenTheLarge
         { "not a number", { "--sizes", "16,big", "@a16.png" }, 2, "~'big' is not a size" },
         { "signed", { "--sizes", "+16", "@a16.png" }, 2, usage },
         { "repeated", { "--sizes", "16,32,16", "@a16.png" }, 2, "~size 16 is given twice" },
+        { "a range", { "--sizes", "16..18,32", "@a16.png", "@m40.png" }, 0, "",
+            { { 16, "=a16.png" }, { 17, "m40.png" }, { 18, "m40.png" }, { 32, "m40.png" } } },
+        { "repeated within a range", { "--sizes", "16..18,17", "@a16.png" }, 2, "~size 17 is given twice" },
+        { "a range backwards", { "--sizes", "32..16", "@a16.png" }, 2, "~range 32..16 runs backwards" },
+        { "a range open at one end", { "--sizes", "16..", "@a16.png" }, 2, usage },
         { "empty list", { "--sizes", "", "@a16.png" }, 2, usage },
         { "empty item", { "--sizes", "16,,32", "@a16.png" }, 2, usage },
         { "trailing comma", { "--sizes", "16,", "@a16.png" }, 2, usage },
@@ -1072,6 +1088,19 @@ TEST_F(Cli, HostileFilesStayWithinTheirMemoryBound)
     std::string everySize = "1";
     for (int side = 2; side <= 512; ++side)
         everySize += "," + std::to_string(side);
+    // count entries that all point at one PNG of picture.
+    const auto sharingIcon = [](int count, const imaging::Image& picture) {
+        const std::vector<std::uint8_t> png = ico::encodePng(picture).value();
+        const auto bytes = std::as_bytes(std::span(png));
+        const std::vector<std::pair<std::uint32_t, std::uint32_t>> entries(
+            static_cast<std::size_t>(count), { 0, static_cast<std::uint32_t>(png.size()) });
+        return codecs::testing::iconOf(entries, codecs::testing::ByteVector(bytes.begin(), bytes.end()));
+    };
+    save("duplicates.ico", sharingIcon(2000, patterned(16, 16, 1)));
+    const codecs::testing::ByteVector mostDuplicates = sharingIcon(65535, patterned(16, 16, 1));
+    writeBytes(m_dir / "most-duplicates.ico",
+        { reinterpret_cast<const std::uint8_t*>(mostDuplicates.data()), mostDuplicates.size() });
+    save("one-picture.ico", sharingIcon(1000, imaging::Image(512, 512)));
 
     struct HostileCase {
         const char* name;
@@ -1089,10 +1118,17 @@ TEST_F(Cli, HostileFilesStayWithinTheirMemoryBound)
             "~Frames together too large. (overlapping.ico): all frames together may hold at most", 150 },
         { "overlapping bitmaps, three times", { "-o", "@out.ico", "@overlapping.ico", "@overlapping.ico" }, 1,
             "~Frames together too large. (overlapping.ico)", 150 },
-        { "every size from one picture", { "-o", "@out.ico", "--sizes", everySize, "@huge.png" }, 1,
-            "~Frames together too large. (out.ico)", 100 },
+        { "every size from one picture", { "-o", "@out.ico", "--sizes", everySize, "@huge.png" }, 2,
+            "~--sizes: all frames together may hold at most", 100 },
         { "one picture given three times",
             { "-o", "@out.ico", "--sizes", "16,32,256", "@huge.png", "@huge.png", "@huge.png" }, 0, "", 250 },
+        { "crisp Windows sizes", { "-o", "@out.ico", "--sizes", "windows-all", "--crisp", "@huge.png" }, 0,
+            "", 150 },
+        { "a sheet of 2,000 duplicate entries", { "--review", "@sheet.png", "@duplicates.ico" }, 0, "", 100 },
+        { "a sheet of 65,535 duplicate entries", { "--review", "@most-sheet.png", "@most-duplicates.ico" }, 0,
+            "", 100 },
+        { "1,000 entries extracted from one picture", { "--extract", "@one-picture.ico", "@parts" }, 0, "",
+            100 },
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1101,6 +1137,72 @@ TEST_F(Cli, HostileFilesStayWithinTheirMemoryBound)
         expectText(r.err, c.err);
         EXPECT_LT(r.peakKb, c.boundMb * 1024 * kMemoryScale);
     }
+    // Many duplicates are one problem with a count, and the sheet stays a picture to look at (2,000 entries
+    // once made it 57,811 pixels wide).
+    const CliRun check = run(inFolder({ "--check", "@most-duplicates.ico" }));
+    EXPECT_NE(
+        check.out.find("problem: entries 0, 1, 2, 3, 4 and 65530 more are all 16x16 at 32 bits per pixel\n"),
+        std::string::npos)
+        << check.out;
+    for (const char* sheet : { "sheet.png", "most-sheet.png" }) {
+        const std::string bytes = readText(m_dir / sheet);
+        const auto size = codecs::readPngSize(std::as_bytes(std::span(bytes.data(), bytes.size())));
+        ASSERT_TRUE(size) << sheet;
+        EXPECT_LE(size->width, 4096) << sheet;
+        EXPECT_LE(size->height, 4096) << sheet;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "parts"), fs::directory_iterator()), 1000);
+}
+
+// An output that is one of the inputs, by the same name, another path, a symbolic or a hard link, is a
+// slip in the arguments: nothing is read or written.
+TEST_F(Cli, AnOutputThatIsAnInputIsAUsageError)
+{
+    png("a16.png", 16, 16);
+    ASSERT_EQ(run(inFolder({ "-o", "@icon.ico", "@a16.png" })).exitCode, 0);
+    fs::create_symlink("a16.png", m_dir / "link.png");
+    fs::create_hard_link(m_dir / "icon.ico", m_dir / "hard.ico");
+    const std::string picture = readText(m_dir / "a16.png");
+    const std::string icon = readText(m_dir / "icon.ico");
+    const std::vector<std::vector<std::string>> slips {
+        { "-o", "@a16.png", "@a16.png" },
+        { "-o", "@link.png", "@icon.ico", "@a16.png" },
+        { "@a16.png", "-o", "@./a16.png" },
+        { "-o", "@hard.ico", "@icon.ico" },
+        { "-o", "@icon.ico", "--sizes", "16", "@hard.ico" },
+        { "--review", "@icon.ico", "@icon.ico" },
+        { "--review", "@hard.ico", "@icon.ico" },
+    };
+    for (const auto& args : slips) {
+        SCOPED_TRACE(args[1] + " " + args[2]);
+        const CliRun r = run(inFolder(args));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(" is also an input\n"), std::string::npos) << r.err;
+        EXPECT_EQ(readText(m_dir / "a16.png"), picture);
+        EXPECT_EQ(readText(m_dir / "icon.ico"), icon);
+    }
+}
+
+// Each failure is told once, with its reason.
+TEST_F(Cli, MessagesTellTheReasonOnce)
+{
+    png("a16.png", 16, 16);
+    ASSERT_EQ(run(inFolder({ "-o", "@icon.ico", "@a16.png" })).exitCode, 0);
+    writeBytes(m_dir / "afile", std::vector<std::uint8_t>(10, 'x'));
+    const std::string afile = (m_dir / "afile").string();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases {
+        { { "--extract", "@icon.ico", "@afile" }, "tessarine-cli: " + afile + " is a file, not a folder\n" },
+        { { "--extract", "@icon.ico", "" }, "tessarine-cli: no folder name\n" },
+        { { "--review", "", "@icon.ico" }, "tessarine-cli: no file name\n" },
+        { { "--list", "@a16.png" }, "Invalid file. (a16.png): not an icon or cursor directory\n" },
+    };
+    for (const auto& [args, err] : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const CliRun r = run(inFolder(args));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, err);
+    }
+    EXPECT_EQ(readText(m_dir / "afile"), "xxxxxxxxxx");
 }
 
 TEST_F(Cli, OutputTheUserMayNotWriteIsLeftAlone)
@@ -1133,8 +1235,8 @@ TEST_F(Cli, OutputTheUserMayNotWriteIsLeftAlone)
         const CliRun r = run({ "-o", target.string(), (m_dir / "a16.png").string() }, user);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err,
-            "Failed To save file.\ntessarine-cli: " + target.string()
-                + ": cannot write the file (Permission denied)\n");
+            "Failed To save file. (" + target.filename().string()
+                + "): cannot write the file (Permission denied)\n");
         EXPECT_EQ(readText(target), old);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()),
@@ -1145,6 +1247,90 @@ TEST_F(Cli, OutputTheUserMayNotWriteIsLeftAlone)
         EXPECT_EQ(run({ "-o", readOnly.string(), (m_dir / "a16.png").string() }).exitCode, 0);
         EXPECT_NE(readText(readOnly), old);
     }
+}
+
+TEST_F(Cli, FaviconAndStoreSetsListTheFilesWrittenAndWarnOfEnlargedOnes)
+{
+    png("logo.png", 64, 64);
+    const CliRun favicon = run(inFolder(
+        { "--favicon", "@web", "@logo.png", "--name", "Shop", "--background", "#102030", "--margin", "20" }));
+    EXPECT_EQ(favicon.exitCode, 0) << favicon.err;
+    const fs::path web = m_dir / "web";
+    for (const char* name :
+        { "favicon.ico", "favicon-96x96.png", "apple-touch-icon.png", "web-app-manifest-192x192.png",
+            "web-app-manifest-512x512.png", "site.webmanifest", "favicon.html" })
+        expectText(favicon.out, "~" + (web / name).string() + "\n");
+    EXPECT_EQ(std::count(favicon.out.begin(), favicon.out.end(), '\n'), 7);
+    // 96, the touch icon's 108 (180 less 20 % a side) and both maskable icons need more than 64 pixels.
+    EXPECT_EQ(favicon.err,
+        "tessarine-cli: warning: favicon-96x96.png: enlarged from 64x64.\n"
+        "tessarine-cli: warning: apple-touch-icon.png: enlarged from 64x64.\n"
+        "tessarine-cli: warning: web-app-manifest-192x192.png: enlarged from 64x64.\n"
+        "tessarine-cli: warning: web-app-manifest-512x512.png: enlarged from 64x64.\n");
+    const codecs::DecodeResult touch = codecs::decodeImageFile(web / "apple-touch-icon.png");
+    ASSERT_TRUE(touch.ok());
+    EXPECT_EQ(touch.image().width(), 180);
+    const std::uint8_t* corner = touch.image().row(0);
+    EXPECT_EQ((std::vector<int> { corner[0], corner[1], corner[2], corner[3] }),
+        (std::vector<int> { 0x30, 0x20, 0x10, 255 }));
+    expectText(readText(web / "site.webmanifest"), "~\"name\": \"Shop\"");
+
+    // A drawing renders every size sharp, so nothing is enlarged; its translucent colours are too faint for
+    // the dark taskbar.
+    const fs::path drawing = m_dir / "drawing.svg";
+    std::ofstream(drawing) << test::clippedMaskedSvg();
+    const CliRun store = run(inFolder({ "--msix", "@store", "@logo.png", "@drawing.svg" }));
+    EXPECT_EQ(store.exitCode, 0) << store.err;
+    EXPECT_EQ(store.err.find("enlarged"), std::string::npos) << store.err;
+    expectText(store.err, "~tessarine-cli: warning: The dark theme's unplated icons (16, 20,");
+    EXPECT_EQ(std::count(store.out.begin(), store.out.end(), '\n'), 63);
+    expectText(readText(m_dir / "store" / "manifest-snippet.xml"), "~DisplayName=\"drawing\"");
+}
+
+TEST_F(Cli, SetArgumentsAreCheckedBeforeAnythingIsRead)
+{
+    png("logo.png", 32, 32);
+    const std::vector<Case> cases {
+        { "no folder", { "--favicon" }, 2, "~--favicon needs a folder" },
+        { "an option for a folder", { "--msix", "--crisp", "@logo.png" }, 2, "~--msix needs a folder" },
+        { "no image", { "--favicon", "@out" }, 2, "~--favicon needs at least one image" },
+        { "both sets", { "--favicon", "@a", "--msix", "@b", "@logo.png" }, 2,
+            "~only one of --favicon and --msix" },
+        { "bad background", { "--favicon", "@out", "--background", "white", "@logo.png" }, 2,
+            "~--background needs a colour as #RRGGBB" },
+        { "margin out of range", { "--favicon", "@out", "--margin", "41", "@logo.png" }, 2,
+            "~--margin needs a percentage from 0 to 40" },
+        { "margin for the store", { "--msix", "@out", "--margin", "5", "@logo.png" }, 2,
+            "~--margin applies to --favicon only" },
+        { "empty name", { "--favicon", "@out", "--name", "", "@logo.png" }, 2, "~--name needs a name" },
+        { "a missing image writes nothing", { "--favicon", "@out", "@logo.png", "@gone.png" }, 1,
+            "Invalid file. (gone.png): No such file or directory\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = run(inFolder(c.args));
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        expectText(r.err, c.err);
+        EXPECT_FALSE(fs::exists(m_dir / "out"));
+    }
+}
+
+TEST_F(Cli, ASetFileTheUserMayNotWriteIsRefusedWithItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as another user";
+    png("logo.png", 32, 32);
+    const fs::path shared = m_dir / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all);
+    writeBytes(shared / "favicon.ico", std::vector<std::uint8_t>(10, 1)); // root's, in a folder all may write
+    const CliRun r = run({ "--favicon", shared.string(), (m_dir / "logo.png").string() }, 65534);
+    EXPECT_EQ(r.exitCode, 1);
+    expectText(r.err,
+        "~tessarine-cli: " + (shared / "favicon.ico").string()
+            + ": cannot write the file (Permission denied)\n");
+    EXPECT_EQ(readText(shared / "favicon.ico"), std::string(10, '\1'));
+    EXPECT_TRUE(fs::exists(shared / "site.webmanifest"));
 }
 
 } // namespace

@@ -117,9 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedRules,
             "Size 32x32 already exists.\n", kExitOk, 2 },
         RuleCase { "UnwritableTargetFailsTheSaveWithTheSystemsReason", { "a16.png" }, "missing/out.ico",
             { "error: Failed To save file." },
-            "Failed To save file.\ntessarine-cli: @dir/missing/out.ico: cannot write the file (" + kNoFolder
-                + ")\n",
-            kExitFailure, 1, kNoFolder }),
+            "Failed To save file. (out.ico): cannot write the file (" + kNoFolder + ")\n", kExitFailure, 1,
+            kNoFolder }),
     support::byName);
 
 // What memory running out mid-way looks like to a build script: exit 1 and the reason, and nothing

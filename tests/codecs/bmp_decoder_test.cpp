@@ -1,6 +1,6 @@
 // BMP decoding: every header, depth and compression, written byte by byte in the test.
-#include "fixtures.h"
 #include "codecs/decode_image_file.h"
+#include "fixtures.h"
 #include "support/param_name.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Files forged to cost far more than their content: each decodes within a bound on the work done (bytes
 // inflated) or the pixels held, never by how long it takes.
-#include "fixtures.h"
-#include "hostile_fixtures.h"
 #include "codecs/decoders.h"
 #include "codecs/icon_file_reader.h"
+#include "fixtures.h"
+#include "hostile_fixtures.h"
 #include "inflate_probe.h"
 
 #include <gtest/gtest.h>

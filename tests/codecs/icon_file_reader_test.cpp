@@ -1,8 +1,8 @@
 // Icon and cursor files: the directory with each entry's real size, each entry's pixels with its mask,
 // which entry stands for the whole file, and the frame each distinct size gives.
-#include "fixtures.h"
 #include "codecs/decode_image_file.h"
 #include "codecs/icon_file_reader.h"
+#include "fixtures.h"
 #include "support/param_name.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // JPEG 2000 decoding: JP2 files and raw codestreams, lossless, so every pixel is known exactly.
-#include "fixtures.h"
 #include "codecs/decode_image_file.h"
+#include "fixtures.h"
 #include "support/param_name.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // JPEG decoding: colour spaces, subsampling and progressive files, on flat blocks of colour that a
 // quality-100 encoding keeps within a step or two.
-#include "fixtures.h"
 #include "codecs/decode_image_file.h"
+#include "fixtures.h"
 #include "support/param_name.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Bad input of every format: truncations, impossible or huge sizes, offsets past the end, unknown bytes.
 // Each must give an error value; a huge claimed size must be refused before anything is allocated for it.
 #include "allocation_probe.h"
-#include "fixtures.h"
 #include "codecs/decode_image_file.h"
 #include "codecs/icon_file_reader.h"
+#include "fixtures.h"
 #include "support/param_name.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // PNG decoding: every colour type and bit depth against pixels worked out from the samples written.
-#include "fixtures.h"
 #include "codecs/decode_image_file.h"
 #include "codecs/decoders.h"
+#include "fixtures.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,9 +1,9 @@
 // Our decoders against a reader nobody here wrote: Qt's QImageReader, on fixtures made in the test and
 // on the fuzzing seeds, which other programs wrote. Tolerances only where decoders may honestly differ.
-#include "fixtures.h"
 #include "codecs/decode_image_file.h"
 #include "codecs/decoders.h"
 #include "codecs/icon_file_reader.h"
+#include "fixtures.h"
 #include "support/param_name.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // TGA decoding: image types, depths, colour maps, origins and run-length packets across rows.
-#include "fixtures.h"
 #include "codecs/decode_image_file.h"
+#include "fixtures.h"
 #include "support/param_name.h"
 
 #include <gtest/gtest.h>

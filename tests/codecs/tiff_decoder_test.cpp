@@ -1,7 +1,7 @@
 // TIFF decoding: photometric interpretations, depths, alpha, compressions, strips, tiles, planes and
 // orientations, against pixels worked out from the samples written.
-#include "fixtures.h"
 #include "codecs/decode_image_file.h"
+#include "fixtures.h"
 #include "support/param_name.h"
 
 #include <gtest/gtest.h>

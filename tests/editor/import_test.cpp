@@ -399,5 +399,29 @@ TEST_F(Import, FramesTogetherAboveTheBudgetAreRefusedWithTheirOwnWords)
     }
 }
 
+// An icon holds at most 65,535 frames. An add past that is refused once, as a whole, before any question
+// about the files after it; the frame that makes exactly the most is still taken.
+TEST_F(Import, AnAddPastTheMostFramesAnIconHoldsIsRefusedAndChangesNothing)
+{
+    const frames::Frame dot(imaging::Image(1, 1), "dot.png");
+    editor.resetDocument(frames::Document(frames::FrameList(frames::kMaxFrames - 1, dot)), true);
+    const std::string last = files.image("last.png", 2, 2);
+    const std::string over = files.image("over.png", 3, 3);
+    const std::string duplicate = files.image("dup.png", 1, 1);
+    prompter.filesToOpen.push_back({ last, over, duplicate });
+    session.importer.importImages(true);
+
+    EXPECT_EQ(
+        prompter.transcript(), (Lines { "open: Open Images...", "warning: Too many frames. (over.png)" }));
+    EXPECT_EQ(prompter.log.back().detail, "an icon holds at most 65,535 frames");
+    EXPECT_EQ(files.decoded, (Lines { last, over }));
+    EXPECT_EQ(doc().frames().size(), frames::kMaxFrames - 1);
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_TRUE(editor.isSaved());
+
+    session.importer.addFiles({ last });
+    EXPECT_EQ(doc().frames().size(), frames::kMaxFrames);
+}
+
 } // namespace
 } // namespace tessarine::editor

@@ -70,6 +70,22 @@ TEST_F(PixelEdits, AlphaDialogStartsWithTheTopLeftColourAndOkMakesItTransparentI
     EXPECT_FALSE(editor.isSaved());
 }
 
+TEST_F(PixelEdits, AlphaIsOneStepThatUndoTakesBackAndFramesItLeftStayShared)
+{
+    prompter.alphaDialogs.push_back({ {}, AlphaChoice { kGround, 0, false } });
+    session.edits.setAlphaFromColor();
+    ASSERT_EQ(editor.undoName(), "Set Alpha from Color");
+    EXPECT_EQ(doc().at(0).sharedPicture(), before[0].sharedPicture()); // untouched: shared, not copied
+
+    editor.undo();
+    EXPECT_EQ(doc().at(1).sharedPicture(), before[1].sharedPicture());
+    EXPECT_EQ(doc().at(0).sharedPicture(), before[0].sharedPicture());
+    EXPECT_TRUE(editor.isSaved());
+    EXPECT_FALSE(editor.canUndo());
+    editor.redo();
+    EXPECT_EQ(transparentPixels(doc().at(1).picture()), 16 * 16 - 1);
+}
+
 TEST_F(PixelEdits, AlphaForAllFramesChangesEveryFrame)
 {
     prompter.alphaDialogs.push_back({ {}, AlphaChoice { kGround, 0, true } });

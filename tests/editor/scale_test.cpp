@@ -206,6 +206,23 @@ TEST_F(Scale, AScalingThatFailsIsToldWithItsReasonAndChangesNothing)
     EXPECT_TRUE(notices.empty());
 }
 
+// Frames made by Scale count against the job's budget as imported ones do.
+TEST_F(Scale, NewSizesBeyondTheJobBudgetAreRefusedAndChangeNothing)
+{
+    // As many 512 x 512 frames as the budget holds, sharing one picture.
+    const frames::SharedPicture picture = std::make_shared<const imaging::Image>(512, 512);
+    frames::FrameList list(
+        static_cast<std::size_t>(frames::kJobPixels / (512 * 512)), frames::Frame(picture, "full"));
+    editor.resetDocument(frames::Document(std::move(list), 0));
+    const frames::Document before = doc();
+    prompter.scaleChoices.push_back(ScaleChoice { { 16 }, std::nullopt, false });
+    EXPECT_TRUE(session.scaler.scaleSelected());
+    EXPECT_EQ(
+        prompter.transcript(), (Lines { "scale: Scale", "warning: Frames together too large. (full)" }));
+    EXPECT_EQ(doc(), before);
+    EXPECT_FALSE(editor.canUndo());
+}
+
 struct ScaleDownCase {
     const char* name;
     Answer answer;

@@ -142,5 +142,19 @@ TEST_F(StorageFlow, LegacyCopiesAreOneStepAndTheSelectionStaysOnItsFrame)
     EXPECT_EQ(editor.document().selectedIndex(), 1);
 }
 
+// Copies that would pass the most frames an icon holds are refused as a whole, as an import's are.
+TEST_F(StorageFlow, LegacyCopiesPastTheMostFramesAreRefusedAndChangeNothing)
+{
+    // Too wide for copies of their own.
+    frames::FrameList full(frames::kMaxFrames - 1, frames::Frame(imaging::Image(49, 1), "wide.png"));
+    full.push_back(frames::Frame(imaging::Image(16, 16), "small.png"));
+    editor.resetDocument(frames::Document(std::move(full)), true);
+    session.storage.addLegacyCopies();
+    EXPECT_EQ(prompter.transcript(), Lines { "warning: Too many frames." });
+    EXPECT_EQ(prompter.log.back().detail, tooManyFramesReason());
+    EXPECT_EQ(editor.document().count(), static_cast<int>(frames::kMaxFrames));
+    EXPECT_FALSE(editor.canUndo());
+}
+
 } // namespace
 } // namespace tessarine::editor

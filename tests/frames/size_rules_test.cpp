@@ -1,7 +1,7 @@
 // The size rules against the code that keeps them: the decoders and the scaler are given them.
+#include "codecs/decode_image_file.h"
 #include "fixtures.h"
 #include "frames/size_rules.h"
-#include "codecs/decode_image_file.h"
 
 #include <gtest/gtest.h>
 

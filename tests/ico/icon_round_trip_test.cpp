@@ -1,7 +1,7 @@
 // What we write reads back with the same pixels, through the one icon-file reader.
+#include "codecs/icon_file_reader.h"
 #include "ico/icon_file_writer.h"
 #include "ico_test_support.h"
-#include "codecs/icon_file_reader.h"
 
 #include <gtest/gtest.h>
 

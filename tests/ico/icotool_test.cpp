@@ -1,7 +1,7 @@
 // A reader nobody here wrote: icoutils' icotool must list every entry of what we write.
+#include "codecs/decode_image_file.h"
 #include "ico/icon_file_writer.h"
 #include "ico_test_support.h"
-#include "codecs/decode_image_file.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,9 @@ using test::run;
 
 TEST(Icotool, ListsEveryEntryWithItsRealSizeAndDepth)
 {
+    // A reader nobody here wrote is the point: without it the check fails rather than passing unseen.
     if (std::system("command -v icotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "icotool is not installed (scripts/install-deps installs icoutils)";
+        GTEST_FAIL() << "icotool is not installed (scripts/install-deps installs icoutils)";
 
     const std::vector<IconSlot> slots { patternedIcon(16, 16, 32), patternedIcon(32, 32, 4), std::nullopt,
         patternedIcon(48, 48, 8), patternedIcon(20, 10, 1), patternedIcon(24, 24, 24),
@@ -45,7 +46,7 @@ TEST(Icotool, ListsEveryEntryWithItsRealSizeAndDepth)
 TEST(Icotool, ListsAndExtractsPngEntriesWithTheirExactPixels)
 {
     if (std::system("command -v icotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "icotool is not installed (scripts/install-deps installs icoutils)";
+        GTEST_FAIL() << "icotool is not installed (scripts/install-deps installs icoutils)";
 
     const std::vector<imaging::Image> images { patternedImage(16, 16), patternedImage(256, 256),
         patternedImage(300, 200) };

@@ -42,8 +42,9 @@ std::vector<std::uint8_t> rgbaOf(const imaging::Image& image)
 
 TEST(Pillow, ReadsEveryEntryWithItsExactPixels)
 {
+    // A reader nobody here wrote is the point: without it the check fails rather than passing unseen.
     if (std::system((std::string(kPython) + " -c 'import PIL' >/dev/null 2>&1").c_str()) != 0)
-        GTEST_SKIP() << "Pillow is not installed (scripts/install-deps installs python3-pil)";
+        GTEST_FAIL() << "Pillow is not installed (scripts/install-deps installs python3-pil)";
 
     const std::vector<imaging::Image> images { patternedImage(16, 16), patternedImage(48, 48),
         patternedImage(256, 256), patternedImage(512, 512) };

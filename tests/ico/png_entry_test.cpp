@@ -1,8 +1,8 @@
 // Wide frames stored as PNG entries: the directory entry, the PNG itself, and bitmaps left untouched.
+#include "codecs/decoders.h"
 #include "ico/icon_file_writer.h"
 #include "ico/png_entry.h"
 #include "ico_test_support.h"
-#include "codecs/decoders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Crisp edges: hard edges land on whole pixels, the picture moves by at most half a pixel, and no halo.
 #include "analytic_picture.h"
+#include "codecs/svg_renderer.h"
 #include "imaging/crisp.h"
 #include "imaging/resample.h"
-#include "codecs/svg_renderer.h"
 
 #include <gtest/gtest.h>
 

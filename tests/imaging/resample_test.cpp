@@ -2,8 +2,8 @@
 // picture drawn at the small size than the common icon tools get.
 #include "allocation_probe.h"
 #include "analytic_picture.h"
-#include "fixtures.h"
 #include "codecs/decode_image_file.h"
+#include "fixtures.h"
 #include "imaging/resample.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +152,8 @@ TEST(ScaleToFit, RefusesWhatIsOutsideTheLimitsItIsGiven)
 TEST(ScaleToSizes, OneSizeOutsideTheLimitsFailsAll)
 {
     const PixelSize sizes[] = { { 16, 16 }, { 41, 16 }, { 32, 32 } };
-    const ScaledImages scaled = scaleToSizes(codecs::testing::noiseImage(64, 64, 2), sizes, { .limits = { {}, 40 } });
+    const ScaledImages scaled
+        = scaleToSizes(codecs::testing::noiseImage(64, 64, 2), sizes, { .limits = { {}, 40 } });
     ASSERT_FALSE(scaled.ok());
     EXPECT_EQ(scaled.error(), ScaleError::BadSize);
     EXPECT_EQ(scaled.detail(), "41x16");

@@ -59,11 +59,13 @@ public:
     std::deque<ScriptedDialog<editor::AlphaChoice>> alphaDialogs;
     std::deque<ScriptedDialog<editor::ShiftChoice>> shiftDialogs;
     std::deque<std::optional<frames::Storage>> storageChoices; // nullopt for Cancel
+    std::deque<std::optional<frames::SetOptions>> setDialogs; // OK with these options, or Cancel
     std::vector<Prompt> log;
     // What the last edit dialog was opened with.
     editor::AlphaChoice alphaInitial;
     std::pair<int, int> shiftFrameSize;
     frames::Storage storageInitial;
+    frames::SetOptions setInitial;
     // Called after each scripted preview, e.g. to look at the document while the dialog is open.
     std::function<void()> afterPreview;
     // Called while each question is asked, e.g. to look at the window while the box is open.
@@ -158,6 +160,15 @@ public:
         return take(storageChoices, std::nullopt, "storage dialog", title);
     }
 
+    std::optional<frames::SetOptions> chooseSetOptions(
+        editor::AssetSetKind kind, const frames::SetOptions& initial) override
+    {
+        log.push_back({ Prompt::Kind::EditDialog, std::string(editor::setTitle(kind)),
+            editor::MessageIcon::None, false, {}, {}, {}, {}, {} });
+        setInitial = initial;
+        return take(setDialogs, std::nullopt, "set dialog", editor::setTitle(kind));
+    }
+
     // One line per prompt, in order: "ask: <text>" ("ask warning: <text>" with that icon), "error: <text>",
     // "warning: <text>", "info: <text>", "tell: <text>", "open: <title>", "save: <title>", "scale: Scale",
     // "dialog: <title>", "folder: <title>", "choose: <text>". Compact enough to compare a whole flow at
@@ -202,7 +213,7 @@ public:
     {
         return answers.empty() && filesToOpen.empty() && filesToSave.empty() && folders.empty()
             && choices.empty() && scaleChoices.empty() && alphaDialogs.empty() && shiftDialogs.empty()
-            && storageChoices.empty();
+            && storageChoices.empty() && setDialogs.empty();
     }
 
 private:

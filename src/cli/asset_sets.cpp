@@ -1,0 +1,71 @@
+// Favicon sets and Windows Store assets from the command line.
+#include "cli/asset_sets.h"
+
+#include "cli/reporting.h"
+#include "editor/messages.h"
+#include "frames/import_rules.h"
+
+#include <ostream>
+
+namespace tessarine::cli {
+
+namespace {
+
+std::int64_t area(const imaging::Image& image)
+{
+    return std::int64_t { image.width() } * image.height();
+}
+
+} // namespace
+
+int writeAssetSet(editor::AssetSetKind kind, const std::filesystem::path& folder,
+    std::span<const std::string> images, frames::SetOptions options, std::ostream& out, std::ostream& err)
+{
+    std::optional<frames::SetSource> source;
+    for (const std::string& path : images) {
+        frames::DecodedFile file
+            = frames::decodeForImport(path, frames::kScaleSourceLimits, frames::SvgAs::Vector);
+        if (file.vector) {
+            if (!source || !source->vector)
+                source = frames::SetSource { std::move(file.vector), nullptr, path };
+            continue;
+        }
+        for (imaging::DecodeResult& decoded : file.images) {
+            // Pictures above the frame limit are scaled down into the set's sizes.
+            if (reportRefusal(frames::judgeImport(decoded, {}), decoded, path, err, Oversize::ScaleDown))
+                return kExitFailure;
+            // A vector wins; of pictures only the largest is kept, so the run holds at most two at once.
+            if (source && (source->vector || area(*source->picture) >= area(decoded.image())))
+                continue;
+            source = frames::SetSource { std::nullopt,
+                std::make_shared<const imaging::Image>(std::move(decoded).image()), path };
+        }
+    }
+    if (!source) {
+        err << kProgramPrefix << "no image to make the set from\n";
+        return kExitFailure;
+    }
+    if (options.name.empty())
+        options.name = editor::defaultSetName(source->path);
+
+    const frames::SetResult made = kind == editor::AssetSetKind::Favicon
+        ? frames::makeFaviconSet(*source, options)
+        : frames::makeMsixSet(*source, options);
+    if (!made) {
+        err << kProgramPrefix << source->path << ": " << editor::setFailureReason(made.failure()) << '\n';
+        return kExitFailure;
+    }
+    const imaging::PixelSize from = source->picture
+        ? imaging::PixelSize { source->picture->width(), source->picture->height() }
+        : imaging::PixelSize {};
+    source.reset();
+    for (const std::string& warning : editor::setWarnings(made.value(), from))
+        err << kProgramPrefix << "warning: " << warning << '\n';
+
+    OutputFolder target(folder);
+    if (!target.ensure(err))
+        return kExitFailure;
+    return reportBatch(frames::writeSetFiles(made.value(), target.path()), target, out, err);
+}
+
+} // namespace tessarine::cli

@@ -1,0 +1,149 @@
+// Exporting a favicon set or Windows Store assets: the questions, the warnings and the report.
+#include "editor/asset_export.h"
+
+#include "check/icon_check.h"
+#include "check/windows_use.h"
+#include "editor/messages.h"
+#include "editor/prompter.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace tessarine::editor {
+
+namespace {
+
+std::string sizeText(imaging::PixelSize size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::string filesText(int count)
+{
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
+// The unplated set of one theme: its name, its taskbar and the sizes that lack contrast there.
+struct ThemeCheck {
+    frames::AssetTheme theme;
+    std::string_view words;
+    imaging::Rgb taskbar;
+};
+
+constexpr ThemeCheck kThemeChecks[] {
+    { frames::AssetTheme::Dark, "dark", check::kDarkTaskbar },
+    { frames::AssetTheme::Light, "light", check::kLightTaskbar },
+};
+
+} // namespace
+
+std::string_view setTitle(AssetSetKind kind)
+{
+    return kind == AssetSetKind::Favicon ? "Favicon Set" : "Windows Store Assets";
+}
+
+std::string defaultSetName(std::string_view sourcePath)
+{
+    const std::string name = std::filesystem::path(std::string(fileNamePart(sourcePath))).stem().string();
+    return name.empty() ? std::string("Icon") : name;
+}
+
+std::string setFailureReason(const imaging::Failure<frames::SetError>& failure)
+{
+    std::string reason(frames::describe(failure.code));
+    if (!failure.detail.empty())
+        reason += " (" + failure.detail + ")";
+    return reason;
+}
+
+std::vector<std::string> setWarnings(const std::vector<frames::SetFile>& files, imaging::PixelSize from)
+{
+    std::vector<std::string> warnings;
+    for (const frames::SetFile& file : files)
+        if (file.enlarged)
+            warnings.push_back(file.name + ": enlarged from " + sizeText(from) + ".");
+    for (const ThemeCheck& theme : kThemeChecks) {
+        std::string sizes;
+        for (const frames::SetFile& file : files) {
+            if (file.theme != theme.theme || !check::lowContrastOn(file.picture, theme.taskbar))
+                continue;
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(file.size.width);
+        }
+        if (!sizes.empty())
+            warnings.push_back("The " + std::string(theme.words) + " theme's unplated icons (" + sizes
+                + ") have too little contrast with the " + std::string(theme.words)
+                + " taskbar: Windows will draw them on a plate.");
+    }
+    return warnings;
+}
+
+std::string replaceSetQuestion(int existing, std::string_view folder)
+{
+    return filesText(existing) + " of this set already exist in \"" + std::string(folder)
+        + "\". Replace them?";
+}
+
+std::string setWrittenQuestion(int written, std::string_view folder)
+{
+    return filesText(written) + " written to \"" + std::string(folder) + "\". Open the folder?";
+}
+
+std::optional<std::string> exportAssetSet(AssetSetKind kind, const frames::FrameList& frames,
+    Prompter& prompter, frames::SetOptions initial, std::string_view suggestedFolder)
+{
+    const std::optional<frames::SetSource> source = frames::setSourceOf(frames);
+    if (!source) {
+        prompter.tell(kNoFramesToExportMessage, MessageIcon::Information);
+        return std::nullopt;
+    }
+    if (initial.name.empty())
+        initial.name = defaultSetName(source->path);
+    const std::optional<frames::SetOptions> options = prompter.chooseSetOptions(kind, initial);
+    if (!options)
+        return std::nullopt;
+    const std::optional<std::string> folder = prompter.chooseFolder(setTitle(kind), suggestedFolder);
+    if (!folder)
+        return std::nullopt;
+
+    const frames::SetResult made = kind == AssetSetKind::Favicon ? frames::makeFaviconSet(*source, *options)
+                                                                 : frames::makeMsixSet(*source, *options);
+    if (!made) {
+        prompter.tell(kSetFailedMessage, MessageIcon::Error, setFailureReason(made.failure()));
+        return std::nullopt;
+    }
+    int existing = 0;
+    for (const frames::SetFile& file : made.value()) {
+        std::error_code ec;
+        if (std::filesystem::exists(
+                std::filesystem::symlink_status(std::filesystem::path(*folder) / file.name, ec)))
+            ++existing;
+    }
+    if (existing > 0
+        && prompter.ask(replaceSetQuestion(existing, *folder), false, MessageIcon::Warning) != Answer::Yes)
+        return std::nullopt;
+
+    const std::vector<frames::ExportedFile> files = frames::writeSetFiles(made.value(), *folder);
+    const int written = static_cast<int>(std::count_if(
+        files.begin(), files.end(), [](const frames::ExportedFile& file) { return file.result.ok(); }));
+    const std::string failures = failedFilesText(files);
+    if (!failures.empty())
+        prompter.tell(kSetWriteFailedMessage, MessageIcon::Error, failures);
+    const imaging::PixelSize from = source->picture
+        ? imaging::PixelSize { source->picture->width(), source->picture->height() }
+        : imaging::PixelSize {};
+    const std::vector<std::string> warnings = setWarnings(made.value(), from);
+    if (written > 0 && !warnings.empty()) {
+        std::string detail;
+        for (const std::string& warning : warnings)
+            detail += warning + "\n";
+        prompter.tell(filesText(written) + " written, with " + std::to_string(warnings.size())
+                + (warnings.size() == 1 ? " warning." : " warnings."),
+            MessageIcon::Warning, detail);
+    }
+    if (written > 0
+        && prompter.ask(setWrittenQuestion(written, *folder), false, MessageIcon::Information) == Answer::Yes)
+        return *folder;
+    return std::nullopt;
+}
+
+} // namespace tessarine::editor
