@@ -32,7 +32,9 @@ bench:
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS) --target tessarine-bench tessarine-cli tessarine-png-entry
 	./build/bench/bench/tessarine-bench
+	bench/startup-vs-tools.sh build/bench/src/cli/tessarine-cli
 	bench/compose-vs-tools.sh build/bench/src/cli/tessarine-cli
+	bench/svg-vs-tools.sh build/bench/src/cli/tessarine-cli
 	bench/png-entries-vs-tools.sh build/bench/bench/tessarine-png-entry
 
 FUZZ_SECONDS ?= 60

@@ -1,7 +1,9 @@
-// libFuzzer target for SVG input: the vetting pass over any text, then loading and rendering what passes,
-// as an SVG opened in the program goes. Sizes stay small, so that a slow file is the file's fault.
-#include "codecs/svg_renderer.h"
+// libFuzzer target for SVG input as the helper takes it: the vetting pass over any text, then what passes
+// sent through the helper's protocol both ways and drawn by the helper's own drawing code, in process so
+// the fuzzer sees inside librsvg. Sizes stay small, so that a slow file is the file's fault.
+#include "codecs/svg_render_protocol.h"
 #include "codecs/svg_vetting.h"
+#include "rsvg_drawing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,19 +18,29 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace tessarine::imaging;
-    using namespace tessarine::codecs;
-    (void)vetSvgText(std::span(reinterpret_cast<const char*>(data), size));
-    const auto loaded = loadSvg(std::as_bytes(std::span(data, size)));
-    if (!loaded.ok())
+    using namespace tessarine;
+    const std::span text(reinterpret_cast<const char*>(data), size);
+    if (!codecs::vetSvgText(text).empty())
         return 0;
-    // A square and a wide size: every image comes back at its size, or null when rendering failed.
-    constexpr PixelSize kSizes[] = { { 16, 16 }, { 24, 12 } };
-    const auto images = renderSvgToSizes(loaded.value(), kSizes);
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        if (!images[i].isNull()
-            && (images[i].width() != kSizes[i].width || images[i].height() != kSizes[i].height))
-            __builtin_trap();
+    // A square and a wide size, crisp on odd lengths: the request as the client lays it out, read as the
+    // helper reads it.
+    const codecs::RenderRequest asked { std::string(text.begin(), text.end()), { { 16, 16 }, { 24, 12 } },
+        size % 2 == 1 };
+    const auto request = codecs::parseRequest(codecs::encodeRequest(asked));
+    if (!request.ok())
+        return 0; // empty or too long
+    const auto drawn = render::drawSizes(request.value());
+    if (!drawn.ok())
+        return 0;
+    // The reply as the helper writes it, read back as the client reads it: every picture at its size.
+    codecs::MessageBytes reply = codecs::encodeReplyHead(drawn.value().width, drawn.value().height);
+    for (const imaging::Image& image : drawn.value().images) {
+        const codecs::MessageBytes part = codecs::encodeImage(image);
+        reply.insert(reply.end(), part.begin(), part.end());
     }
+    const auto read = codecs::parseReply(reply, request.value().sizes);
+    if (!read.ok() || read.value().images.size() != 2 || read.value().images[1].width() != 24
+        || read.value().images[1].height() != 12)
+        __builtin_trap();
     return 0;
 }

@@ -15,10 +15,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace tessarine::app {
@@ -239,6 +244,43 @@ std::optional<frames::Storage> QtPrompter::chooseStorage(
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();
+}
+
+bool QtPrompter::whileLoading(std::string_view text, const std::function<void(std::stop_token)>& work)
+{
+    // The work runs in a thread of its own. A quick load is simply waited for; one that takes long enough
+    // to notice gets a progress window with Cancel, while this thread keeps the windows painted.
+    std::stop_source stop;
+    std::exception_ptr failure;
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread worker([&] {
+        try {
+            work(stop.get_token());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished.set_value();
+        QMetaObject::invokeMethod(
+            qApp, [] {}, Qt::QueuedConnection); // wakes the loop below
+    });
+    if (done.wait_for(std::chrono::milliseconds(kLoadingDialogDelayMs)) != std::future_status::ready) {
+        QProgressDialog progress(
+            toQString(text), QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
+        progress.setWindowTitle(QString::fromLatin1(kAppName));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(0);
+        progress.setAutoReset(false);
+        QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] { stop.request_stop(); });
+        progress.show();
+        while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        progress.close();
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return !stop.stop_requested();
 }
 
 } // namespace tessarine::app

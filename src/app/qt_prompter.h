@@ -55,6 +55,10 @@ public:
         int width, int height, const editor::PreviewFunction<editor::ShiftChoice>& preview) override;
 
     std::optional<editor::ScaleChoice> chooseScaleSizes(const editor::ScaleOffer& offer) override;
+    bool whileLoading(std::string_view text, const std::function<void(std::stop_token)>& work) override;
+
+    // How long a load runs before its progress window shows: quicker loads show none.
+    static constexpr int kLoadingDialogDelayMs = 400;
 
 private:
     static QMessageBox::Icon boxIcon(editor::MessageIcon icon);

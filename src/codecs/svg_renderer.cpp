@@ -1,25 +1,24 @@
-// SVG over librsvg and cairo: unzipping, vetting, and rendering each size by area coverage.
+// SVG input: unzipping and vetting here, parsing and rendering in the confined helper program.
 #include "codecs/svg_renderer.h"
 
+#include "codecs/helper_process.h"
+#include "codecs/svg_render_protocol.h"
 #include "codecs/svg_vetting.h"
-#include "imaging/crisp.h"
 #include "imaging/dimensions.h"
 
-#include <librsvg/rsvg.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace tessarine::codecs {
-
-static_assert(std::endian::native == std::endian::little, "cairo's ARGB32 words are B, G, R, A in memory");
 
 namespace {
 
@@ -74,130 +73,63 @@ Result<std::string, DecodeError> gunzip(std::span<const std::byte> data)
     return text;
 }
 
-struct GObjectDeleter {
-    void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
-};
-using HandlePtr = std::unique_ptr<RsvgHandle, GObjectDeleter>;
+// Where the helper lies from the folder of the program that runs, set by the build: as installed
+// (bin/../libexec/tessarine) and, mirrored, in the build tree.
+#ifndef TESSARINE_HELPER_FROM_BIN
+#define TESSARINE_HELPER_FROM_BIN "../libexec/tessarine"
+#endif
+constexpr const char* kHelperName = "tessarine-render-svg";
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
+std::mutex helperPathMutex;
+std::filesystem::path helperOverride;
 
-Result<HandlePtr, DecodeError> parse(const std::string& text)
+thread_local std::stop_token currentStop;
+
+std::filesystem::path ownFolder()
 {
-    GError* error = nullptr;
-    HandlePtr handle(
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error));
-    if (!handle) {
-        std::string detail = "not valid SVG";
-        if (error) {
-            detail += std::string(": ") + error->message;
-            g_error_free(error);
-        }
-        return { DecodeError::BadVector, detail };
-    }
-    return handle;
+    std::string self(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= self.size())
+        return {};
+    self.resize(static_cast<std::size_t>(length));
+    return std::filesystem::path(self).parent_path();
 }
 
-// Each size is drawn by librsvg at kSupersample times its side (S in 2..16, chosen so the drawing is
-// about kSupersampledSide pixels across) and each S x S block averaged in premultiplied RGBA: the mean of
-// S^2 samples is the area coverage of the pixel to within a fraction of a level. Drawing straight at
-// 16-32 px lets cairo's own antialiasing combine clip paths, masks and partial alpha one edge at a time
-// (the fringes of one multiply those of the next) and measured 37-38 dB from exact coverage; this measured
-// above 50 dB at every icon size (tests/imaging/svg_renderer_test.cpp).
-constexpr int kSupersampledSide = 512;
+constexpr std::string_view kCannotRender = "the drawing could not be rendered: ";
 
-int supersampleFor(PixelSize size)
+// The helper asked to measure the drawing and draw it at sizes. BadVector with the helper's own refusal, or
+// NotRendered with how it ended when it gave no answer.
+Result<RenderReply, DecodeError> askHelper(
+    const std::string& svg, std::span<const PixelSize> sizes, bool crisp)
 {
-    const int side = std::max(size.width, size.height);
-    const int even = 2 * ((kSupersampledSide + 2 * side - 1) / (2 * side));
-    return std::clamp(even, 2, 16);
+    RenderRequest request { svg, { sizes.begin(), sizes.end() }, crisp };
+    const MessageBytes bytes = encodeRequest(request);
+    request.svg = {};
+    const HelperLimits limits { .wallClock = kSvgRenderWallClock, .maxOutput = maxReplyBytes(sizes) };
+    const std::filesystem::path program = svgHelperPath();
+    if (program.empty())
+        return { DecodeError::NotRendered, std::string(kCannotRender) + "the renderer cannot be found" };
+    HelperRun run = runHelper(program, bytes, limits, currentStop);
+    if (run.ending == HelperRun::Ending::CouldNotStart)
+        return { DecodeError::NotRendered,
+            std::string(kCannotRender) + "the renderer " + program.string() + " could not be started ("
+                + run.error + ")" };
+    if (run.ending == HelperRun::Ending::Exited && run.exitCode == 0) {
+        auto reply = parseReply(run.output, sizes);
+        if (!reply)
+            return { DecodeError::NotRendered,
+                std::string(kCannotRender) + "the renderer gave a malformed answer (" + reply.detail()
+                    + ")" };
+        if (reply.value().refused)
+            return { DecodeError::BadVector, std::move(reply.value().reason) };
+        return std::move(reply).value();
+    }
+    // Out of memory in the helper is an abort after the allocator's own words.
+    if (run.errors.find("memory allocation of") != std::string::npos)
+        return { DecodeError::NotRendered,
+            std::string(kCannotRender) + "it needs more memory than a drawing may use" };
+    return { DecodeError::NotRendered, std::string(kCannotRender) + describeEnding(run, limits) };
 }
-
-// One size drawn large with half a target pixel of margin on each side, so the grid it is averaged on can
-// be moved by up to half a pixel each way.
-class Supersampled {
-public:
-    Supersampled(RsvgHandle* handle, const VectorSource& source, PixelSize size)
-        : m_size(size)
-        , m_factor(supersampleFor(size))
-    {
-        const int width = size.width * m_factor + m_factor;
-        const int height = size.height * m_factor + m_factor;
-        m_surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-        if (cairo_surface_status(m_surface.get()) != CAIRO_STATUS_SUCCESS)
-            return;
-        const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(m_surface.get()));
-        const double scale = std::min(size.width / source.width(), size.height / source.height());
-        const double left = (size.width - source.width() * scale) / 2;
-        const double top = (size.height - source.height() * scale) / 2;
-        cairo_translate(cr.get(), m_factor / 2 + left * m_factor, m_factor / 2 + top * m_factor);
-        cairo_scale(cr.get(), scale * m_factor, scale * m_factor);
-        const RsvgRectangle viewport { 0, 0, source.width(), source.height() };
-        GError* error = nullptr;
-        m_ok = rsvg_handle_render_document(handle, cr.get(), &viewport, &error) != FALSE;
-        if (error)
-            g_error_free(error);
-        cairo_surface_flush(m_surface.get());
-    }
-
-    // The size averaged on the grid moved by offset (target pixels); null when the offset is not a whole
-    // number of samples.
-    Image average(SubPixelOffset offset) const
-    {
-        const double shiftX = offset.x * m_factor;
-        const double shiftY = offset.y * m_factor;
-        if (!m_ok || shiftX != std::round(shiftX) || shiftY != std::round(shiftY))
-            return {};
-        const int originX = m_factor / 2 - static_cast<int>(shiftX);
-        const int originY = m_factor / 2 - static_cast<int>(shiftY);
-        const auto* data = cairo_image_surface_get_data(m_surface.get());
-        const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(m_surface.get()));
-        const int samples = m_factor * m_factor;
-        Image out(m_size.width, m_size.height);
-        std::vector<std::uint32_t> sums(static_cast<std::size_t>(m_size.width) * 4);
-        for (int y = 0; y < m_size.height; ++y) {
-            std::fill(sums.begin(), sums.end(), 0u);
-            for (int sy = 0; sy < m_factor; ++sy) {
-                const auto* row = data + static_cast<std::size_t>(originY + y * m_factor + sy) * stride
-                    + static_cast<std::size_t>(originX) * 4;
-                for (int x = 0; x < m_size.width; ++x) {
-                    std::uint32_t* sum = &sums[static_cast<std::size_t>(x) * 4];
-                    const auto* pixel = row + static_cast<std::size_t>(x * m_factor) * 4;
-                    for (int sx = 0; sx < m_factor; ++sx, pixel += 4) {
-                        sum[0] += pixel[0];
-                        sum[1] += pixel[1];
-                        sum[2] += pixel[2];
-                        sum[3] += pixel[3];
-                    }
-                }
-            }
-            std::uint8_t* target = out.row(y);
-            for (int x = 0; x < m_size.width; ++x, target += 4) {
-                const std::uint32_t* sum = &sums[static_cast<std::size_t>(x) * 4];
-                const std::uint32_t alpha = sum[3];
-                target[3] = static_cast<std::uint8_t>(
-                    (alpha + static_cast<std::uint32_t>(samples / 2)) / static_cast<std::uint32_t>(samples));
-                if (target[3] == 0)
-                    continue;
-                // Back to straight alpha: colour = premultiplied sum * 255 / alpha sum, rounded.
-                for (int c = 0; c < 3; ++c)
-                    target[c] = static_cast<std::uint8_t>(
-                        std::min<std::uint64_t>(255, (std::uint64_t { sum[c] } * 255 + alpha / 2) / alpha));
-            }
-        }
-        return out;
-    }
-
-private:
-    PixelSize m_size;
-    int m_factor;
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> m_surface;
-    bool m_ok = false;
-};
 
 } // namespace
 
@@ -226,28 +158,15 @@ VectorResult loadSvg(std::span<const std::byte> data)
     if (std::string problem = vetSvgText(text); !problem.empty())
         return { DecodeError::BadVector, std::move(problem) };
 
-    auto handle = parse(text);
-    if (!handle)
-        return handle.failure();
-    gdouble width = 0;
-    gdouble height = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.value().get(), &width, &height)) {
-        // Sizes in percent: the view box gives the proportions and a size.
-        gboolean hasViewBox = FALSE;
-        RsvgRectangle viewBox {};
-        rsvg_handle_get_intrinsic_dimensions(
-            handle.value().get(), nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
-        if (!hasViewBox)
-            return { DecodeError::BadVector, "gives neither a size nor a view box" };
-        width = viewBox.width;
-        height = viewBox.height;
-    }
-    if (!(width > 0 && height > 0 && std::isfinite(width) && std::isfinite(height)))
-        return { DecodeError::BadVector, "declares no area" };
-    if (width > kMaxSvgSide || height > kMaxSvgSide)
-        return { DecodeError::BadVector,
-            "declares a size of " + std::to_string(std::llround(std::min(width, 1e15))) + " x "
-                + std::to_string(std::llround(std::min(height, 1e15))) };
+    auto measured = askHelper(text, {}, false);
+    if (!measured)
+        return measured.failure();
+    const double width = measured.value().width;
+    const double height = measured.value().height;
+    // The helper checked these too; a helper's answer is not trusted.
+    if (!(width > 0 && height > 0 && width <= kMaxSvgSide && height <= kMaxSvgSide))
+        return { DecodeError::NotRendered,
+            std::string(kCannotRender) + "the renderer gave a size out of range" };
     return VectorSource(std::make_shared<const std::string>(std::move(text)), width, height);
 }
 
@@ -258,24 +177,16 @@ ScaledImages renderSvgToSizes(
         if (auto checked = checkScaleSize(size, options.limits); !checked)
             return checked.failure();
     }
-    auto handle = parse(source.text());
-    if (!handle)
-        return { ScaleError::CannotRender, handle.detail() };
-    std::vector<Image> images(sizes.size());
-    try {
-        for (std::size_t i = 0; i < sizes.size(); ++i) {
-            const Supersampled drawn(handle.value().get(), source, sizes[i]);
-            images[i] = options.crisp
-                ? crispPicture([&](SubPixelOffset offset) { return drawn.average(offset); })
-                : drawn.average({});
-            if (images[i].isNull())
-                return { ScaleError::CannotRender,
-                    std::to_string(sizes[i].width) + "x" + std::to_string(sizes[i].height) };
-        }
-    } catch (const std::bad_alloc&) {
-        return ScaleError::OutOfMemory;
+    if (sizes.empty())
+        return std::vector<Image> {};
+    auto drawn = askHelper(source.text(), sizes, options.crisp);
+    if (!drawn) {
+        std::string reason = drawn.detail();
+        if (reason.starts_with(kCannotRender))
+            reason.erase(0, kCannotRender.size());
+        return { ScaleError::CannotRender, std::move(reason) };
     }
-    return images;
+    return std::move(std::move(drawn).value().images);
 }
 
 DecodeResult decodeSvg(std::span<const std::byte> data, const Limits& limits)
@@ -297,9 +208,41 @@ DecodeResult decodeSvg(std::span<const std::byte> data, const Limits& limits)
     if (!rendered) {
         if (rendered.error() == ScaleError::OutOfMemory)
             return DecodeError::OutOfMemory;
-        return { DecodeError::BadVector, "could not be rendered" };
+        return { DecodeError::NotRendered, std::string(kCannotRender) + rendered.detail() };
     }
     return std::move(std::move(rendered).value().front());
+}
+
+SvgRenderStopScope::SvgRenderStopScope(std::stop_token stop)
+    : m_previous(std::exchange(currentStop, std::move(stop)))
+{
+}
+
+SvgRenderStopScope::~SvgRenderStopScope()
+{
+    currentStop = std::move(m_previous);
+}
+
+std::filesystem::path svgHelperPath()
+{
+    {
+        const std::lock_guard lock(helperPathMutex);
+        if (!helperOverride.empty())
+            return helperOverride;
+    }
+    // Without its own path the program has no safe place to look: then there is no helper.
+    static const std::filesystem::path installed = [] {
+        const std::filesystem::path folder = ownFolder();
+        return folder.empty() ? folder
+                              : (folder / TESSARINE_HELPER_FROM_BIN / kHelperName).lexically_normal();
+    }();
+    return installed;
+}
+
+void setSvgHelperPath(std::filesystem::path program)
+{
+    const std::lock_guard lock(helperPathMutex);
+    helperOverride = std::move(program);
 }
 
 } // namespace tessarine::codecs

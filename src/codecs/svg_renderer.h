@@ -5,9 +5,12 @@
 #include "imaging/decode_result.h"
 #include "imaging/resample.h"
 
+#include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -43,17 +46,46 @@ using VectorResult = Result<VectorSource, DecodeError>;
 // True when data is SVG text (an <svg> root after any prolog) or gzip-compressed data (an SVGZ candidate).
 bool looksLikeSvg(std::span<const std::byte> data);
 
-// Unzips an SVGZ, vets the text (svg_vetting.h) and reads its nominal size. DecodeError::BadVector with
-// the reason as detail for an SVG we will not render; Corrupt for one the parser rejects.
+// Drawings are parsed and rendered by the helper program tessarine-render-svg, in a process of its own
+// under memory, time and system-call limits: a drawing that crashes, hangs or balloons the renderer is
+// refused with the reason. Each call below starts it once.
+
+// Longest a helper may take for one call before it is killed and the drawing refused.
+inline constexpr std::chrono::milliseconds kSvgRenderWallClock { 2000 };
+
+// Unzips an SVGZ, vets the text (svg_vetting.h) and has the helper measure its nominal size.
+// DecodeError::BadVector with the reason as detail for an SVG we will not or cannot render; Corrupt for a
+// damaged SVGZ.
 VectorResult loadSvg(std::span<const std::byte> data);
 
 // The vector rendered at each size, fitted with its aspect kept and centred on transparent pixels; every
 // size within options.limits, or none. With options.crisp, each size is placed on the pixel grid as
-// scaleToSizes does for pictures.
+// scaleToSizes does for pictures. ScaleError::CannotRender with the reason when the helper refused or
+// failed.
 ScaledImages renderSvgToSizes(
     const VectorSource& source, std::span<const PixelSize> sizes, const ScaleOptions& options = {});
 
 // The SVG as a plain picture: at its nominal size (rounded), fitted as limits.vectorFit says when larger.
 DecodeResult decodeSvg(std::span<const std::byte> data, const Limits& limits);
+
+// While one lives, a stop requested through its token ends any helper this thread runs within a few tens of
+// milliseconds, and the call fails: a window that loads a drawing in a worker thread offers Cancel so,
+// through the decoders in between. The caller knows it asked, and says nothing of the failure.
+class SvgRenderStopScope {
+public:
+    explicit SvgRenderStopScope(std::stop_token stop);
+    ~SvgRenderStopScope();
+    SvgRenderStopScope(const SvgRenderStopScope&) = delete;
+    SvgRenderStopScope& operator=(const SvgRenderStopScope&) = delete;
+
+private:
+    std::stop_token m_previous;
+};
+
+// The helper program: tessarine-render-svg in the libexec folder beside the folder of the program that is
+// running (/proc/self/exe), as installed and as built; never looked for on PATH.
+std::filesystem::path svgHelperPath();
+// Another helper program from now on, for tests (a fake that crashes or hangs); empty restores the default.
+void setSvgHelperPath(std::filesystem::path program);
 
 } // namespace tessarine::codecs

@@ -2,6 +2,7 @@
 #include "editor/import.h"
 
 #include "codecs/decode_image_file.h"
+#include "codecs/svg_renderer.h"
 #include "editor/messages.h"
 #include "editor/paths.h"
 #include "editor/save.h"
@@ -45,6 +46,14 @@ bool isOneIconFile(const std::vector<std::string>& paths)
 }
 
 } // namespace
+
+bool whileLoading(Prompter& prompter, const std::string& path, const std::function<void()>& work)
+{
+    return prompter.whileLoading(loadingMessage(path), [&](std::stop_token stop) {
+        const codecs::SvgRenderStopScope scope(std::move(stop));
+        work();
+    });
+}
 
 Importer::Importer(Editor& editor, Saver& saver, Scaler& scaler, DecodeFunction decode)
     : m_editor(editor)
@@ -115,11 +124,18 @@ void Importer::addFiles(const std::vector<std::string>& paths)
 std::optional<frames::Document> Importer::load(
     frames::Document doc, const std::vector<std::string>& paths, bool* cancelled)
 {
+    const frames::Document original = doc; // cheap: the pictures are shared
     const int before = doc.count();
     bool vectorAdded = false; // frames of a vector may replace as many as they add
     for (const std::string& path : paths) {
         // Decoded once: these exact images become the frames, or fitted copies where the user asks.
-        frames::DecodedFile file = m_decode(toPath(path));
+        frames::DecodedFile file;
+        if (!whileLoading(m_editor.prompter(), path, [&] { file = m_decode(toPath(path)); })) {
+            // Cancel while loading leaves the document as it was, as Cancel in a dialog does.
+            if (cancelled != nullptr)
+                *cancelled = true;
+            return original;
+        }
         if (file.vector) {
             const VectorFrames added = m_scaler.addVectorFrames(doc, path, *file.vector);
             if (added == VectorFrames::TooManyFrames)
@@ -137,6 +153,9 @@ std::optional<frames::Document> Importer::load(
             frames::keepDeepestPerSize(file);
         for (std::size_t i = 0; i < file.images.size(); ++i) {
             imaging::DecodeResult& decoded = file.images[i];
+            // A renderer that failed says nothing about the file: an Open of it alone keeps the document.
+            if (!decoded.ok() && decoded.error() == imaging::DecodeError::NotRendered && cancelled != nullptr)
+                *cancelled = true;
             Verdict verdict = judge(path, decoded, doc, wholeIcon);
             if (verdict == Verdict::Abandon)
                 return std::nullopt;

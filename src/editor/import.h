@@ -24,6 +24,10 @@ using DecodeFunction = std::function<frames::DecodedFile(const std::filesystem::
 // The open dialog's filters; the first is selected when it opens.
 extern const std::array<FileFilter, 5> kOpenFilters;
 
+// Runs work while the user sees path loading and may cancel it, which stops a drawing's renderer: false
+// when cancelled.
+bool whileLoading(Prompter& prompter, const std::string& path, const std::function<void()>& work);
+
 class Importer {
 public:
     // Unsaved changes are settled through saver, an SVG's sizes chosen through scaler; decode reads every
@@ -37,8 +41,9 @@ public:
 
 private:
     // The document that loading paths makes, starting from start; nullopt when the load was refused as a
-    // whole (told why): it would pass the most frames an icon holds. cancelled, when given, tells whether
-    // an SVG on the way added nothing (its Scale dialog cancelled).
+    // whole (told why): it would pass the most frames an icon holds. cancelled, when given, tells whether an
+    // SVG on the way added nothing (its Scale dialog cancelled, or its renderer failed) or the user
+    // cancelled the load (start comes back unchanged).
     std::optional<frames::Document> load(
         frames::Document start, const std::vector<std::string>& paths, bool* cancelled = nullptr);
     // Replaces the document with the one loading paths makes: a fresh history; the current file is the one

@@ -44,6 +44,11 @@ std::string_view fileNamePart(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string loadingMessage(std::string_view path)
+{
+    return "Loading " + std::string(fileNamePart(path)) + "...";
+}
+
 std::string refusalMessage(frames::ImportVerdict verdict, std::string_view path)
 {
     if (verdict == frames::ImportVerdict::OverBudget)

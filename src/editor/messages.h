@@ -31,6 +31,9 @@ inline constexpr std::string_view kScaleFailedMessage = "The picture could not b
 // The decoder's reason for a refusal, for the detail text: its own words, else its code's.
 std::string decodeReason(const imaging::DecodeFailure& failure);
 
+// What the progress window says while path is read and, for a drawing, rendered.
+std::string loadingMessage(std::string_view path);
+
 // Why a scaling failed, for the detail text under kScaleFailedMessage.
 std::string scaleReason(const imaging::Failure<imaging::ScaleError>& failure);
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,15 @@ public:
     virtual std::optional<ShiftChoice> chooseShift(
         int width, int height, const PreviewFunction<ShiftChoice>& preview)
         = 0;
+    // Runs work, which may take seconds (a drawing being rendered), while the user sees text and may cancel;
+    // Cancel asks work's stop token to stop, and work returns soon after. False when the user cancelled.
+    // Here it runs at once, with no way to cancel; a window shows progress and keeps painting meanwhile.
+    virtual bool whileLoading(std::string_view text, const std::function<void(std::stop_token)>& work)
+    {
+        (void)text;
+        work({});
+        return true;
+    }
 };
 
 } // namespace tessarine::editor

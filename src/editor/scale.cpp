@@ -1,6 +1,7 @@
 // Scale: icon sizes made from the selected frame, or from an SVG being loaded.
 #include "editor/scale.h"
 
+#include "editor/import.h"
 #include "editor/messages.h"
 #include "frames/import_rules.h"
 #include "frames/size_rules.h"
@@ -94,11 +95,17 @@ VectorFrames Scaler::addVectorFrames(
     if (const auto refused = refuseNewFrames(prompter, kept, sizes, path))
         return *refused == frames::ImportVerdict::TooManyFrames ? VectorFrames::TooManyFrames
                                                                 : VectorFrames::Refused;
-    imaging::ScaledImages rendered
-        = codecs::renderSvgToSizes(vector, sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
+    imaging::ScaledImages rendered = imaging::ScaleError::CannotRender;
+    if (!whileLoading(prompter, path, [&] {
+            rendered = codecs::renderSvgToSizes(
+                vector, sizes, { .crisp = choice->crisp, .limits = frames::kScaleLimits });
+        }))
+        return VectorFrames::Skipped; // cancelled: the user knows
     if (!rendered) {
         prompter.tell(kScaleFailedMessage, MessageIcon::Error, scaleReason(rendered.failure()));
-        return VectorFrames::Refused;
+        // A renderer that failed says nothing against the file: an Open of it keeps the document.
+        return rendered.error() == imaging::ScaleError::CannotRender ? VectorFrames::Skipped
+                                                                     : VectorFrames::Refused;
     }
     for (imaging::Image& image : std::move(rendered).value())
         kept.emplace_back(std::move(image), path, vector);

@@ -28,6 +28,8 @@ std::string_view describe(DecodeError error)
         return "more pixels than are left for this job";
     case DecodeError::BadVector:
         return "an SVG we do not render";
+    case DecodeError::NotRendered:
+        return "the drawing could not be rendered";
     }
     return "unknown error";
 }

@@ -25,6 +25,8 @@ enum class DecodeError {
     OverBudget, // within the size limits, but more pixels than the caller has left for this job
     BadVector, // an SVG we will not render (it refers outside itself, expands without bound...); the detail
                // says why
+    NotRendered, // the SVG renderer crashed, hung, ran out of memory, talked nonsense or was stopped; the
+                 // detail says how
 };
 
 // A stable English phrase for a code, for logs and the CLI's --list errors; users see editor/cli wording.

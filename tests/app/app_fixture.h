@@ -27,16 +27,21 @@ template <typename D>
 bool whileDialogOpen(const std::function<void()>& start, const std::function<void(D&)>& act)
 {
     bool seen = false;
-    QTimer::singleShot(0, qApp, [&] {
+    // Looked for until it shows: start may run the event loop before the dialog opens (a drawing loading).
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, qApp, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* dialog = qobject_cast<D*>(top); dialog && dialog->isVisible()) {
                 seen = true;
+                poll.stop();
                 act(*dialog);
                 if (dialog->isVisible())
                     dialog->reject();
+                return;
             }
         }
     });
+    poll.start(5);
     start();
     return seen;
 }

@@ -5,6 +5,7 @@
 #include "codecs/icon_file_reader.h"
 #include "codecs/input_file.h"
 #include "codecs/svg_renderer.h"
+#include "hostile_drawings.h"
 #include "hostile_fixtures.h"
 #include "ico/atomic_replace.h"
 #include "ico/png_entry.h"
@@ -16,12 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -83,7 +86,7 @@ protected:
         const fs::path errPath = m_dir / ".stderr";
         // Another user may not be able to reach the build tree (a checkout in root's home is closed to
         // others), so that user runs a copy from the test's own folder.
-        const fs::path program = asUser ? copyForEveryone(TESSARINE_CLI_PATH) : fs::path(TESSARINE_CLI_PATH);
+        const fs::path program = asUser ? copyForEveryone(m_program) : m_program;
         std::vector<std::string> argv { program.string() };
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cArgs;
@@ -111,7 +114,7 @@ protected:
                 ::execve(program.c_str(), cArgs.data(), environ);
                 ::_exit(127);
             }
-        } else if (posix_spawn(&pid, TESSARINE_CLI_PATH, &actions, nullptr, cArgs.data(), environ) != 0) {
+        } else if (posix_spawn(&pid, program.c_str(), &actions, nullptr, cArgs.data(), environ) != 0) {
             pid = -1;
         }
         if (pid > 0) {
@@ -164,6 +167,7 @@ protected:
     }
 
     support::ScratchFolder m_dir;
+    fs::path m_program = TESSARINE_CLI_PATH; // the program run
 };
 
 // actual is want, or contains it when want starts with '~'.
@@ -1203,6 +1207,56 @@ TEST_F(Cli, MessagesTellTheReasonOnce)
         EXPECT_EQ(r.err, err);
     }
     EXPECT_EQ(readText(m_dir / "afile"), "xxxxxxxxxx");
+}
+
+// Drawings that crash, hang or balloon the renderer end, refused with the reason or drawn, within the
+// helper's limits: the CLI neither hangs nor dies, and writes nothing but the icon of a drawing it drew.
+TEST_F(Cli, HostileDrawingsEndWithinTheirBounds)
+{
+    for (const codecs::testing::HostileDrawing& drawing : codecs::testing::hostileDrawings()) {
+        SCOPED_TRACE(drawing.name);
+        const fs::path svg = m_dir / "hostile.svg";
+        writeBytes(
+            svg, { reinterpret_cast<const std::uint8_t*>(drawing.bytes.data()), drawing.bytes.size() });
+        const auto started = std::chrono::steady_clock::now();
+        const CliRun r = run(inFolder({ "-o", "@out.ico", "--sizes", "16,32,256", "@hostile.svg" }));
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << ": " << r.err;
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_LT(r.peakKb, 400 * 1024 * kMemoryScale);
+        std::set<std::string> expected { "hostile.svg" };
+        if (r.exitCode == 0)
+            expected.insert("out.ico");
+        else
+            EXPECT_NE(r.err.find("hostile.svg"), std::string::npos) << r.err;
+        // The renderer's chatter stays with the CLI, which says one line.
+        EXPECT_EQ(r.err.find("CRITICAL"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("panicked"), std::string::npos) << r.err;
+        EXPECT_EQ(m_dir.names(), expected);
+        fs::remove(m_dir / "out.ico");
+    }
+}
+
+// The helper is found beside the program's own folder wherever the program lies, never on PATH; what the
+// helper says on its standard error stays out of the user's terminal, and its crash is one line.
+TEST_F(Cli, HelperIsFoundBesideTheProgramAndItsChatterStaysOut)
+{
+    m_program = copyForEveryone(TESSARINE_CLI_PATH);
+    const fs::path helpers = m_dir / "libexec" / "tessarine";
+    fs::create_directories(helpers);
+    std::ofstream(helpers / "tessarine-render-svg")
+        << "#!/bin/sh\ncat >/dev/null\necho '(process:1): Pango-CRITICAL **: pango_layout_get_extents' >&2\n"
+           "kill -SEGV $$\n";
+    fs::permissions(helpers / "tessarine-render-svg", fs::perms::owner_all);
+    writeBytes(m_dir / "drawing.svg",
+        { reinterpret_cast<const std::uint8_t*>(test::clippedMaskedSvg().data()),
+            test::clippedMaskedSvg().size() });
+    const CliRun r = run(inFolder({ "-o", "@out.ico", "@drawing.svg" }));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+        "Invalid file. (drawing.svg): the drawing could not be rendered: the renderer crashed with "
+        "SIGSEGV\n");
+    EXPECT_FALSE(fs::exists(m_dir / "out.ico"));
 }
 
 TEST_F(Cli, OutputTheUserMayNotWriteIsLeftAlone)

@@ -312,10 +312,11 @@ TEST(AgainstOtherReaders, SeedFilesWrittenByOtherProgramsDecodeTheSame)
     int compared = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(TESSARINE_FUZZ_CORPUS)) {
         // Forged to cost work rather than to show a picture; the hostile-input tests judge those. Drawings
-        // are judged against exact coverage by the SVG tests: Qt reads no SVG here.
+        // are judged against exact coverage by the SVG tests: Qt reads no SVG here. The renderer's replies
+        // are no image format at all.
         const auto format = entry.path().parent_path().filename().string();
         if (!entry.is_regular_file() || entry.path().filename().string().starts_with("forged-")
-            || format == "svg")
+            || format == "svg" || format == "svg_reply")
             continue;
         SCOPED_TRACE(entry.path().string());
         const auto bytes = testing::readFile(entry.path());

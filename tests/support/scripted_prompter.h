@@ -70,6 +70,19 @@ public:
     std::function<void()> afterPreview;
     // Called while each question is asked, e.g. to look at the window while the box is open.
     std::function<void()> whileAsking;
+    // Set: each load is cancelled as it starts, its work running with the stop already asked for.
+    bool cancelLoading = false;
+    int loadings = 0; // loads run through whileLoading
+
+    bool whileLoading(std::string_view, const std::function<void(std::stop_token)>& work) override
+    {
+        ++loadings;
+        std::stop_source stop;
+        if (cancelLoading)
+            stop.request_stop();
+        work(stop.get_token());
+        return !cancelLoading;
+    }
 
     editor::Answer ask(
         std::string_view text, bool withCancel, editor::MessageIcon icon = editor::MessageIcon::None) override

@@ -1,0 +1,75 @@
+// The bytes the SVG helper program (tessarine-render-svg) and its client exchange over pipes.
+//
+// Every integer is little-endian; a reader checks each count and length against the limits below before
+// it allocates, and refuses bytes missing or left over.
+//
+// Request, on the helper's standard input, which is then closed:
+//   "TSVQ"                               magic
+//   u32 flags                            bit 0: crisp edges; every other bit 0
+//   u32 count                            sizes to draw, 0..kMaxRenderSizes (0: only measure the drawing)
+//   count x { u32 width, u32 height }    each side 1..kMaxRenderSide, together at most kMaxRenderPixels
+//   u32 length                           of the SVG text, 1..kMaxSvgBytes
+//   length bytes                         the vetted SVG text, unzipped
+//
+// Reply, on its standard output, which it then closes:
+//   "TSVA"                               magic
+//   u32 status                           0: drawn, 1: refused
+//   refused: u32 length, then that many bytes: the reason, in words (at most kMaxReasonBytes)
+//   drawn:   u64 width, u64 height       the drawing's nominal size in pixels, as IEEE 754 doubles' bits
+//            count x { u32 width, u32 height, width * height * 4 bytes }
+//                                        each size as asked, in the order asked; rows top to bottom, each
+//                                        pixel B, G, R, A with straight alpha
+#pragma once
+
+#include "codecs/imaging_vocabulary.h"
+#include "imaging/resample.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessarine::codecs {
+
+inline constexpr std::uint32_t kMaxRenderSizes = 64;
+inline constexpr std::uint32_t kMaxRenderSide = 4096;
+inline constexpr std::int64_t kMaxRenderPixels = std::int64_t { 1 } << 25; // 128 MiB of BGRA in all
+inline constexpr std::uint32_t kMaxReasonBytes = 1024;
+
+// Bytes that are not a request or a reply; the detail says where they go wrong.
+enum class ProtocolError { Malformed };
+
+struct RenderRequest {
+    std::string svg;
+    std::vector<PixelSize> sizes;
+    bool crisp = false;
+};
+
+struct RenderReply {
+    bool refused = false;
+    std::string reason; // when refused
+    double width = 0; // nominal, in pixels
+    double height = 0;
+    std::vector<Image> images; // one per size asked
+};
+
+using MessageBytes = std::vector<std::byte>;
+
+MessageBytes encodeRequest(const RenderRequest& request);
+// The request in bytes, or why they are not one.
+Result<RenderRequest, ProtocolError> parseRequest(std::span<const std::byte> bytes);
+
+// The reply's parts, as the helper writes them: a refusal, or the head and then each image in turn.
+MessageBytes encodeRefusal(std::string_view reason);
+MessageBytes encodeReplyHead(double width, double height);
+MessageBytes encodeImage(const Image& image);
+
+// The longest reply a request may get: a reader needs to hold no more.
+std::size_t maxReplyBytes(std::span<const PixelSize> sizes);
+// The reply to a request for sizes, or why the bytes are not one.
+Result<RenderReply, ProtocolError> parseReply(
+    std::span<const std::byte> bytes, std::span<const PixelSize> sizes);
+
+} // namespace tessarine::codecs

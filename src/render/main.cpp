@@ -1,0 +1,98 @@
+// tessarine-render-svg: draws one vetted SVG at the sizes asked for, confined, for the programs' SVG client.
+// It reads the request on standard input and answers on standard output (codecs/svg_render_protocol.h).
+// librsvg, cairo, pango and fontconfig run only here: a drawing that crashes, hangs or balloons them ends
+// this process within its limits and the caller reads a refusal instead. It opens no file by name.
+#include "codecs/svg_render_protocol.h"
+#include "codecs/svg_vetting.h"
+#include "confinement.h"
+#include "rsvg_drawing.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <malloc.h>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+using namespace tessarine;
+
+// The request: its head, the most sizes, and the largest SVG text.
+constexpr std::size_t kMaxRequestBytes = 16 + 8 * codecs::kMaxRenderSizes + codecs::kMaxSvgBytes;
+
+bool readAll(int fd, codecs::MessageBytes& into, std::size_t limit)
+{
+    std::byte buffer[64 * 1024];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (into.size() + static_cast<std::size_t>(n) > limit)
+            return false;
+        into.insert(into.end(), buffer, buffer + n);
+    }
+}
+
+bool writeAll(int fd, const codecs::MessageBytes& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int refuse(std::string_view reason)
+{
+    return writeAll(1, codecs::encodeRefusal(reason)) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char**)
+{
+    if (argc != 1) {
+        std::fputs(
+            "tessarine-render-svg: used by tessarine and tessarine-cli, not by hand; it takes no arguments "
+            "and reads a request on standard input\n",
+            stderr);
+        return 2;
+    }
+    // One malloc arena: each further one would reserve 64 MiB of address space against the limit.
+    mallopt(M_ARENA_MAX, 1);
+    if (const std::string failed = render::confine(); !failed.empty())
+        return refuse("the renderer could not confine itself: " + failed);
+
+    codecs::MessageBytes input;
+    if (!readAll(0, input, kMaxRequestBytes))
+        return refuse("the request could not be read");
+    auto request = codecs::parseRequest(input);
+    if (!request)
+        return refuse("a malformed request: " + request.failure().detail);
+    input = {};
+    try {
+        auto drawn = render::drawSizes(request.value());
+        if (!drawn)
+            return refuse(drawn.failure().detail);
+        const render::Drawn& result = drawn.value();
+        if (!writeAll(1, codecs::encodeReplyHead(result.width, result.height)))
+            return 1;
+        for (const imaging::Image& image : result.images) {
+            if (!writeAll(1, codecs::encodeImage(image)))
+                return 1;
+        }
+    } catch (const std::bad_alloc&) {
+        return refuse("the drawing needs more memory than a drawing may use");
+    }
+    return 0;
+}

@@ -1,0 +1,192 @@
+// librsvg and cairo: measuring the drawing, and drawing each size supersampled and averaged.
+#include "rsvg_drawing.h"
+
+#include "codecs/svg_renderer.h"
+#include "imaging/crisp.h"
+
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+
+namespace tessarine::render {
+
+static_assert(std::endian::native == std::endian::little, "cairo's ARGB32 words are B, G, R, A in memory");
+
+namespace {
+
+using imaging::Image;
+using imaging::PixelSize;
+using imaging::SubPixelOffset;
+
+struct GObjectDeleter {
+    void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
+};
+using HandlePtr = std::unique_ptr<RsvgHandle, GObjectDeleter>;
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+imaging::Failure<DrawError> refused(std::string reason)
+{
+    return { DrawError::Refused, std::move(reason) };
+}
+
+// Each size is drawn by librsvg at kSupersample times its side (S in 2..16, chosen so the drawing is
+// about kSupersampledSide pixels across) and each S x S block averaged in premultiplied RGBA: the mean of
+// S^2 samples is the area coverage of the pixel to within a fraction of a level. Drawing straight at
+// 16-32 px lets cairo's own antialiasing combine clip paths, masks and partial alpha one edge at a time
+// (the fringes of one multiply those of the next) and measured 37-38 dB from exact coverage; this measured
+// above 50 dB at every icon size (tests/codecs/svg_renderer_test.cpp).
+constexpr int kSupersampledSide = 512;
+
+int supersampleFor(PixelSize size)
+{
+    const int side = std::max(size.width, size.height);
+    const int even = 2 * ((kSupersampledSide + 2 * side - 1) / (2 * side));
+    return std::clamp(even, 2, 16);
+}
+
+// One size drawn large with half a target pixel of margin on each side, so the grid it is averaged on can
+// be moved by up to half a pixel each way.
+class Supersampled {
+public:
+    Supersampled(RsvgHandle* handle, double width, double height, PixelSize size)
+        : m_size(size)
+        , m_factor(supersampleFor(size))
+    {
+        const int surfaceWidth = size.width * m_factor + m_factor;
+        const int surfaceHeight = size.height * m_factor + m_factor;
+        m_surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surfaceWidth, surfaceHeight));
+        if (cairo_surface_status(m_surface.get()) != CAIRO_STATUS_SUCCESS)
+            return;
+        const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(m_surface.get()));
+        const double scale = std::min(size.width / width, size.height / height);
+        const double left = (size.width - width * scale) / 2;
+        const double top = (size.height - height * scale) / 2;
+        cairo_translate(cr.get(), m_factor / 2 + left * m_factor, m_factor / 2 + top * m_factor);
+        cairo_scale(cr.get(), scale * m_factor, scale * m_factor);
+        const RsvgRectangle viewport { 0, 0, width, height };
+        GError* error = nullptr;
+        m_ok = rsvg_handle_render_document(handle, cr.get(), &viewport, &error) != FALSE;
+        if (error) {
+            m_error = error->message;
+            g_error_free(error);
+        }
+        cairo_surface_flush(m_surface.get());
+    }
+
+    const std::string& error() const { return m_error; }
+
+    // The size averaged on the grid moved by offset (target pixels); null when the offset is not a whole
+    // number of samples.
+    Image average(SubPixelOffset offset) const
+    {
+        const double shiftX = offset.x * m_factor;
+        const double shiftY = offset.y * m_factor;
+        if (!m_ok || shiftX != std::round(shiftX) || shiftY != std::round(shiftY))
+            return {};
+        const int originX = m_factor / 2 - static_cast<int>(shiftX);
+        const int originY = m_factor / 2 - static_cast<int>(shiftY);
+        const auto* data = cairo_image_surface_get_data(m_surface.get());
+        const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(m_surface.get()));
+        const int samples = m_factor * m_factor;
+        Image out(m_size.width, m_size.height);
+        std::vector<std::uint32_t> sums(static_cast<std::size_t>(m_size.width) * 4);
+        for (int y = 0; y < m_size.height; ++y) {
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int sy = 0; sy < m_factor; ++sy) {
+                const auto* row = data + static_cast<std::size_t>(originY + y * m_factor + sy) * stride
+                    + static_cast<std::size_t>(originX) * 4;
+                for (int x = 0; x < m_size.width; ++x) {
+                    std::uint32_t* sum = &sums[static_cast<std::size_t>(x) * 4];
+                    const auto* pixel = row + static_cast<std::size_t>(x * m_factor) * 4;
+                    for (int sx = 0; sx < m_factor; ++sx, pixel += 4) {
+                        sum[0] += pixel[0];
+                        sum[1] += pixel[1];
+                        sum[2] += pixel[2];
+                        sum[3] += pixel[3];
+                    }
+                }
+            }
+            std::uint8_t* target = out.row(y);
+            for (int x = 0; x < m_size.width; ++x, target += 4) {
+                const std::uint32_t* sum = &sums[static_cast<std::size_t>(x) * 4];
+                const std::uint32_t alpha = sum[3];
+                target[3] = static_cast<std::uint8_t>(
+                    (alpha + static_cast<std::uint32_t>(samples / 2)) / static_cast<std::uint32_t>(samples));
+                if (target[3] == 0)
+                    continue;
+                // Back to straight alpha: colour = premultiplied sum * 255 / alpha sum, rounded.
+                for (int c = 0; c < 3; ++c)
+                    target[c] = static_cast<std::uint8_t>(
+                        std::min<std::uint64_t>(255, (std::uint64_t { sum[c] } * 255 + alpha / 2) / alpha));
+            }
+        }
+        return out;
+    }
+
+private:
+    PixelSize m_size;
+    int m_factor;
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> m_surface;
+    bool m_ok = false;
+    std::string m_error;
+};
+
+} // namespace
+
+imaging::Result<Drawn, DrawError> drawSizes(const codecs::RenderRequest& request)
+{
+    GError* error = nullptr;
+    const HandlePtr handle(rsvg_handle_new_from_data(
+        reinterpret_cast<const guint8*>(request.svg.data()), request.svg.size(), &error));
+    if (!handle) {
+        std::string detail = "not valid SVG";
+        if (error) {
+            detail += std::string(": ") + error->message;
+            g_error_free(error);
+        }
+        return refused(detail);
+    }
+    Drawn drawn;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &drawn.width, &drawn.height)) {
+        // Sizes in percent: the view box gives the proportions and a size.
+        gboolean hasViewBox = FALSE;
+        RsvgRectangle viewBox {};
+        rsvg_handle_get_intrinsic_dimensions(
+            handle.get(), nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        if (!hasViewBox)
+            return refused("gives neither a size nor a view box");
+        drawn.width = viewBox.width;
+        drawn.height = viewBox.height;
+    }
+    if (!(drawn.width > 0 && drawn.height > 0 && std::isfinite(drawn.width) && std::isfinite(drawn.height)))
+        return refused("declares no area");
+    if (drawn.width > codecs::kMaxSvgSide || drawn.height > codecs::kMaxSvgSide)
+        return refused("declares a size of " + std::to_string(std::llround(std::min(drawn.width, 1e15)))
+            + " x " + std::to_string(std::llround(std::min(drawn.height, 1e15))));
+    for (const PixelSize size : request.sizes) {
+        const Supersampled supersampled(handle.get(), drawn.width, drawn.height, size);
+        Image image = request.crisp
+            ? imaging::crispPicture([&](SubPixelOffset offset) { return supersampled.average(offset); })
+            : supersampled.average({});
+        if (image.isNull()) {
+            std::string reason = "librsvg could not draw it at " + std::to_string(size.width) + "x"
+                + std::to_string(size.height);
+            if (!supersampled.error().empty())
+                reason += ": " + supersampled.error();
+            return refused(reason);
+        }
+        drawn.images.push_back(std::move(image));
+    }
+    return drawn;
+}
+
+} // namespace tessarine::render
