@@ -3,7 +3,7 @@
 
 For 8-, 4- (own and standard palette, where tessarine-cli offers them) and 1-bit entries of a photo-like and a
 flat picture at 16, 32 and 48 pixels, writes a one-entry icon with tessarine-cli --depths, has Windows'
-LoadImage and DrawIconEx draw it on white and on black under Wine (scripts/wine-load-icon.c), and compares
+LoadImage and DrawIconEx draw it on white and on black under Wine (scripts/wine-load-icon), and compares
 every pixel with the entry as Pillow reads it, composited on the same grounds. Prints one line per entry and
 exits 1 when any pixel differs.
 Needs wine, the mingw-w64 compiler, python3-pil and imagemagick.
@@ -19,11 +19,12 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def build_loader(work):
-    exe = os.path.join(work, "wine-load-icon.exe")
-    subprocess.run(["x86_64-w64-mingw32-gcc", "-O2", "-o", exe, os.path.join(HERE, "wine-load-icon.c"),
-                    "-lgdi32", "-luser32"], check=True)
-    return exe
+LOADER = os.path.join(HERE, "wine-load-icon")
+
+
+def windows_path(path):
+    # Wine maps / to drive Z:.
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def on_ground(image, ground):
@@ -35,11 +36,8 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: scripts/wine-palette-check.py path/to/tessarine-cli")
     cli = os.path.abspath(sys.argv[1])
-    env = dict(os.environ, WINEDEBUG="-all")
     failed = False
     with tempfile.TemporaryDirectory() as work:
-        env.setdefault("WINEPREFIX", os.path.join(work, "wine"))
-        loader = build_loader(work)
         pictures = []
         for side in (16, 32, 48):
             photo = os.path.join(work, f"photo-{side}.png")
@@ -53,7 +51,7 @@ def main():
                 subprocess.run([cli, "-o", icon, "--depths", str(depth), path], check=True)
                 ours = Image.open(icon).convert("RGBA")
                 out = os.path.join(work, "drawn")
-                subprocess.run(["wine", loader, icon, str(side), str(side), out], check=True, env=env,
+                subprocess.run([LOADER, "icon", icon, str(side), "--draw", windows_path(out)], check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 differing = 0
                 for ground, suffix in (((255, 255, 255), "white"), ((0, 0, 0), "black")):
