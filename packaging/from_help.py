@@ -181,7 +181,7 @@ def completion_kind(argument):
     lowered = argument.lower()
     if lowered.startswith("image"):
         return "image"
-    if lowered.endswith(".ico"):
+    if lowered.endswith((".ico", ".icns", ".cur")):
         return "icon"
     if lowered.endswith(".png"):
         return "png"
@@ -250,7 +250,7 @@ def bash_completion(program, help_text):
 
     case $kind in
         image) _filedir '{pattern}' ;;
-        icon) _filedir '@(ico|cur|ICO|CUR)' ;;
+        icon) _filedir '@(ico|icns|cur|ICO|ICNS|CUR)' ;;
         png) _filedir '@(png|PNG)' ;;
         dir) _filedir -d ;;
         file) _filedir ;;

@@ -26,6 +26,7 @@ enum class Command {
     Redo,
     ExportFrame,
     ExportAllFrames,
+    ExportIcns,
     ExportFaviconSet,
     ExportStoreAssets,
     CompressLargeFrames,

@@ -85,6 +85,7 @@ constexpr std::array<CommandEntry, kCommandCount> kCommandTable { {
     // Reached by their mnemonics; enabled while there are frames.
     { .command = Command::ExportFrame, .text = "E&xport Frame...", .enabled = false },
     { .command = Command::ExportAllFrames, .text = "Export A&ll Frames...", .enabled = false },
+    { .command = Command::ExportIcns, .text = "&macOS Icon (.icns)...", .enabled = false },
     { .command = Command::ExportFaviconSet, .text = "&Favicon Set...", .enabled = false },
     { .command = Command::ExportStoreAssets, .text = "&Windows Store Assets...", .enabled = false },
     { .command = Command::CompressLargeFrames, .text = "&Compress Large Frames", .checkable = true },
@@ -134,8 +135,9 @@ const MenuSpec kMenus[] = {
     { "&File",
         { Command::New, Command::Open, Command::AddFromFile, kLine, Command::Save, Command::SaveAs, kLine,
             Command::ExportFrame, Command::ExportAllFrames,
-            Submenu { "Ex&port", { Command::ExportFaviconSet, Command::ExportStoreAssets } }, kLine,
-            Command::CompressLargeFrames, kLine, Command::End } },
+            Submenu {
+                "Ex&port", { Command::ExportIcns, Command::ExportFaviconSet, Command::ExportStoreAssets } },
+            kLine, Command::CompressLargeFrames, kLine, Command::End } },
     { "&Edit",
         { Command::Undo, Command::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
             Command::SetAlphaFromColor } },

@@ -153,6 +153,7 @@ void MainWindow::connectCommands()
         { Command::Redo, [&s] { s.editor.redo(); } },
         { Command::ExportFrame, [&s] { s.exporter.exportSelected(); } },
         { Command::ExportAllFrames, [&s] { s.exporter.exportAll(); } },
+        { Command::ExportIcns, [&s] { s.exporter.exportIcns(); } },
         { Command::ExportFaviconSet, [this] { exportSet(editor::AssetSetKind::Favicon); } },
         { Command::ExportStoreAssets, [this] { exportSet(editor::AssetSetKind::Msix); } },
         { Command::WindowsPreview, [this] { openWindowsPreview(); } },
@@ -350,6 +351,8 @@ void MainWindow::showDocumentState()
     const QString path = QFile::decodeName(QByteArray::fromStdString(editor.currentFile()));
     const QString name = QFileInfo(path).fileName();
     m_statusBar->showText(StatusBar::Field::FileName, name);
+    // A cursor's frames show where they point.
+    m_preview->setShowHotspot(editor::isCursorPath(editor.currentFile()));
     const QString app = QString::fromLatin1(kAppName);
     setWindowFilePath(path);
     // The program's name alone while nothing is open; the marker shows unsaved changes.
@@ -363,6 +366,7 @@ void MainWindow::showDocumentState()
     action(Command::Redo)->setEnabled(editor.canRedo());
     action(Command::ExportFrame)->setEnabled(!editor.document().empty());
     action(Command::ExportAllFrames)->setEnabled(!editor.document().empty());
+    action(Command::ExportIcns)->setEnabled(!editor.document().empty());
     action(Command::ExportFaviconSet)->setEnabled(!editor.document().empty());
     action(Command::ExportStoreAssets)->setEnabled(!editor.document().empty());
 }

@@ -34,6 +34,7 @@ constexpr ToolEntry kToolEntries[] = {
     { Tool::Eraser, "&Eraser", "Eraser", "E" },
     { Tool::Picker, "&Colour Picker", "Colour Picker", "I" },
     { Tool::Fill, "&Fill", "Fill", "G" },
+    { Tool::Hotspot, "&Hotspot", "Hotspot", "H" },
     { Tool::Select, "&Select", "Select", "Esc" },
 };
 
@@ -182,6 +183,9 @@ void PaintControls::press(const QPoint& pixel, Qt::MouseButton button)
         break;
     case Tool::Fill:
         m_painter.fillSelected(at, views::toRgba(m_tools.colorFor(button)), m_tools.tolerance());
+        break;
+    case Tool::Hotspot:
+        m_painter.setHotspotOfSelected(at);
         break;
     case Tool::Select:
         break;

@@ -68,7 +68,7 @@ private:
     editor::Painter& m_painter;
     views::PaintTools& m_tools;
     ColorChooser m_chooseColor;
-    std::array<QAction*, 5> m_toolActions {};
+    std::array<QAction*, 6> m_toolActions {};
     QAction* m_swapAction = nullptr;
     std::array<QAction*, 2> m_colorActions {}; // primary, secondary: the swatches and their menu items
     QPointer<QLabel> m_readout;

@@ -3,16 +3,55 @@
 
 #include "cli/reporting.h"
 #include "editor/messages.h"
+#include "frames/hotspot.h"
+#include "frames/icns_export.h"
 #include "frames/icon_export.h"
 #include "frames/import_rules.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 
 namespace tessarine::cli {
 
+namespace {
+
+void reportWriteFailure(
+    const std::filesystem::path& out, std::ostream& err, const imaging::Failure<ico::WriteError>& failure)
+{
+    err << editor::kSaveFailedMessage << " (" << editor::fileNamePart(out.string())
+        << "): " << withDetail(ico::describe(failure.code), failure.detail) << '\n';
+}
+
+// The hotspot given for the largest frame at the same relative point of every frame, rounded.
+void placeHotspots(frames::FrameList& frames, frames::Hotspot hotspot)
+{
+    const frames::Frame* largest = frames::largestFrame(frames);
+    if (largest == nullptr)
+        return;
+    const int fromWidth = largest->width();
+    const int fromHeight = largest->height();
+    for (frames::Frame& frame : frames)
+        frame = frame.withHotspot(
+            frames::scaledHotspot(hotspot, fromWidth, fromHeight, frame.width(), frame.height()));
+}
+
+} // namespace
+
+OutputFormat outputFormat(const std::filesystem::path& out)
+{
+    std::string extension = out.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".icns")
+        return OutputFormat::Icns;
+    if (extension == ".cur")
+        return OutputFormat::Cur;
+    return OutputFormat::Ico;
+}
+
 int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err,
-    const ico::LayoutOptions& layout, const std::optional<imaging::Rgb>& transparent,
-    std::span<const int> depths)
+    const OutputOptions& options, const std::optional<imaging::Rgb>& transparent)
 {
     frames::FrameList frames;
     for (const auto& path : images) {
@@ -45,17 +84,45 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
         }
     }
     frames::sortFramesByArea(frames);
-    return writeIconReporting(frames, out, err, layout, depths);
+    return writeIconReporting(std::move(frames), out, err, options);
 }
 
-int writeIconReporting(const frames::FrameList& frames, const std::filesystem::path& out, std::ostream& err,
-    const ico::LayoutOptions& layout, std::span<const int> depths)
+int writeIconReporting(frames::FrameList frames, const std::filesystem::path& out, std::ostream& err,
+    const OutputOptions& options, const imaging::Image* large)
 {
+    const OutputFormat format = outputFormat(out);
+    if (format == OutputFormat::Icns) {
+        const frames::IcnsExportResult written
+            = frames::writeFramesAsIcns(frames, out, { options.icnsSides, large, options.scale });
+        if (!written.ok()) {
+            reportWriteFailure(out, err, written.failure());
+            return kExitFailure;
+        }
+        if (!written.value().leftOut.empty())
+            err << kProgramPrefix << out.string() << ": " << editor::leftOutMessage(written.value().leftOut)
+                << '\n';
+        return kExitOk;
+    }
+    ico::LayoutOptions layout = options.layout;
+    if (format == OutputFormat::Cur) {
+        layout.cursor = true;
+        if (options.hotspot) {
+            const frames::Frame* largest = frames::largestFrame(frames);
+            if (largest != nullptr
+                && (options.hotspot->x >= largest->width() || options.hotspot->y >= largest->height())) {
+                err << kProgramPrefix << "--hotspot " << options.hotspot->x << "," << options.hotspot->y
+                    << " lies outside the largest frame (" << largest->width() << "x" << largest->height()
+                    << ")\n";
+                return kExitUsage;
+            }
+            placeHotspots(frames, *options.hotspot);
+        }
+    }
     const ico::WriteResult written = frames::writeFramesAsIcon(
-        depths.empty() ? frames : frames::atDepths(frames, depths, layout.pngFromWidth), out, layout);
+        options.depths.empty() ? frames : frames::atDepths(frames, options.depths, layout.pngFromWidth), out,
+        layout);
     if (!written.ok()) {
-        err << editor::kSaveFailedMessage << " (" << editor::fileNamePart(out.string())
-            << "): " << withDetail(ico::describe(written.error()), written.detail()) << '\n';
+        reportWriteFailure(out, err, written.failure());
         return kExitFailure;
     }
     return kExitOk;

@@ -8,6 +8,7 @@
 #include "editor/messages.h"
 #include "editor/scale_offer.h"
 #include "frames/import_rules.h"
+#include "ico/icns_file_writer.h"
 #include "imaging/resample.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ std::string shownItem(std::string_view item)
 namespace {
 
 // One size of a list, or nullopt with why in problem.
-std::optional<int> parseSize(std::string_view item, std::string& problem)
+std::optional<int> parseSize(std::string_view item, std::string& problem, int maxSide)
 {
     int size = 0;
     const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), size);
@@ -100,8 +101,8 @@ std::optional<int> parseSize(std::string_view item, std::string& problem)
         problem = item.empty() ? std::string("a size is missing") : "'" + shownItem(item) + "' is not a size";
         return std::nullopt;
     }
-    if (!frames::isValidFrameSide(size)) {
-        problem = "size " + shownItem(item) + " is not from 1 to " + std::to_string(frames::kMaxFrameSide);
+    if (size < 1 || size > maxSide) {
+        problem = "size " + shownItem(item) + " is not from 1 to " + std::to_string(maxSide);
         return std::nullopt;
     }
     return size;
@@ -109,23 +110,31 @@ std::optional<int> parseSize(std::string_view item, std::string& problem)
 
 } // namespace
 
-std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem)
+std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem, int maxSide)
 {
     if (text == "windows")
         return std::vector<int>(editor::kWindowsSizes.begin(), editor::kWindowsSizes.end());
     if (text == "windows-all")
         return std::vector<int>(editor::kWindowsAllScalesSizes.begin(), editor::kWindowsAllScalesSizes.end());
+    if (text == "macos") {
+        std::vector<int> sides = ico::icnsSides();
+        if (sides.back() > maxSide) {
+            problem = "macos includes " + std::to_string(sides.back()) + ", which only a .icns file holds";
+            return std::nullopt;
+        }
+        return sides;
+    }
     std::vector<int> sizes;
     while (true) {
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
         const std::size_t dots = item.find("..");
-        const auto first = parseSize(item.substr(0, dots), problem);
+        const auto first = parseSize(item.substr(0, dots), problem, maxSide);
         if (!first)
             return std::nullopt;
         std::optional<int> last = first;
         if (dots != std::string_view::npos) {
-            last = parseSize(item.substr(dots + 2), problem);
+            last = parseSize(item.substr(dots + 2), problem, maxSide);
             if (!last)
                 return std::nullopt;
             if (*last < *first) {
@@ -155,10 +164,10 @@ bool fitsTheJob(std::span<const int> sizes)
 }
 
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
-    std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout,
-    const std::optional<imaging::Rgb>& transparent, const imaging::ScaleOptions& scale,
-    std::span<const int> depths)
+    std::span<const std::string> images, std::ostream& err, const OutputOptions& options,
+    const std::optional<imaging::Rgb>& transparent)
 {
+    const bool icns = outputFormat(out) == OutputFormat::Icns;
     // The frames asked for must fit the job's budget; a source is decoded only once that is known.
     if (!fitsTheJob(sizes)) {
         err << editor::refusalMessage(frames::ImportVerdict::OverBudget, out.string()) << ": "
@@ -197,13 +206,23 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
             sources.push_back({ std::move(image), path, std::nullopt });
         }
     }
+    OutputOptions output = options;
+    if (icns)
+        output.icnsSides.assign(sizes.begin(), sizes.end());
     if (sources.empty())
-        return writeIconReporting({}, out, err, layout, depths);
+        return writeIconReporting({}, out, err, output);
 
-    // Ascending, so the frames come out in area order; sizes made from one image are scaled together.
-    std::vector<int> sides(sizes.begin(), sizes.end());
-    std::sort(sides.begin(), sides.end());
+    // Ascending, so the frames come out in area order; sizes made from one image are scaled together. A
+    // macOS icon's sides beyond the frames, and those it would have to enlarge, are left to its save.
+    std::vector<int> sides;
     std::vector<std::size_t> chosen;
+    for (const int side : sizes) {
+        const std::size_t source = chooseSource(sources, side);
+        const bool enlarged = !sources[source].vector && !atLeast(sources[source].image, side);
+        if (!icns || (frames::isValidFrameSide(side) && !enlarged))
+            sides.push_back(side);
+    }
+    std::sort(sides.begin(), sides.end());
     for (const int side : sides)
         chosen.push_back(chooseSource(sources, side));
     std::vector<std::optional<frames::Frame>> made(sides.size());
@@ -218,11 +237,11 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
         }
         if (wanted.empty())
             continue;
-        imaging::ScaleOptions options = scale;
-        options.limits = frames::kScaleLimits;
+        imaging::ScaleOptions scaling = options.scale;
+        scaling.limits = frames::kScaleLimits;
         imaging::ScaledImages scaled = sources[s].vector
-            ? codecs::renderSvgToSizes(*sources[s].vector, wanted, options)
-            : imaging::scaleToSizes(sources[s].image, wanted, options);
+            ? codecs::renderSvgToSizes(*sources[s].vector, wanted, scaling)
+            : imaging::scaleToSizes(sources[s].image, wanted, scaling);
         // A size that could not be made is an error, never a missing frame.
         if (!scaled) {
             err << kProgramPrefix << sources[s].path
@@ -230,20 +249,29 @@ int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> si
             return kExitFailure;
         }
         std::vector<imaging::Image> pictures = std::move(scaled).value();
+        // Frames remember their vector, so a macOS icon's 1024 is rendered from it too.
         for (std::size_t k = 0; k < at.size(); ++k)
-            made[at[k]].emplace(std::move(pictures[k]), sources[s].path);
+            made[at[k]].emplace(std::move(pictures[k]), sources[s].path, sources[s].vector);
     }
     for (std::size_t i = 0; i < sides.size(); ++i) {
         const imaging::Image& from = sources[chosen[i]].image;
         if (!sources[chosen[i]].vector && !atLeast(from, sides[i]))
             err << editor::enlargedWarning(sides[i], sides[i], from.width(), from.height()) << '\n';
     }
+    // A macOS icon's sides above the frames may be scaled down from the largest picture given.
+    std::optional<imaging::Image> large;
+    if (icns) {
+        const auto largest = std::max_element(sources.begin(), sources.end(),
+            [](const Source& a, const Source& b) { return area(a.image) < area(b.image); });
+        if (largest->image.width() > frames::kMaxFrameSide || largest->image.height() > frames::kMaxFrameSide)
+            large = std::move(largest->image);
+    }
     // The sources are done with: the save holds only the frames and the file.
     sources.clear();
     frames::FrameList list;
     for (std::optional<frames::Frame>& frame : made)
         list.push_back(std::move(*frame));
-    return writeIconReporting(list, out, err, layout, depths);
+    return writeIconReporting(std::move(list), out, err, output, large ? &*large : nullptr);
 }
 
 } // namespace tessarine::cli

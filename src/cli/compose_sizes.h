@@ -1,6 +1,7 @@
 // tessarine-cli -o OUT.ico --sizes LIST: an icon of exactly the listed sizes, scaled from the images given.
 #pragma once
 
+#include "cli/compose.h"
 #include "ico/icon_file_writer.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/resample.h"
@@ -15,10 +16,11 @@
 
 namespace tessarine::cli {
 
-// "16,24,32": each a number from 1 to 512 or a range of them ("16..48"), none twice, at least one; or
-// "windows" (16,24,32,48,256) or "windows-all" (every size Windows uses at 100-200 % display scaling).
-// nullopt for anything else, with why in problem.
-std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem);
+// "16,24,32": each a number from 1 to maxSide or a range of them ("16..48"), none twice, at least one; or
+// "windows" (16,24,32,48,256), "windows-all" (every size Windows uses at 100-200 % display scaling) or
+// "macos" (16, 32, 64, 128, 256, 512, 1024: every side of a macOS icon). nullopt for anything else, with why
+// in problem.
+std::optional<std::vector<int>> parseSizeList(std::string_view text, std::string& problem, int maxSide);
 
 // Whether square frames of these sizes together fit one job's pixel budget (frames::kJobPixels).
 bool fitsTheJob(std::span<const int> sizes);
@@ -27,11 +29,12 @@ bool fitsTheJob(std::span<const int> sizes);
 // given, else the smallest image at least that large scaled down, else the largest scaled up (with a
 // warning). Images may be up to 4096 x 4096. The first refused image stops everything and out is left
 // untouched. Laid out with layout. Pixels of exactly the colour transparent, when given, become
-// transparent before any scaling. scale.crisp places hard edges on whole pixels. With depths, each size is
-// written once at each depth. An exit code.
+// transparent before any scaling. options.scale.crisp places hard edges on whole pixels; with
+// options.depths each size is written once at each depth. A macOS icon is
+// never enlarged: a size only enlarging could make is left out, with a warning; its sides above 512 are
+// made at save time, from the vector or a larger picture, and never held as frames. An exit code.
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,
-    std::span<const std::string> images, std::ostream& err, const ico::LayoutOptions& layout = {},
-    const std::optional<imaging::Rgb>& transparent = std::nullopt, const imaging::ScaleOptions& scale = {},
-    std::span<const int> depths = {});
+    std::span<const std::string> images, std::ostream& err, const OutputOptions& options = {},
+    const std::optional<imaging::Rgb>& transparent = std::nullopt);
 
 } // namespace tessarine::cli

@@ -2,12 +2,14 @@
 #include "cli/inspect.h"
 
 #include "cli/reporting.h"
+#include "codecs/icns_reader.h"
 #include "codecs/icon_file_reader.h"
 #include "editor/messages.h"
 #include "frames/batch_write.h"
 #include "frames/import_rules.h"
 #include "ico/png_entry.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -20,37 +22,114 @@ namespace tessarine::cli {
 
 namespace {
 
-struct IconFile {
-    std::vector<std::byte> data;
-    std::vector<codecs::IconEntry> entries;
+// One picture of an icon file as --list and --extract see it, whichever kind of file holds it.
+struct Entry {
+    int index = 0;
+    int width = 0;
+    int height = 0;
+    std::pair<std::uint32_t, std::uint32_t> place; // offset and bytes: entries at one place share pixels
+    std::string listing; // what --list prints after "index: "
+    std::optional<imaging::DecodeFailure> unreadable;
+    bool picture = true; // false for a macOS icon's masks and other elements: listed, never extracted
+    std::function<imaging::DecodeResult(const imaging::Limits&)> decode;
 };
 
-std::optional<IconFile> readIconFile(const std::filesystem::path& path, std::ostream& err)
+struct IconFile {
+    std::vector<std::byte> data;
+    std::vector<Entry> entries;
+};
+
+std::string sizeText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string placeText(std::uint32_t bytes, std::uint32_t offset)
+{
+    return std::to_string(bytes) + " bytes at offset " + std::to_string(offset);
+}
+
+std::vector<Entry> iconEntries(const IconFile& icon, const std::vector<codecs::IconEntry>& entries)
+{
+    constexpr std::uint16_t kTypeCursor = 2;
+    const bool cursor = icon.data.size() >= 4 && imaging::u16le(icon.data, 2) == kTypeCursor;
+    std::vector<Entry> out;
+    for (const codecs::IconEntry& entry : entries) {
+        Entry e { entry.index, entry.width, entry.height, { entry.offset, entry.bytes }, {}, entry.unreadable,
+            true, {} };
+        if (entry.unreadable) {
+            e.listing = "unreadable, " + placeText(entry.bytes, entry.offset);
+        } else {
+            e.listing = sizeText(entry.width, entry.height) + ", " + std::to_string(entry.bitsPerPixel)
+                + " bpp, " + placeText(entry.bytes, entry.offset) + (entry.isPng ? ", PNG" : "");
+            if (cursor)
+                e.listing
+                    += ", hotspot " + std::to_string(entry.hotspot.x) + "," + std::to_string(entry.hotspot.y);
+        }
+        e.decode = [&icon, entry](const imaging::Limits& limits) {
+            return codecs::decodeIconEntry(icon.data, entry, limits);
+        };
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<Entry> icnsEntries(const IconFile& icon, std::vector<codecs::IcnsElement> elements)
+{
+    auto all = std::make_shared<const std::vector<codecs::IcnsElement>>(std::move(elements));
+    std::vector<Entry> out;
+    for (const codecs::IcnsElement& element : *all) {
+        Entry e { element.index, element.width, element.height, { element.offset, element.bytes }, {},
+            element.unreadable, element.kind == codecs::IcnsKind::Image, {} };
+        if (element.unreadable)
+            e.listing = element.type + ", unreadable, " + placeText(element.bytes, element.offset);
+        else if (element.kind == codecs::IcnsKind::Other)
+            e.listing = element.type + ", " + placeText(element.bytes, element.offset);
+        else
+            e.listing = element.type + ", " + sizeText(element.width, element.height) + ", " + element.payload
+                + ", " + placeText(element.bytes, element.offset);
+        e.decode = [&icon, all, at = &element](const imaging::Limits& limits) {
+            return codecs::decodeIcnsElement(icon.data, *all, *at, limits);
+        };
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+// The file's entries; IconFile is returned in place, as the entries' decoders point into it.
+bool readIconFile(const std::filesystem::path& path, std::ostream& err, IconFile& icon)
 {
     auto input = readInputReporting(path.string(), err);
     if (!input)
-        return std::nullopt;
+        return false;
     if (!input->whole()) {
         reportInvalidFile(path.string(), err, imaging::describe(imaging::DecodeError::FileTooLarge));
-        return std::nullopt;
+        return false;
     }
-    IconFile icon;
     icon.data = std::move(input->bytes);
     // Broken entries are listed as such; only a missing directory makes the file invalid.
+    if (codecs::looksLikeIcns(icon.data)) {
+        codecs::IcnsElementsResult elements = codecs::scanIcnsElements(icon.data);
+        if (elements.ok()) {
+            icon.entries = icnsEntries(icon, elements.value());
+            return true;
+        }
+        reportInvalidFile(path.string(), err);
+        return false;
+    }
     codecs::IconDirectoryResult directory = codecs::scanIconDirectory(icon.data);
     if (!directory.ok()) {
         reportInvalidFile(path.string(), err, directory.detail());
-        return std::nullopt;
+        return false;
     }
-    icon.entries = directory.entries();
-    return icon;
+    icon.entries = iconEntries(icon, directory.entries());
+    return true;
 }
 
 // An entry's pixels as a PNG file's bytes, or why there are none.
-std::variant<ico::EncodedPng, std::string> pngOfEntry(
-    std::span<const std::byte> data, const codecs::IconEntry& entry)
+std::variant<ico::EncodedPng, std::string> pngOfEntry(const Entry& entry)
 {
-    const imaging::DecodeResult decoded = codecs::decodeIconEntry(data, entry, frames::kFrameLimits);
+    const imaging::DecodeResult decoded = entry.decode(frames::kFrameLimits);
     if (!decoded)
         return std::string(imaging::describe(decoded.error()));
     ico::EncodedPng png = ico::encodePng(decoded.image());
@@ -63,21 +142,16 @@ std::variant<ico::EncodedPng, std::string> pngOfEntry(
 
 int listIcon(const std::filesystem::path& path, std::ostream& out, std::ostream& err)
 {
-    const auto icon = readIconFile(path, err);
-    if (!icon)
+    IconFile icon;
+    if (!readIconFile(path, err, icon))
         return kExitFailure;
     int status = kExitOk;
-    for (const auto& entry : icon->entries) {
+    for (const Entry& entry : icon.entries) {
+        out << entry.index << ": " << entry.listing << '\n';
         if (entry.unreadable) {
-            out << entry.index << ": unreadable, " << entry.bytes << " bytes at offset " << entry.offset
-                << '\n';
             err << kProgramPrefix << entry.unreadable->detail << '\n';
             status = kExitFailure;
-            continue;
         }
-        out << entry.index << ": " << entry.width << "x" << entry.height << ", " << entry.bitsPerPixel
-            << " bpp, " << entry.bytes << " bytes at offset " << entry.offset << (entry.isPng ? ", PNG" : "")
-            << '\n';
     }
     return status;
 }
@@ -95,20 +169,22 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
         err << kProgramPrefix << folder.string() << " is a file, not a folder\n";
         return kExitFailure;
     }
-    const auto icon = readIconFile(path, err);
-    if (!icon)
+    IconFile icon;
+    if (!readIconFile(path, err, icon))
         return kExitFailure;
     // Entries that share their bytes share their PNG (or the reason there is none): thousands of entries
     // may point at one large picture, which is then decoded and encoded once.
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::variant<ico::EncodedPng, std::string>> made;
     struct Extracted {
-        const codecs::IconEntry* entry;
+        const Entry* entry;
         const ico::EncodedPng* png;
     };
     std::vector<Extracted> extracted;
 
     int status = kExitOk;
-    for (const auto& entry : icon->entries) {
+    for (const Entry& entry : icon.entries) {
+        if (!entry.picture)
+            continue;
         if (entry.unreadable) {
             err << kProgramPrefix << entry.unreadable->detail << '\n';
             status = kExitFailure;
@@ -121,9 +197,9 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
             status = kExitFailure;
             continue;
         }
-        auto [found, isNew] = made.try_emplace({ entry.offset, entry.bytes }, std::string());
+        auto [found, isNew] = made.try_emplace(entry.place, std::string());
         if (isNew)
-            found->second = pngOfEntry(icon->data, entry);
+            found->second = pngOfEntry(entry);
         if (const auto* reason = std::get_if<std::string>(&found->second)) {
             err << kProgramPrefix << "entry " << entry.index << ": " << *reason << '\n';
             status = kExitFailure;
@@ -140,7 +216,7 @@ int extractIcon(const std::filesystem::path& path, const std::filesystem::path& 
     // someone else may have put it there.
     const std::vector<frames::ExportedFile> files = frames::writeBatch(target.path(), extracted.size(),
         [&extracted](std::size_t i, std::vector<std::uint8_t>&) -> frames::BatchFile {
-            const codecs::IconEntry& entry = *extracted[i].entry;
+            const Entry& entry = *extracted[i].entry;
             return { frames::numberedPngName(
                          static_cast<std::size_t>(entry.index), entry.width, entry.height),
                 std::span<const std::uint8_t>(extracted[i].png->value()) };

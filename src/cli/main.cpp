@@ -8,6 +8,7 @@
 #include "cli/reporting.h"
 #include "editor/messages.h"
 #include "frames/import_rules.h"
+#include "ico/icns_file_writer.h"
 #include "version.h"
 
 #include <algorithm>
@@ -30,6 +31,8 @@ constexpr std::string_view kUsage
       "       tessarine-cli -o OUT.ico --sizes windows|windows-all [--crisp] IMAGE...\n"
       "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
       "       tessarine-cli -o OUT.ico --depths 32,8,4 IMAGE...\n"
+      "       tessarine-cli -o OUT.icns [--sizes macos] IMAGE...\n"
+      "       tessarine-cli -o OUT.cur [--hotspot X,Y] IMAGE...\n"
       "       tessarine-cli --list ICON.ico\n"
       "       tessarine-cli --extract ICON.ico DIR\n"
       "       tessarine-cli --check ICON.ico\n"
@@ -78,8 +81,22 @@ std::string helpText()
         + " here. An SVG (or SVGZ)\n"
           "                            gives every size it is used for, rendered from the vector at that "
           "size.\n"
+          "  -o OUT.icns IMAGE...      a macOS icon: 16 and 32 as ARGB (ic04, ic05), the other slots as PNG\n"
+          "                            (ic07-ic14), each holding exactly its size. A size without a frame "
+          "of\n"
+          "                            its own is rendered from an SVG or scaled down from the largest "
+          "image,\n"
+          "                            never enlarged: sizes only enlarging could make are left out and "
+          "named\n"
+          "                            on stderr. 1024 (512 @2x) comes from an SVG or an image that large.\n"
+          "  -o OUT.cur IMAGE...       a cursor: bitmaps with their masks, each entry with its hotspot (a\n"
+          "                            cursor's own, else 0,0)\n"
+          "  --hotspot X,Y             with -o OUT.cur: the hotspot of the largest frame, in pixels from "
+          "its\n"
+          "                            top-left corner; every other frame's is at the same relative point\n"
           "  --sizes windows           16,24,32,48,256: the sizes Windows uses at 100 % display scaling\n"
           "  --sizes windows-all       16,20,24,30,32,36,40,48,60,64,72,80,96,128,256: at 100 to 200 %\n"
+          "  --sizes macos             16,32,64,128,256,512,1024: every size of a macOS icon (.icns only)\n"
           "  --crisp                   with --sizes, --favicon or --msix: each size made smaller is moved by "
           "up\n"
           "                            to half a pixel so that hard edges fall on whole pixels (no halo is "
@@ -89,18 +106,20 @@ std::string helpText()
         + ") wide are stored as PNG, the\n"
           "                            others as bitmaps; 256 is the usual choice. Without it, all are "
           "bitmaps.\n"
-          "  --depths D,D...           with -o: each frame once at each listed depth, 32, 8, 4 or 1 bits "
-          "per\n"
-          "                            pixel (e.g. 32,8,4 for older Windows); 8, 4 and 1 take a palette "
-          "made\n"
-          "                            from the visible pixels, alpha 128 and up opaque. 32 follows "
-          "--png-from.\n"
+          "  --depths D,D...           with -o (not .icns): each frame once at each listed depth, 32, 8, 4 "
+          "or 1\n"
+          "                            bits per pixel (e.g. 32,8,4 for older Windows); 8, 4 and 1 take a "
+          "palette\n"
+          "                            made from the visible pixels, alpha 128 and up opaque. 32 follows\n"
+          "                            --png-from (a cursor's 32 is always a bitmap).\n"
           "  --transparent '#RRGGBB'   with -o: pixels of exactly that colour become transparent in every "
           "image\n"
           "                            before composing (for artwork without transparency, such as BMP).\n"
           "  --list ICON.ico           one line per entry: index, width x height, bits per pixel, bytes, "
           "offset;\n"
-          "                            a broken entry is listed as unreadable, its reason on stderr\n"
+          "                            a broken entry is listed as unreadable, its reason on stderr. A\n"
+          "                            cursor's entries give their hotspots, a macOS icon's its element "
+          "types\n"
           "  --extract ICON.ico DIR    each entry up to "
         + frame + "x" + frame
         + " as DIR/<index>-<width>x<height>.png; files of\n"
@@ -235,6 +254,19 @@ std::optional<int> parseNumber(const std::string& text)
     return value;
 }
 
+// A --hotspot: two plain decimal numbers, "X,Y".
+std::optional<tessarine::frames::Hotspot> parseHotspot(const std::string& text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    const std::optional<int> x = parseNumber(text.substr(0, comma));
+    const std::optional<int> y = parseNumber(text.substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return tessarine::frames::Hotspot { *x, *y };
+}
+
 // A --transparent or --background colour: '#' and six hexadecimal digits.
 std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
 {
@@ -249,16 +281,15 @@ std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
         static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value) };
 }
 
-// -o OUT.ico, --sizes LIST, --crisp, --png-from SIZE, --depths LIST and --transparent COLOUR in any order,
-// before, among or after the images; "--" ends the options.
+// -o OUT, --sizes LIST, --crisp, --png-from SIZE, --depths LIST, --hotspot X,Y and --transparent COLOUR in
+// any order, before, among or after the images; "--" ends the options.
 int compose(const std::vector<std::string>& args)
 {
     std::optional<std::string> out;
-    std::optional<std::vector<int>> sizes;
-    std::vector<int> depths;
-    tessarine::ico::LayoutOptions layout;
+    std::optional<std::string> sizeList;
+    OutputOptions output;
+    bool pngFromGiven = false;
     std::optional<tessarine::imaging::Rgb> transparent;
-    tessarine::imaging::ScaleOptions scale;
     std::vector<std::string> images;
     bool optionsEnded = false; // after "--" every argument is an image, even one beginning with '-'
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -278,23 +309,25 @@ int compose(const std::vector<std::string>& args)
         } else if (arg == "--sizes") {
             if (!hasValue)
                 return usageError("--sizes needs a list of sizes");
-            std::string problem;
-            sizes = parseSizeList(args[++i], problem);
-            if (!sizes)
-                return usageError("--sizes: " + problem);
+            sizeList = args[++i];
+        } else if (arg == "--hotspot") {
+            output.hotspot = hasValue ? parseHotspot(args[++i]) : std::nullopt;
+            if (!output.hotspot)
+                return usageError("--hotspot needs a point as X,Y");
         } else if (arg == "--png-from") {
             const std::optional<int> width = hasValue ? parsePngFrom(args[++i]) : std::nullopt;
             if (!width)
                 return usageError(
                     "--png-from needs a width from 1 to " + std::to_string(tessarine::frames::kMaxFrameSide));
-            layout.pngFromWidth = *width;
+            output.layout.pngFromWidth = *width;
+            pngFromGiven = true;
         } else if (arg == "--depths") {
             const std::optional<std::vector<int>> listed = hasValue ? parseDepths(args[++i]) : std::nullopt;
             if (!listed)
                 return usageError("--depths needs a list of 32, 8, 4 or 1, each at most once");
-            depths = *listed;
+            output.depths = *listed;
         } else if (arg == "--crisp")
-            scale.crisp = true;
+            output.scale.crisp = true;
         else if (arg == "--transparent") {
             transparent = hasValue ? parseColor(args[++i]) : std::nullopt;
             if (!transparent)
@@ -304,17 +337,34 @@ int compose(const std::vector<std::string>& args)
     }
     if (!out)
         return usageError("-o needs an output file");
+    // The output's extension picks the format, and with it which options apply.
+    const OutputFormat format = outputFormat(*out);
+    std::optional<std::vector<int>> sizes;
+    if (sizeList) {
+        std::string problem;
+        const int maxSide
+            = format == OutputFormat::Icns ? tessarine::ico::kMaxIcnsSide : tessarine::frames::kMaxFrameSide;
+        sizes = parseSizeList(*sizeList, problem, maxSide);
+        if (!sizes)
+            return usageError("--sizes: " + problem);
+    }
     if (images.empty())
         return usageError("-o needs at least one image");
-    if (scale.crisp && !sizes)
+    if (output.hotspot && format != OutputFormat::Cur)
+        return usageError("--hotspot is for a cursor (-o OUT.cur)");
+    if (pngFromGiven && format != OutputFormat::Ico)
+        return usageError("--png-from is for an icon (-o OUT.ico): a cursor holds bitmaps, a .icns chooses");
+    if (!output.depths.empty() && format == OutputFormat::Icns)
+        return usageError("--depths is for an icon or cursor (-o OUT.ico or OUT.cur)");
+    if (output.scale.crisp && !sizes)
         return usageError("--crisp needs --sizes");
     // Decided from the arguments alone, before any file is read.
     if (sizes && !fitsTheJob(*sizes))
         return usageError("--sizes: " + tessarine::editor::overBudgetReason());
     if (isOneOfTheInputs(*out, images))
         return outputIsAnInput(*out);
-    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, layout, transparent, scale, depths)
-                 : composeIcon(*out, images, std::cerr, layout, transparent, depths);
+    return sizes ? composeIconAtSizes(*out, *sizes, images, std::cerr, output, transparent)
+                 : composeIcon(*out, images, std::cerr, output, transparent);
 }
 
 // --favicon DIR or --msix DIR, with --background COLOUR, --margin PERCENT, --name NAME and --crisp, in any

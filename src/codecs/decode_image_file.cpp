@@ -2,6 +2,7 @@
 #include "codecs/decode_image_file.h"
 
 #include "codecs/decoders.h"
+#include "codecs/icns_reader.h"
 #include "codecs/svg_renderer.h"
 #include "imaging/bytes.h"
 
@@ -49,6 +50,8 @@ ImageFormat sniffFormat(Bytes data)
     }
     if (looksLikeIcon(data))
         return ImageFormat::Ico;
+    if (looksLikeIcns(data))
+        return ImageFormat::Icns;
     if (looksLikeSvg(data))
         return ImageFormat::Svg;
     // TGA has no signature, so it comes last, judged by how plausible its header is.
@@ -72,6 +75,8 @@ DecodeResult dispatch(Bytes data, const Limits& limits)
         return decodeBmp(data, limits);
     case ImageFormat::Ico:
         return decodeIco(data, limits);
+    case ImageFormat::Icns:
+        return decodeIcns(data, limits);
     case ImageFormat::Tga:
         return decodeTga(data, limits);
     case ImageFormat::Svg:

@@ -13,7 +13,7 @@
 
 namespace tessarine::codecs {
 
-enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Jpeg2000, Bmp, Ico, Tga, Svg };
+enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Jpeg2000, Bmp, Ico, Icns, Tga, Svg };
 
 // The format the bytes are in, judged by their content alone.
 ImageFormat sniffFormat(Bytes data);
@@ -39,5 +39,6 @@ DecodeResult decodeJpeg2000(Bytes data, const Limits& limits); // JP2 files and 
 DecodeResult decodeBmp(Bytes data, const Limits& limits);
 DecodeResult decodeTga(Bytes data, const Limits& limits);
 DecodeResult decodeIco(Bytes data, const Limits& limits); // ICO and CUR: the largest entry
+DecodeResult decodeIcns(Bytes data, const Limits& limits); // the largest element
 
 } // namespace tessarine::codecs

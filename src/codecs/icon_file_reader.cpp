@@ -122,6 +122,8 @@ IconDirectoryResult scanIconDirectory(std::span<const std::byte> data)
     if (!looksLikeIcon(data))
         return { DecodeError::UnknownFormat, "not an icon or cursor directory" };
     const std::size_t count = u16le(data, 4);
+    constexpr std::uint16_t kTypeCursor = 2;
+    const bool cursor = u16le(data, 2) == kTypeCursor;
     if (data.size() < kDirectoryHeaderSize + count * kDirectoryEntrySize)
         return { DecodeError::Truncated, "icon directory cut short" };
     std::vector<IconEntry> entries;
@@ -132,6 +134,8 @@ IconDirectoryResult scanIconDirectory(std::span<const std::byte> data)
         entry.index = static_cast<int>(i);
         entry.bytes = u32le(data, at + 8);
         entry.offset = u32le(data, at + 12);
+        if (cursor)
+            entry.hotspot = { u16le(data, at + 4), u16le(data, at + 6) };
         const auto image = entryBytes(data, entry.offset, entry.bytes);
         std::optional<DecodeFailure> failure;
         if (!image)

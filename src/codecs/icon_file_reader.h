@@ -13,6 +13,14 @@
 
 namespace tessarine::codecs {
 
+// The pixel of a cursor that points, from the frame's top-left corner.
+struct Hotspot {
+    int x = 0;
+    int y = 0;
+
+    bool operator==(const Hotspot&) const = default;
+};
+
 struct IconEntry {
     int index = 0; // position in the directory, from 0
     int width = 0; // the real size, from the image's own header (not the 8-bit directory field)
@@ -21,6 +29,7 @@ struct IconEntry {
     bool isPng = false;
     std::uint32_t bytes = 0; // dwBytesInRes
     std::uint32_t offset = 0; // dwImageOffset
+    Hotspot hotspot; // a cursor's, from the directory's planes and bit count fields; 0,0 in an icon
     std::optional<DecodeFailure> unreadable; // why its header cannot be read; sizes and depth are then 0
 };
 

@@ -5,11 +5,16 @@
 #include "editor/paths.h"
 #include "editor/save_target.h"
 #include "frames/frame_export.h"
+#include "frames/icns_export.h"
 
 namespace tessarine::editor {
 
 const std::array<FileFilter, 1> kExportFilters { {
     { "PNG (*.png)", { "*.png" } },
+} };
+
+const std::array<FileFilter, 1> kIcnsFilters { {
+    { "macOS Icon (*.icns)", { "*.icns" } },
 } };
 
 namespace {
@@ -63,6 +68,32 @@ bool Exporter::exportAll()
         return true;
     m_editor.prompter().tell(kExportAllFailedMessage, MessageIcon::Error, failures);
     return false;
+}
+
+bool Exporter::exportIcns()
+{
+    m_editor.settle();
+    const frames::Document& doc = m_editor.document();
+    if (doc.empty())
+        return false;
+    const std::string base = m_editor.currentFile().empty() ? doc.at(0).sourcePath() : m_editor.currentFile();
+    const std::string suggested
+        = base.empty() ? std::string() : fromPath(toPath(base).replace_extension(".icns"));
+    Prompter& prompter = m_editor.prompter();
+    const std::optional<std::string> path
+        = chooseSaveTarget(prompter, "Export macOS Icon...", kIcnsFilters, suggested, ".icns");
+    if (!path)
+        return false;
+    const frames::IcnsExportResult written = frames::writeFramesAsIcns(doc.frames(), toPath(*path));
+    if (!written.ok()) {
+        const std::string reason
+            = written.detail().empty() ? std::string(ico::describe(written.error())) : written.detail();
+        prompter.tell(kSaveFailedMessage, MessageIcon::Error, reason);
+        return false;
+    }
+    if (!written.value().leftOut.empty())
+        prompter.tell(leftOutMessage(written.value().leftOut), MessageIcon::Information);
+    return true;
 }
 
 } // namespace tessarine::editor

@@ -8,6 +8,7 @@
 namespace tessarine::editor {
 
 extern const std::array<FileFilter, 1> kExportFilters;
+extern const std::array<FileFilter, 1> kIcnsFilters;
 
 class Exporter {
 public:
@@ -22,6 +23,9 @@ public:
     // Export All Frames: every frame as a PNG file into a chosen folder, named as tessarine-cli --extract
     // names entries; a link there under one of those names is refused. Whether every file was written.
     bool exportAll();
+    // Export > macOS Icon (.icns): every slot of a macOS icon from the frames, each missing size made by the
+    // Scale rules and never enlarged; sizes left out are told. Whether the file was written.
+    bool exportIcns();
 
 private:
     Editor& m_editor;

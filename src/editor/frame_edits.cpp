@@ -9,6 +9,7 @@
 #include "editor/import.h"
 #include "editor/messages.h"
 #include "editor/paths.h"
+#include "frames/hotspot.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/resample.h"
 
@@ -169,8 +170,13 @@ void FrameEdits::shiftFrame()
             return m_editor.prompter().chooseShift(frame.width(), frame.height(), preview);
         },
         [](frames::Document& doc, int row, const ShiftChoice& choice) {
+            const frames::Frame& frame = doc.at(row);
+            // The hotspot moves with the pixels it points at.
+            const frames::Hotspot hotspot = frames::shiftedHotspot(
+                frame.hotspot(), choice.dx, choice.dy, choice.wrap, frame.width(), frame.height());
             return doc.replacePicture(
-                row, imaging::shifted(doc.at(row).picture(), choice.dx, choice.dy, choice.wrap));
+                       row, imaging::shifted(frame.picture(), choice.dx, choice.dy, choice.wrap))
+                && doc.setHotspot(row, hotspot);
         },
     });
 }

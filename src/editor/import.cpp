@@ -7,18 +7,21 @@
 #include "editor/paths.h"
 #include "editor/save.h"
 #include "editor/scale.h"
+#include "frames/hotspot.h"
 #include "imaging/resample.h"
 
 #include <utility>
 
 namespace tessarine::editor {
 
-const std::array<FileFilter, 5> kOpenFilters { {
-    { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif", "*.svg", "*.svgz" } },
+const std::array<FileFilter, 6> kOpenFilters { {
+    { "All supported Formats",
+        { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif", "*.svg", "*.svgz", "*.icns", "*.cur" } },
     { "PNG (*.png)", { "*.png" } },
     { "BMP (*.bmp)", { "*.bmp" } },
     { "JPEG (*.jpg)", { "*.jpg" } },
     { "TIFF (*.tif)", { "*.tif" } },
+    { "macOS Icon (*.icns)", { "*.icns" } },
 } };
 
 namespace {
@@ -34,7 +37,8 @@ frames::DecodedFile decodeScalableSources(const std::filesystem::path& path)
     return frames::decodeForImport(path, limits, frames::SvgAs::Vector);
 }
 
-// One icon file, loaded into an empty document, is the file the frames came from and Save writes back.
+// One icon or cursor file, loaded into an empty document, is the file the frames came from and Save writes
+// back. A macOS icon is not: Save writes icons and cursors, so it would write another format under its name.
 bool isOneIconFile(const std::vector<std::string>& paths)
 {
     if (paths.size() != 1)
@@ -42,7 +46,7 @@ bool isOneIconFile(const std::vector<std::string>& paths)
     std::string extension = toPath(paths.front()).extension().string();
     for (char& c : extension)
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension == ".ico";
+    return extension == ".ico" || extension == ".cur";
 }
 
 } // namespace
@@ -153,6 +157,8 @@ std::optional<frames::Document> Importer::load(
             frames::keepDeepestPerSize(file);
         for (std::size_t i = 0; i < file.images.size(); ++i) {
             imaging::DecodeResult& decoded = file.images[i];
+            // A decoder may give no hotspots: then every frame points at 0,0.
+            frames::Hotspot hotspot = i < file.hotspots.size() ? file.hotspots[i] : frames::Hotspot {};
             // A renderer that failed says nothing about the file: an Open of it alone keeps the document.
             if (!decoded.ok() && decoded.error() == imaging::DecodeError::NotRendered && cancelled != nullptr)
                 *cancelled = true;
@@ -165,6 +171,8 @@ std::optional<frames::Document> Importer::load(
                 imaging::ScaleResult scaled
                     = imaging::scaleToFit(decoded.image(), side, side, { .limits = frames::kScaleLimits });
                 if (scaled) {
+                    hotspot = frames::scaledHotspot(hotspot, decoded.image().width(),
+                        decoded.image().height(), scaled.value().width(), scaled.value().height());
                     decoded = std::move(scaled).value();
                     fitted = true;
                     // The fitted frame may be a size already in the list.
@@ -176,7 +184,7 @@ std::optional<frames::Document> Importer::load(
                 }
             }
             if (verdict == Verdict::Accept)
-                doc.append(fitted ? frames::Frame(std::move(decoded).image(), path)
+                doc.append(fitted ? frames::Frame(std::move(decoded).image(), path).withHotspot(hotspot)
                                   : frames::frameOf(file, i, path));
         }
     }

@@ -22,7 +22,7 @@ class Scaler;
 using DecodeFunction = std::function<frames::DecodedFile(const std::filesystem::path&)>;
 
 // The open dialog's filters; the first is selected when it opens.
-extern const std::array<FileFilter, 5> kOpenFilters;
+extern const std::array<FileFilter, 6> kOpenFilters;
 
 // Runs work while the user sees path loading and may cancel it, which stops a drawing's renderer: false
 // when cancelled.

@@ -27,6 +27,15 @@ std::string nameInParentheses(std::string_view path)
 
 } // namespace
 
+std::string leftOutMessage(std::span<const int> sides)
+{
+    std::string list;
+    for (const int side : sides)
+        list += (list.empty() ? "" : ", ") + sizeText(side, side);
+    return "Left out " + list + ": no frame or drawing that large to make "
+        + (sides.size() == 1 ? "it" : "them") + " from without enlarging.";
+}
+
 std::string decodeReason(const imaging::DecodeFailure& failure)
 {
     return failure.detail.empty() ? std::string(imaging::describe(failure.code)) : failure.detail;

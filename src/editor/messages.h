@@ -5,6 +5,7 @@
 #include "frames/import_rules.h"
 #include "imaging/resample.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,9 @@ std::string scaleSourceRefusal(std::string_view path);
 
 // What tessarine-cli --sizes says when the largest picture given is smaller than a size asked for.
 std::string enlargedWarning(int width, int height, int fromWidth, int fromHeight);
+
+// Told after a macOS icon was written without the sides (ascending) that only enlarging could have made.
+std::string leftOutMessage(std::span<const int> sides);
 
 // The program's question before a file of a size already in the list becomes a frame.
 std::string duplicateQuestion(int width, int height, std::string_view path);

@@ -29,7 +29,7 @@ frames::FrameList Overlay::shownFrames(const frames::FrameList& frames) const
     for (const auto& [row, picture] : m_pictures) {
         if (row >= 0 && row < static_cast<int>(shown.size())) {
             frames::Frame& frame = shown[static_cast<std::size_t>(row)];
-            frame = frames::Frame(picture, frame.sourcePath());
+            frame = frames::Frame(picture, frame.sourcePath()).withHotspot(frame.hotspot());
         }
     }
     return shown;

@@ -81,4 +81,14 @@ void Painter::fillSelected(imaging::PixelPoint at, imaging::Rgba color, int tole
     });
 }
 
+void Painter::setHotspotOfSelected(imaging::PixelPoint at)
+{
+    const frames::Frame* frame = m_editor.document().selected();
+    if (m_stroke || frame == nullptr || !inside(frame->picture(), at)
+        || frame->hotspot() == frames::Hotspot { at.x, at.y })
+        return;
+    const int row = *m_editor.document().selectedIndex();
+    m_editor.apply("Hotspot", [&](frames::Document& doc) { return doc.setHotspot(row, { at.x, at.y }); });
+}
+
 } // namespace tessarine::editor

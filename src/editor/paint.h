@@ -28,6 +28,9 @@ public:
     bool strokeActive() const { return m_stroke.has_value(); }
     // Fill: the area of pixels matching the one at `at` takes color; one step when anything changed.
     void fillSelected(imaging::PixelPoint at, imaging::Rgba color, int tolerance);
+    // The selected frame's hotspot moves to at, one step of the history; nothing when at is outside it or
+    // the hotspot is there already.
+    void setHotspotOfSelected(imaging::PixelPoint at);
 
 private:
     // A stroke in progress: the frame it paints and the picture its samples paint into in place, which

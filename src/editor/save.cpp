@@ -6,11 +6,22 @@
 #include "editor/save_target.h"
 #include "frames/icon_export.h"
 
+#include <cctype>
+
 namespace tessarine::editor {
 
-const std::array<FileFilter, 1> kSaveFilters { {
+const std::array<FileFilter, 2> kSaveFilters { {
     { "Icon (*.ico)", { "*.ico" } },
+    { "Cursor (*.cur)", { "*.cur" } },
 } };
+
+bool isCursorPath(const std::string& path)
+{
+    std::string extension = fromPath(toPath(path).extension());
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".cur";
+}
 
 bool Saver::saveIcon(bool saveAs)
 {
@@ -25,7 +36,8 @@ bool Saver::saveIcon(bool saveAs)
         path = *chosen;
     }
 
-    const ico::LayoutOptions layout { m_compressLargeFrames ? kCompressFromWidth : 0 };
+    // A cursor keeps each frame's hotspot and holds bitmaps only.
+    const ico::LayoutOptions layout { m_compressLargeFrames ? kCompressFromWidth : 0, isCursorPath(path) };
     const ico::WriteResult written
         = frames::writeFramesAsIcon(m_editor.document().frames(), toPath(path), layout);
     if (written.ok()) {

@@ -14,7 +14,10 @@ enum class EndDecision { Quit, Stay };
 // With Compress Large Frames on, frames at least this wide are saved as PNG entries.
 inline constexpr int kCompressFromWidth = 256;
 
-extern const std::array<FileFilter, 1> kSaveFilters;
+extern const std::array<FileFilter, 2> kSaveFilters;
+
+// Whether path names a cursor (.cur, any case): saved as one, with hotspots, and shown with them.
+bool isCursorPath(const std::string& path);
 
 class Saver {
 public:

@@ -3,6 +3,7 @@
 
 #include "editor/import.h"
 #include "editor/messages.h"
+#include "frames/hotspot.h"
 #include "frames/import_rules.h"
 #include "frames/size_rules.h"
 #include "imaging/resample.h"
@@ -175,8 +176,13 @@ std::optional<ScaleChoice> Scaler::scaleSelected()
                     sourceInKept = kept.size();
                 kept.push_back(list[i]);
             }
-            for (imaging::Image& image : std::move(scaled).value())
-                kept.emplace_back(std::move(image), selected.sourcePath(), selected.vector());
+            for (imaging::Image& image : std::move(scaled).value()) {
+                // The hotspot at the same relative point of each new size.
+                const frames::Hotspot hotspot = frames::scaledHotspot(
+                    selected.hotspot(), selected.width(), selected.height(), image.width(), image.height());
+                kept.push_back(frames::Frame(std::move(image), selected.sourcePath(), selected.vector())
+                                   .withHotspot(hotspot));
+            }
             std::vector<std::size_t> order(kept.size());
             std::iota(order.begin(), order.end(), std::size_t { 0 });
             std::stable_sort(order.begin(), order.end(),

@@ -47,13 +47,21 @@ Frame Frame::withPicture(SharedPicture picture) const
     frame.m_storage = m_storage;
     frame.m_origin = m_origin;
     frame.m_originPicture = m_originPicture;
-    return frame;
+    return frame.withHotspot(m_hotspot);
 }
 
 Frame Frame::withStorage(const Storage& storage) const
 {
     Frame frame = *this;
     frame.m_storage = storage;
+    return frame;
+}
+
+Frame Frame::withHotspot(Hotspot hotspot) const
+{
+    Frame frame = *this;
+    frame.m_hotspot = { std::clamp(hotspot.x, 0, std::max(0, width() - 1)),
+        std::clamp(hotspot.y, 0, std::max(0, height() - 1)) };
     return frame;
 }
 
@@ -134,6 +142,17 @@ bool Document::setStorage(int position, const Storage& storage)
     return true;
 }
 
+bool Document::setHotspot(int position, Hotspot hotspot)
+{
+    if (position < 0 || position >= count())
+        return false;
+    Frame& frame = m_frames[static_cast<std::size_t>(position)];
+    if (hotspot.x < 0 || hotspot.y < 0 || hotspot.x >= frame.width() || hotspot.y >= frame.height())
+        return false;
+    frame = frame.withHotspot(hotspot);
+    return true;
+}
+
 bool Document::finishImport()
 {
     if (m_frames.empty())
@@ -150,7 +169,7 @@ bool Document::operator==(const Document& other) const
     for (std::size_t i = 0; i < m_frames.size(); ++i) {
         const Frame& a = m_frames[i];
         const Frame& b = other.m_frames[i];
-        if (a.sourcePath() != b.sourcePath() || a.storage() != b.storage())
+        if (a.sourcePath() != b.sourcePath() || a.storage() != b.storage() || a.hotspot() != b.hotspot())
             return false;
         if (a.sharedPicture() != b.sharedPicture() && a.picture() != b.picture())
             return false;

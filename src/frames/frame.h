@@ -1,6 +1,7 @@
 // One image of the icon and the document that holds them.
 #pragma once
 
+#include "codecs/icon_file_reader.h"
 #include "codecs/svg_renderer.h"
 #include "frames/storage.h"
 #include "imaging/image.h"
@@ -19,6 +20,8 @@ namespace tessarine::frames {
 // A picture shared by every copy of the document that holds it: never changed after it is made.
 using SharedPicture = std::shared_ptr<const imaging::Image>;
 
+using Hotspot = codecs::Hotspot;
+
 // The entry of an icon file a frame was read from: enough to write it back byte for byte while the frame
 // is unchanged, and to keep the file's order of entries.
 struct IconOrigin {
@@ -31,6 +34,7 @@ struct IconOrigin {
     int width = 0; // the entry's real size, from its own header
     int height = 0;
     int bitsPerPixel = 0; // as its header gives it: 32 for PNG, 24 for a 24-bit bitmap
+    bool cursor = false; // read from a cursor, whose directory holds hotspots in place of planes and depth
 
     // The entry's image data as the file holds it.
     std::span<const std::byte> data() const { return std::span(*file).subspan(offset, bytes); }
@@ -38,7 +42,8 @@ struct IconOrigin {
 
 // One frame: its size is its picture's, so the two cannot disagree. A frame rendered from a vector picture
 // keeps the vector, so other sizes can be rendered from it rather than scaled from its pixels; once its
-// pixels are replaced (edited by hand) they are the truth and the vector is forgotten.
+// pixels are replaced (edited by hand) they are the truth and the vector is forgotten. Every frame has a
+// hotspot, the pixel a cursor points with (0,0 unless set), always inside its picture.
 class Frame {
 public:
     // A frame owning picture; sourcePath as the dialog gave it; vector, when picture was rendered from it.
@@ -57,6 +62,7 @@ public:
     const std::string& sourcePath() const { return m_sourcePath; }
     // The vector the picture was rendered from, while the pixels are still its rendering.
     const std::optional<codecs::VectorSource>& vector() const { return m_vector; }
+    Hotspot hotspot() const { return m_hotspot; }
 
     // How the frame is stored; nullopt while it follows the document's default (defaultStorage).
     const std::optional<Storage>& storage() const { return m_storage; }
@@ -65,12 +71,14 @@ public:
     // Read from an icon entry and unchanged since, pixels and storage: it is written back as it was read.
     bool isAsRead() const;
 
-    // The same frame (source path, storage and origin included) showing picture instead, which no vector
-    // made.
+    // The same frame (source path, storage, origin and hotspot included) showing picture instead, which no
+    // vector made. A hotspot beyond the new picture's edges moves onto its last column or row.
     Frame withPicture(imaging::Image picture) const;
     Frame withPicture(SharedPicture picture) const;
     // The same frame stored as storage.
     Frame withStorage(const Storage& storage) const;
+    // The same frame pointing at hotspot, moved inside the picture when it lies outside.
+    Frame withHotspot(Hotspot hotspot) const;
 
 private:
     SharedPicture m_picture;
@@ -80,6 +88,7 @@ private:
     std::weak_ptr<const imaging::Image> m_originPicture;
     std::string m_sourcePath;
     std::optional<codecs::VectorSource> m_vector;
+    Hotspot m_hotspot;
 };
 
 using FrameList = std::vector<Frame>;
@@ -117,12 +126,15 @@ public:
     // The frame at position is stored as storage; false (and nothing changed) for a position outside the
     // list or a storage that is not valid.
     bool setStorage(int position, const Storage& storage);
+    // The frame at position points at hotspot; false (and nothing changed) for a position outside the
+    // list or a hotspot outside its picture.
+    bool setHotspot(int position, Hotspot hotspot);
     // The end of a load that leaves frames in the list: sorted by area, frame 0 selected. Returns false
     // and changes nothing when the list is empty.
     bool finishImport();
 
-    // Same frames (pixel for pixel, in order, from the same files, stored alike) and the same selection;
-    // shared pictures compare without reading their pixels.
+    // Same frames (pixel for pixel, in order, from the same files, stored alike, with the same hotspots) and
+    // the same selection; shared pictures compare without reading their pixels.
     bool operator==(const Document& other) const;
 
 private:

@@ -95,24 +95,37 @@ std::vector<std::size_t> saveOrder(const FrameList& frames)
     return order;
 }
 
-ico::IconSlot makeStoredIcon(const Frame& frame, int pngFromWidth)
+namespace {
+
+// Whether frame is written as the entry it was read from: unchanged, and no PNG in a cursor.
+bool writtenAsRead(const Frame& frame, bool cursor)
 {
-    if (frame.isAsRead()) {
-        const IconOrigin& origin = *frame.origin();
-        ico::IconImage kept;
-        kept.width = frame.width();
-        kept.height = frame.height();
-        kept.bitsPerPixel = origin.storage.bitsPerPixel;
-        kept.kept = ico::KeptEntry { origin.directory, origin.data() };
-        return kept;
-    }
+    return frame.isAsRead() && !(cursor && frame.origin()->storage.png);
+}
+
+} // namespace
+
+ico::IconSlot makeStoredIcon(const Frame& frame, int pngFromWidth, bool cursor)
+{
     const Storage storage = storageOf(frame, pngFromWidth);
-    if (storage.hasPalette())
-        return ico::makePaletteIcon(
+    ico::IconSlot icon;
+    if (writtenAsRead(frame, cursor)) {
+        const IconOrigin& origin = *frame.origin();
+        icon.emplace();
+        icon->width = frame.width();
+        icon->height = frame.height();
+        icon->bitsPerPixel = origin.storage.bitsPerPixel;
+        icon->kept = ico::KeptEntry { origin.directory, origin.data(), origin.cursor };
+    } else if (storage.hasPalette())
+        icon = ico::makePaletteIcon(
             frame.picture(), { storage.bitsPerPixel, storage.dither, storage.standardColours });
-    ico::IconSlot icon = ico::makeIcon(frame.picture());
+    else {
+        icon = ico::makeIcon(frame.picture());
+        if (icon)
+            icon->png = storage.png;
+    }
     if (icon)
-        icon->png = storage.png;
+        icon->hotspot = frame.hotspot();
     return icon;
 }
 
@@ -124,21 +137,22 @@ ico::WriteResult writeFramesAsIcon(
         return ico::WriteError::TooManyImages;
     const std::vector<std::size_t> order = saveOrder(frames);
     const int pngFrom = layout.pngFromWidth;
+    const bool cursor = layout.cursor;
     // One icon image at a time: the save holds the frames, the file's bytes and the entry being made.
     const ico::IconSequence icons { frames.size(),
-        [&frames, &order, pngFrom](std::size_t i) -> std::uint64_t {
+        [&frames, &order, pngFrom, cursor](std::size_t i) -> std::uint64_t {
             const Frame& frame = frames[order[i]];
-            if (frame.isAsRead())
+            if (writtenAsRead(frame, cursor))
                 return frame.origin()->bytes;
             return ico::bitmapEntryBytes(
                 frame.width(), frame.height(), storageOf(frame, pngFrom).bitsPerPixel);
         },
-        [&frames, &order, pngFrom](std::size_t i, ico::IconSlot& scratch) -> const ico::IconImage* {
-            scratch = makeStoredIcon(frames[order[i]], pngFrom);
+        [&frames, &order, pngFrom, cursor](std::size_t i, ico::IconSlot& scratch) -> const ico::IconImage* {
+            scratch = makeStoredIcon(frames[order[i]], pngFrom, cursor);
             return scratch ? &*scratch : nullptr;
         } };
     // Each frame's storage already says which are PNG.
-    return ico::writeIconSequence(icons, path, ico::LayoutOptions {});
+    return ico::writeIconSequence(icons, path, ico::LayoutOptions { .cursor = cursor });
 }
 
 } // namespace tessarine::frames

@@ -30,12 +30,14 @@ FrameList legacyCopies(const FrameList& frames, int pngFromWidth);
 // icon file keep that file's order of entries among the places they hold.
 std::vector<std::size_t> saveOrder(const FrameList& frames);
 
-// The icon image of frame as stored: the entry as read while the frame is unchanged, else made from its
-// pixels (a palette depth quantized now). An empty slot when it cannot be made.
-ico::IconSlot makeStoredIcon(const Frame& frame, int pngFromWidth);
+// The icon image of frame as stored, with its hotspot: the entry as read while the frame is unchanged, else
+// made from its pixels (a palette depth quantized now). In a cursor every entry is a bitmap, so a PNG is
+// made anew as one. An empty slot when it cannot be made.
+ico::IconSlot makeStoredIcon(const Frame& frame, int pngFromWidth, bool cursor = false);
 
 // Every frame as stored (storageOf, with layout.pngFromWidth for frames that follow the default), in
-// saveOrder, replacing path atomically. An empty list gives WriteError::NothingUsable and touches no file.
+// saveOrder, replacing path atomically; with layout.cursor a cursor with each frame's hotspot. An empty list
+// gives WriteError::NothingUsable and touches no file.
 ico::WriteResult writeFramesAsIcon(
     const FrameList& frames, const std::filesystem::path& path, const ico::LayoutOptions& layout = {});
 

@@ -3,6 +3,7 @@
 
 #include "codecs/decode_image_file.h"
 #include "codecs/decoders.h"
+#include "codecs/icns_reader.h"
 #include "codecs/icon_file_reader.h"
 #include "codecs/svg_renderer.h"
 
@@ -101,17 +102,16 @@ IconOrigin originOf(const std::shared_ptr<const std::vector<std::byte>>& file, c
 {
     constexpr std::size_t kDirectoryStart = 6;
     constexpr std::size_t kEntrySize = 16;
+    constexpr std::byte kTypeCursor { 2 };
     IconOrigin origin { file, entry.index, entry.offset, entry.bytes, {}, storageOf(entry), entry.width,
-        entry.height, entry.bitsPerPixel };
+        entry.height, entry.bitsPerPixel, (*file)[2] == kTypeCursor };
     const std::size_t at = kDirectoryStart + kEntrySize * static_cast<std::size_t>(entry.index);
     for (std::size_t i = 0; i < origin.directory.size(); ++i)
         origin.directory[i] = static_cast<std::uint8_t>((*file)[at + i]);
     return origin;
 }
 
-} // namespace
-
-DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits, SvgAs svg)
+DecodedFile readForImport(const std::filesystem::path& path, const imaging::Limits& limits, SvgAs svg)
 {
     DecodedFile file;
     const codecs::InputResult read = codecs::readInputFile(path);
@@ -130,6 +130,16 @@ DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Li
             file.images.emplace_back(loaded.failure());
         return file;
     }
+    if (format == codecs::ImageFormat::Icns) {
+        codecs::IcnsFramesResult icns = codecs::decodeIcnsFrames(input.bytes, limits);
+        if (!icns.ok()) {
+            file.images.emplace_back(icns.error(), icns.detail());
+            return file;
+        }
+        for (codecs::IcnsFrame& frame : std::move(icns).frames())
+            file.images.push_back(std::move(frame.image));
+        return file;
+    }
     if (format != codecs::ImageFormat::Ico) {
         file.images.push_back(codecs::decodeInputBytes(input, limits));
         return file;
@@ -145,7 +155,17 @@ DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Li
     for (codecs::IconFrame& frame : std::move(icon).frames()) {
         file.entries.push_back(originOf(bytes, frame.entry));
         file.images.push_back(std::move(frame.image));
+        file.hotspots.push_back(frame.entry.hotspot);
     }
+    return file;
+}
+
+} // namespace
+
+DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Limits& limits, SvgAs svg)
+{
+    DecodedFile file = readForImport(path, limits, svg);
+    file.hotspots.resize(file.images.size());
     return file;
 }
 
@@ -169,6 +189,7 @@ void keepDeepestPerSize(DecodedFile& file)
     DecodedFile reduced;
     for (const std::size_t k : kept) {
         reduced.images.push_back(std::move(file.images[k]));
+        reduced.hotspots.push_back(file.hotspots[k]);
         reduced.entries.push_back(std::move(file.entries[k]));
     }
     file = std::move(reduced);
@@ -177,9 +198,11 @@ void keepDeepestPerSize(DecodedFile& file)
 Frame frameOf(DecodedFile& file, std::size_t i, std::string sourcePath)
 {
     imaging::Image image = std::move(file.images[i]).image();
+    const Hotspot hotspot = i < file.hotspots.size() ? file.hotspots[i] : Hotspot {};
     if (i < file.entries.size())
-        return Frame::fromIconEntry(std::move(image), std::move(sourcePath), file.entries[i]);
-    return Frame(std::move(image), std::move(sourcePath));
+        return Frame::fromIconEntry(std::move(image), std::move(sourcePath), file.entries[i])
+            .withHotspot(hotspot);
+    return Frame(std::move(image), std::move(sourcePath)).withHotspot(hotspot);
 }
 
 } // namespace tessarine::frames

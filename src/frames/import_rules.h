@@ -46,10 +46,11 @@ struct ImportJudgement {
 ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameList& frames);
 
 // What one file offers as frames, each image judged on its own: one image for most formats, one per entry
-// that decodes for an icon or cursor; a single failed result when the file cannot be read at all. An SVG
-// read for its vector gives that and no image.
+// that decodes for an icon or cursor, one per distinct size for a macOS icon; a single failed result when
+// the file cannot be read at all. An SVG read for its vector gives that and no image.
 struct DecodedFile {
     std::vector<imaging::DecodeResult> images;
+    std::vector<Hotspot> hotspots; // one for each image: a cursor's own, 0,0 for every other file
     std::optional<codecs::VectorSource> vector;
     // For an icon or cursor, the entry each image came from (one per image); otherwise empty.
     std::vector<IconOrigin> entries;
@@ -59,7 +60,7 @@ struct DecodedFile {
 // deepest entry (then the first), sizes in the order they first appear. Other files stay as they are.
 void keepDeepestPerSize(DecodedFile& file);
 
-// The frame made of image i of file (with its entry's storage when it came from an icon).
+// The frame made of image i of file, with its hotspot (and its entry's storage when it came from an icon).
 Frame frameOf(DecodedFile& file, std::size_t i, std::string sourcePath);
 
 // How an SVG is read: as a picture at the size it declares, or as the vector to render chosen sizes from.

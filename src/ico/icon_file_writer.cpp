@@ -35,6 +35,7 @@ constexpr std::size_t kInfoSizeImage = 20;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 
 constexpr std::uint16_t kTypeIcon = 1;
+constexpr std::uint16_t kTypeCursor = 2;
 constexpr std::size_t kColourEntrySize = 4;
 constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max();
 
@@ -117,7 +118,7 @@ void compressIfWide(Measured& m, const LayoutOptions& options)
 {
     const IconImage& image = *m.image;
     const bool wide = options.pngFromWidth > 0 && image.width >= options.pngFromWidth;
-    if (image.kept || image.bitsPerPixel != 32 || !(image.png || wide))
+    if (options.cursor || image.kept || image.bitsPerPixel != 32 || !(image.png || wide))
         return;
     EncodedPng png = encodePngEntry(image);
     if (png && png.value().size() <= kMaxFileSize) {
@@ -127,9 +128,25 @@ void compressIfWide(Measured& m, const LayoutOptions& options)
     }
 }
 
+// The directory entry's planes and bit count fields: in a cursor its hotspot's x and y, in an icon 1 and the
+// image's depth.
+void putPlanesAndBitCount(
+    std::vector<std::uint8_t>& out, std::size_t entryAt, const IconImage& image, bool cursor)
+{
+    if (cursor) {
+        putU16le(
+            out, entryAt + kEntryPlanes, static_cast<std::uint16_t>(std::clamp(image.hotspot.x, 0, 0xFFFF)));
+        putU16le(out, entryAt + kEntryBitCount,
+            static_cast<std::uint16_t>(std::clamp(image.hotspot.y, 0, 0xFFFF)));
+    } else {
+        putU16le(out, entryAt + kEntryPlanes, 1);
+        putU16le(out, entryAt + kEntryBitCount, static_cast<std::uint16_t>(image.bitsPerPixel));
+    }
+}
+
 // Fills the image's directory entry and appends the image at the end of out, which is where its
 // offset points. Only the header and colour table are zero-filled first; the bit arrays are appended.
-void appendImage(std::vector<std::uint8_t>& out, std::size_t entryAt, const Measured& m)
+void appendImage(std::vector<std::uint8_t>& out, std::size_t entryAt, const Measured& m, bool cursor)
 {
     const IconImage& image = *m.image;
     const auto bpp = static_cast<std::uint16_t>(image.bitsPerPixel);
@@ -138,6 +155,10 @@ void appendImage(std::vector<std::uint8_t>& out, std::size_t entryAt, const Meas
     if (image.kept) {
         std::copy(image.kept->directory.begin(), image.kept->directory.end(),
             out.begin() + static_cast<std::ptrdiff_t>(entryAt));
+        // An icon's entry keeps its own planes and bit count; a cursor's, or one that was a cursor's, takes
+        // what the file being written holds there.
+        if (cursor || image.kept->fromCursor)
+            putPlanesAndBitCount(out, entryAt, image, cursor);
         putU32le(out, entryAt + kEntryBytesInRes, m.bytesInRes);
         putU32le(out, entryAt + kEntryImageOffset, static_cast<std::uint32_t>(imageAt));
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.kept->bytes.data());
@@ -147,8 +168,7 @@ void appendImage(std::vector<std::uint8_t>& out, std::size_t entryAt, const Meas
     // The directory keeps only the low 8 bits of each size: 256 and 512 become 0.
     out[entryAt + kEntryWidth] = static_cast<std::uint8_t>(image.width & 0xFF);
     out[entryAt + kEntryHeight] = static_cast<std::uint8_t>(image.height & 0xFF);
-    putU16le(out, entryAt + kEntryPlanes, 1);
-    putU16le(out, entryAt + kEntryBitCount, bpp);
+    putPlanesAndBitCount(out, entryAt, image, cursor);
     putU32le(out, entryAt + kEntryBytesInRes, m.bytesInRes);
     putU32le(out, entryAt + kEntryImageOffset, static_cast<std::uint32_t>(imageAt));
     if (!m.png.empty()) {
@@ -235,14 +255,14 @@ Layout layout(const IconSequence& images, const LayoutOptions& options)
         // Offsets are 32-bit fields.
         if (result.bytes.size() + std::uint64_t { measured->bytesInRes } > kMaxFileSize)
             return { {}, 0, WriteError::FileTooLarge };
-        appendImage(result.bytes, kDirSize + kEntrySize * used, *measured);
+        appendImage(result.bytes, kDirSize + kEntrySize * used, *measured, options.cursor);
         ++used;
     }
     if (used == 0)
         return {};
     dropUnusedEntries(result.bytes, used, images.count);
     result.imageCount = static_cast<int>(used);
-    putU16le(result.bytes, kDirType, kTypeIcon);
+    putU16le(result.bytes, kDirType, options.cursor ? kTypeCursor : kTypeIcon);
     putU16le(result.bytes, kDirCount, static_cast<std::uint16_t>(used));
     return result;
 }

@@ -17,6 +17,9 @@ struct LayoutOptions {
     // 32-bpp images at least this wide are stored as PNG (8-bit RGBA, no mask); 0 stores none so.
     // Every other image is a bitmap, byte for byte the same whatever this says.
     int pngFromWidth = 0;
+    // A cursor (type 2): each entry's planes and bit count fields hold its hotspot's x and y, and every
+    // entry is a bitmap with its mask, whatever pngFromWidth says.
+    bool cursor = false;
 };
 
 enum class WriteError {

@@ -1,6 +1,7 @@
 // An icon image as the file stores it: a colour bitmap and a 1-bit mask, rows bottom-up.
 #pragma once
 
+#include "codecs/icon_file_reader.h"
 #include "imaging/image.h"
 
 #include <array>
@@ -16,6 +17,7 @@ namespace tessarine::ico {
 struct KeptEntry {
     std::array<std::uint8_t, 8> directory {}; // its directory entry up to the bit count
     std::span<const std::byte> bytes; // its image data; must outlive the layout
+    bool fromCursor = false; // its planes and bit count fields held a hotspot
 };
 
 struct IconImage {
@@ -27,6 +29,7 @@ struct IconImage {
     std::vector<std::uint8_t> maskBits; // 1 bpp, bottom row first, rows padded to 4 bytes; 1 = transparent
     bool png = false; // a 32-bpp image written as a PNG entry (a bitmap when no PNG can be made)
     std::optional<KeptEntry> kept; // written as it is in place of everything but the sizes above
+    codecs::Hotspot hotspot; // written only in a cursor
 };
 
 // An empty slot stands for an image that could not be made; the writer skips it.

@@ -12,9 +12,10 @@ class QSettings;
 
 namespace tessarine::views {
 
-enum class Tool { Select, Pencil, Eraser, Picker, Fill };
+enum class Tool { Select, Pencil, Eraser, Picker, Fill, Hotspot };
 
-// Every tool but Select works on the frame's pixels, and shows the frame at real size while active.
+// Every tool but Select works on the frame (Hotspot sets where a cursor points), and shows the frame at
+// real size while active.
 constexpr bool touchesPixels(Tool tool)
 {
     return tool != Tool::Select;

@@ -183,11 +183,20 @@ void PreviewCanvas::refresh()
     }
 }
 
+void PreviewCanvas::setShowHotspot(bool show)
+{
+    if (m_showHotspot == show)
+        return;
+    m_showHotspot = show;
+    viewport()->update();
+}
+
 void PreviewCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
+    const bool hotspotTool = m_tools && m_tools->tool() == Tool::Hotspot;
     const PreviewState state { m_doc.selected(), m_zoomOffset, m_content.expandedTo(viewport()->size()),
-        scrollPosition(), shownPicture() };
+        scrollPosition(), shownPicture(), m_showHotspot || hotspotTool };
     paintPreview(painter, viewport()->size(), state, m_look);
     if (hasFocus()) {
         paintFocusFrame(painter,

@@ -39,6 +39,9 @@ public:
     // The painting tools whose cursor the canvas shows and whose presses and drags it reports; without
     // them (or with Select active) the canvas never paints.
     void setTools(PaintTools* tools);
+    // Whether the frame's hotspot is shown as a small cross (for a cursor); it always is while the Hotspot
+    // tool is active.
+    void setShowHotspot(bool show);
     // While paused (an edit dialog takes the canvas's clicks) a press begins no tool's work.
     void setToolsPaused(bool paused);
     // The source pixel viewport point at shows, or nullopt when at is off the picture; sourcePoint gives
@@ -106,6 +109,7 @@ private:
     std::optional<QPoint> m_panFrom; // the pointer while the middle button pans
     QPointer<PaintTools> m_tools;
     bool m_toolsPaused = false;
+    bool m_showHotspot = false;
     Qt::MouseButton m_toolButton = Qt::NoButton; // the button of the press a tool is working on
     QPoint m_focusPixel; // the real-size view shows the part around it
     bool m_realSizeOnLeft = false; // the corner the real-size view is in

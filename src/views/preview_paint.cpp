@@ -209,6 +209,25 @@ float fitZoomOffset(QSize viewport, QSize frame, int margin)
     return static_cast<float>(std::max(scale, kSmallestFitScale) * 100.0 - 100.0);
 }
 
+namespace {
+
+// A cross of short arms over the hotspot pixel's centre, dark on light so it shows on any picture.
+void paintHotspot(QPainter& painter, const QRect& shown, QSize own, frames::Hotspot hotspot)
+{
+    constexpr int kArm = 5;
+    const QPointF centre(shown.left() + (hotspot.x + 0.5) * shown.width() / own.width(),
+        shown.top() + (hotspot.y + 0.5) * shown.height() / own.height());
+    const QPoint at = centre.toPoint();
+    for (const auto& [pen, width] :
+        { std::pair { QColor(255, 255, 255), 3 }, std::pair { QColor(200, 0, 0), 1 } }) {
+        painter.setPen(QPen(pen, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(at - QPoint(kArm, 0), at + QPoint(kArm, 0));
+        painter.drawLine(at - QPoint(0, kArm), at + QPoint(0, kArm));
+    }
+}
+
+} // namespace
+
 void paintPreview(QPainter& painter, QSize size, const PreviewState& state, const Look& look)
 {
     const QRect canvas(QPoint(0, 0), size);
@@ -242,6 +261,8 @@ void paintPreview(QPainter& painter, QSize size, const PreviewState& state, cons
     }
     outlineBox(painter, g.outline.translated(shift), kOutline);
     outlineBox(painter, canvas, look.shadowColor);
+    if (state.showHotspot)
+        paintHotspot(painter, shown, own, frame->hotspot());
 
     painter.setFont(look.labelFont);
     painter.setPen(kOutline);

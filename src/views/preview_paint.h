@@ -24,6 +24,7 @@ struct PreviewState {
     QPoint scroll;
     // The picture shown in the frame's place (an edit's overlay, the frame's size), or nullptr for its own.
     const imaging::Image* picture = nullptr;
+    bool showHotspot = false; // a small cross on the frame's hotspot
 };
 
 // Where a width x height frame lands on a canvas at a zoom. The shown size is kept as 32-bit floats;

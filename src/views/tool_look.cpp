@@ -46,6 +46,15 @@ void drawPicker(QPainter& p)
     p.drawPolygon(QPolygonF({ QPointF(7, 5), QPointF(11, 9), QPointF(12, 8), QPointF(8, 4) }));
 }
 
+// A cross hair with a ring: the point a cursor clicks with.
+void drawHotspot(QPainter& p)
+{
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(4, 4, 8, 8));
+    p.drawLine(QPointF(8, 1), QPointF(8, 15));
+    p.drawLine(QPointF(1, 8), QPointF(15, 8));
+}
+
 void drawFill(QPainter& p)
 {
     p.setBrush(QColor(200, 200, 210));
@@ -64,6 +73,7 @@ const Drawing* drawingOf(Tool tool)
     static const Drawing eraser { drawEraser, { 3, 13 } };
     static const Drawing picker { drawPicker, { 1, 15 } };
     static const Drawing fill { drawFill, { 14.5, 15 } };
+    static const Drawing hotspot { drawHotspot, { 8, 8 } };
     switch (tool) {
     case Tool::Pencil:
         return &pencil;
@@ -73,6 +83,8 @@ const Drawing* drawingOf(Tool tool)
         return &picker;
     case Tool::Fill:
         return &fill;
+    case Tool::Hotspot:
+        return &hotspot;
     case Tool::Select:
         break;
     }

@@ -131,8 +131,8 @@ TEST_F(FileHandlingTest, ExportSetsWriteIntoTheChosenFolderAndOpenItWhenAsked)
         [](const QAction* item) { return item->text() == QStringLiteral("Ex&port"); });
     ASSERT_NE(submenu, fileItems.end());
     EXPECT_EQ((*submenu)->menu()->actions(),
-        (QList<QAction*> {
-            window.action(Command::ExportFaviconSet), window.action(Command::ExportStoreAssets) }));
+        (QList<QAction*> { window.action(Command::ExportIcns), window.action(Command::ExportFaviconSet),
+            window.action(Command::ExportStoreAssets) }));
     EXPECT_FALSE(window.action(Command::ExportFaviconSet)->isEnabled());
 
     prompter.filesToOpen.push_back({ picture("logo.png", 200, 200) });

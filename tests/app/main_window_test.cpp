@@ -103,6 +103,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithImagesStatesAndDistinctMnem
                 { "&Eraser\tE", true, true },
                 { "&Colour Picker\tI", true, true },
                 { "&Fill\tG", true, true },
+                { "&Hotspot\tH", true, true },
                 { "&Select\tEsc", true, true },
                 { "-" },
                 { "P&rimary Colour...", true, true }, // its swatch
@@ -153,8 +154,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithImagesStatesAndDistinctMnem
     const QMenu* exportMenu = menus[0]->menu()->actions()[9]->menu();
     ASSERT_NE(exportMenu, nullptr);
     EXPECT_EQ(exportMenu->actions(),
-        (QList<QAction*> {
-            window.action(Command::ExportFaviconSet), window.action(Command::ExportStoreAssets) }));
+        (QList<QAction*> { window.action(Command::ExportIcns), window.action(Command::ExportFaviconSet),
+            window.action(Command::ExportStoreAssets) }));
 }
 
 TEST_F(MainWindowTest, MenuShortcutTextMatchesTheKeysAndThereIsNoOther)

@@ -311,6 +311,19 @@ TEST_F(PaintTest, AClickOutsideTheFrameOrWithSelectDoesNothing)
     EXPECT_TRUE(editor.isSaved());
 }
 
+TEST_F(PaintTest, TheHotspotToolSetsTheHotspotWithAClickAsOneUndoStep)
+{
+    const imaging::Image before = picture();
+    QTest::keyClick(&window, Qt::Key_H);
+    click({ 11, 4 });
+    EXPECT_EQ(editor.document().at(0).hotspot(), (frames::Hotspot { 11, 4 }));
+    EXPECT_EQ(picture(), before) << "the pixels stay";
+    EXPECT_FALSE(editor.isSaved());
+    window.action(Command::Undo)->trigger();
+    EXPECT_EQ(editor.document().at(0).hotspot(), (frames::Hotspot {}));
+    EXPECT_TRUE(editor.isSaved());
+}
+
 TEST_F(PaintTest, TheStripFollowsLiveAndTheSavedFileHoldsThePaintedPixels)
 {
     tools->setPrimary(QColor(1, 2, 3, 255)); // opaque, so the strip shows it unblended
@@ -343,8 +356,9 @@ TEST_F(PaintTest, TheStripFollowsLiveAndTheSavedFileHoldsThePaintedPixels)
 
 TEST_F(PaintTest, KeysChooseToolsAndTheCheckedActionAndCursorFollow)
 {
-    const std::pair<Qt::Key, Tool> keys[] = { { Qt::Key_B, Tool::Pencil }, { Qt::Key_E, Tool::Eraser },
-        { Qt::Key_I, Tool::Picker }, { Qt::Key_G, Tool::Fill }, { Qt::Key_Escape, Tool::Select } };
+    const std::pair<Qt::Key, Tool> keys[]
+        = { { Qt::Key_B, Tool::Pencil }, { Qt::Key_E, Tool::Eraser }, { Qt::Key_I, Tool::Picker },
+              { Qt::Key_G, Tool::Fill }, { Qt::Key_H, Tool::Hotspot }, { Qt::Key_Escape, Tool::Select } };
     for (const auto& [key, tool] : keys) {
         QTest::keyClick(&window, key);
         EXPECT_EQ(tools->tool(), tool) << key;

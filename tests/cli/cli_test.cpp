@@ -2,6 +2,7 @@
 #include "analytic_picture.h"
 #include "codecs/decode_image_file.h"
 #include "codecs/decoders.h"
+#include "codecs/icns_reader.h"
 #include "codecs/icon_file_reader.h"
 #include "codecs/input_file.h"
 #include "codecs/svg_renderer.h"
@@ -251,6 +252,18 @@ TEST_F(Cli, ExitCodesAndMessages)
             "~--sizes: '99999999999999999999...' is not a size\n" },
         { "a broken icon gives its cause", { "-o", "@out.ico", "@broken.ico" }, 1,
             "Invalid file. (broken.ico): icon entry 0: its data lies outside the file\n" },
+        { "--hotspot for an icon", { "-o", "@out.ico", "--hotspot", "1,1", "@a16.png" }, 2,
+            "~--hotspot is for a cursor (-o OUT.cur)" },
+        { "--hotspot not a point", { "-o", "@out.cur", "--hotspot", "1;1", "@a16.png" }, 2,
+            "~--hotspot needs a point as X,Y" },
+        { "--hotspot outside the largest frame", { "-o", "@out.cur", "--hotspot", "5,32", "@b32.png" }, 2,
+            "tessarine-cli: --hotspot 5,32 lies outside the largest frame (32x32)\n" },
+        { "--png-from for a cursor", { "-o", "@out.cur", "--png-from", "16", "@a16.png" }, 2,
+            "~--png-from is for an icon" },
+        { "--sizes macos for an icon", { "-o", "@out.ico", "--sizes", "macos", "@a16.png" }, 2,
+            "~--sizes: macos includes 1024, which only a .icns file holds" },
+        { "1024 for an icon", { "-o", "@out.ico", "--sizes", "16,1024", "@a16.png" }, 2,
+            "~--sizes: size 1024 is not from 1 to 512" },
     };
 
     for (const auto& c : cases) {
@@ -1301,6 +1314,104 @@ TEST_F(Cli, OutputTheUserMayNotWriteIsLeftAlone)
         EXPECT_EQ(run({ "-o", readOnly.string(), (m_dir / "a16.png").string() }).exitCode, 0);
         EXPECT_NE(readText(readOnly), old);
     }
+}
+
+// The frames of the .icns at path by side, as our reader gives them; empty when it does not read.
+std::map<int, imaging::Image> icnsFrames(const fs::path& path)
+{
+    const std::string bytes = readText(path);
+    std::map<int, imaging::Image> sides;
+    const codecs::IcnsFramesResult read
+        = codecs::decodeIcnsFrames(std::as_bytes(std::span(bytes.data(), bytes.size())), imaging::Limits {});
+    if (read.ok()) {
+        for (const codecs::IcnsFrame& frame : read.frames())
+            sides.emplace(frame.element.width, frame.image.ok() ? frame.image.image() : imaging::Image());
+    }
+    return sides;
+}
+
+TEST_F(Cli, MacosIconTakesEverySizeFromA1024PictureOrADrawing)
+{
+    const imaging::Image source = patterned(1024, 1024, 5);
+    writeBytes(m_dir / "big.png", ico::encodePng(source).value());
+    const CliRun fromPng = run(inFolder({ "-o", "@app.icns", "--sizes", "macos", "@big.png" }));
+    ASSERT_EQ(fromPng.exitCode, 0) << fromPng.err;
+    EXPECT_EQ(fromPng.err, "");
+    const auto scaled = icnsFrames(m_dir / "app.icns");
+    ASSERT_EQ(scaled.size(), 7u);
+    // The frames are scaled as one set, as for an icon; the 1024 is the picture itself.
+    const std::vector<imaging::PixelSize> frameSizes { { 16, 16 }, { 32, 32 }, { 64, 64 }, { 128, 128 },
+        { 256, 256 }, { 512, 512 } };
+    const auto expected = imaging::scaleToSizes(source, frameSizes, {}).value();
+    for (std::size_t i = 0; i < frameSizes.size(); ++i)
+        EXPECT_TRUE(scaled.at(frameSizes[i].width) == expected[i]) << frameSizes[i].width;
+    EXPECT_TRUE(scaled.at(1024) == source);
+
+    writeBytes(m_dir / "drawing.svg", bytesOfText(test::clippedMaskedSvg()));
+    const CliRun fromSvg = run(inFolder({ "-o", "@drawing.icns", "--sizes", "macos", "@drawing.svg" }));
+    ASSERT_EQ(fromSvg.exitCode, 0) << fromSvg.err;
+    const auto svg = icnsFrames(m_dir / "drawing.icns");
+    ASSERT_EQ(svg.size(), 7u);
+    const double psnr = test::premultipliedPsnr(svg.at(1024), test::clippedMaskedExact(1024));
+    EXPECT_GE(psnr, 40.0) << "the 1024 is rendered from the vector";
+
+    // Never enlarged: what only enlarging could make is left out and named.
+    png("small.png", 40, 40);
+    const CliRun small = run(inFolder({ "-o", "@small.icns", "--sizes", "macos", "@small.png" }));
+    ASSERT_EQ(small.exitCode, 0) << small.err;
+    EXPECT_EQ(small.err,
+        "tessarine-cli: " + (m_dir / "small.icns").string()
+            + ": Left out 64x64, 128x128, 256x256, 512x512, 1024x1024: no frame or drawing that large to "
+              "make them from without enlarging.\n");
+    const auto kept = icnsFrames(m_dir / "small.icns");
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(kept.contains(16) && kept.contains(32));
+}
+
+TEST_F(Cli, CursorHotspotIsGivenForTheLargestFrameAndKeptThroughAnotherCursor)
+{
+    png("a16.png", 16, 16);
+    png("b32.png", 32, 32, 2);
+    png("c48.png", 48, 48, 3);
+    const CliRun made
+        = run(inFolder({ "-o", "@p.cur", "--hotspot", "47,3", "@a16.png", "@c48.png", "@b32.png" }));
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string bytes = readText(m_dir / "p.cur");
+    ASSERT_GT(bytes.size(), 6u);
+    EXPECT_EQ(bytes[2], 2) << "a cursor's type";
+    // At the same relative point, rounded and kept inside the frame: 47 of 48 is 15.67 of 16 (the last
+    // column, 15) and 31.33 of 32.
+    const CliRun list = run(inFolder({ "--list", "@p.cur" }));
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_NE(list.out.find("16x16, 32 bpp"), std::string::npos);
+    EXPECT_NE(list.out.find("hotspot 15,1\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("hotspot 31,2\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("hotspot 47,3\n"), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find("PNG"), std::string::npos) << "a cursor holds bitmaps only";
+
+    // A cursor given as input keeps its hotspots; an icon gives 0,0.
+    ASSERT_EQ(run(inFolder({ "-o", "@again.cur", "@p.cur" })).exitCode, 0);
+    EXPECT_EQ(run(inFolder({ "--list", "@again.cur" })).out, list.out);
+    ASSERT_EQ(run(inFolder({ "-o", "@plain.ico", "@a16.png" })).exitCode, 0);
+    ASSERT_EQ(run(inFolder({ "-o", "@plain.cur", "@plain.ico" })).exitCode, 0);
+    EXPECT_NE(run(inFolder({ "--list", "@plain.cur" })).out.find("hotspot 0,0"), std::string::npos);
+}
+
+TEST_F(Cli, ListAndExtractReadMacosIcons)
+{
+    const imaging::Image source = patterned(64, 64, 8);
+    writeBytes(m_dir / "s.png", ico::encodePng(source).value());
+    ASSERT_EQ(run(inFolder({ "-o", "@s.icns", "--sizes", "16,64", "@s.png" })).exitCode, 0);
+    const CliRun list = run(inFolder({ "--list", "@s.icns" }));
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_NE(list.out.find("0: ic04, 16x16, ARGB, "), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("1: ic12, 64x64, PNG, "), std::string::npos) << list.out;
+    const CliRun extract = run(inFolder({ "--extract", "@s.icns", "@x" }));
+    ASSERT_EQ(extract.exitCode, 0) << extract.err;
+    const imaging::DecodeResult back = codecs::decodeImageFile(m_dir / "x" / "1-64x64.png");
+    ASSERT_TRUE(back.ok());
+    EXPECT_TRUE(back.image() == source);
+    EXPECT_TRUE(fs::exists(m_dir / "x" / "0-16x16.png"));
 }
 
 TEST_F(Cli, FaviconAndStoreSetsListTheFilesWrittenAndWarnOfEnlargedOnes)

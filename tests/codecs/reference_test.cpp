@@ -313,10 +313,11 @@ TEST(AgainstOtherReaders, SeedFilesWrittenByOtherProgramsDecodeTheSame)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(TESSARINE_FUZZ_CORPUS)) {
         // Forged to cost work rather than to show a picture; the hostile-input tests judge those. Drawings
         // are judged against exact coverage by the SVG tests: Qt reads no SVG here. The renderer's replies
-        // are no image format at all.
+        // are no image format at all. A macOS icon holds many pictures and Qt shows another one than the one
+        // we take (nor reads JPEG 2000 slots); its tests judge each slot against Pillow and its own layout.
         const auto format = entry.path().parent_path().filename().string();
         if (!entry.is_regular_file() || entry.path().filename().string().starts_with("forged-")
-            || format == "svg" || format == "svg_reply")
+            || format == "svg" || format == "svg_reply" || format == "icns")
             continue;
         SCOPED_TRACE(entry.path().string());
         const auto bytes = testing::readFile(entry.path());

@@ -25,11 +25,13 @@ TEST_F(Import, OpenDialogOffersTheFiveFiltersAllSupportedFirst)
     EXPECT_EQ(dialog.kind, support::Prompt::Kind::OpenDialog);
     EXPECT_EQ(dialog.text, "Open Images...");
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected {
-        { "All supported Formats", { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif", "*.svg", "*.svgz" } },
+        { "All supported Formats",
+            { "*.png", "*.bmp", "*.jpg", "*.jpeg", "*.tif", "*.svg", "*.svgz", "*.icns", "*.cur" } },
         { "PNG (*.png)", { "*.png" } },
         { "BMP (*.bmp)", { "*.bmp" } },
         { "JPEG (*.jpg)", { "*.jpg" } },
         { "TIFF (*.tif)", { "*.tif" } },
+        { "macOS Icon (*.icns)", { "*.icns" } },
     };
     ASSERT_EQ(dialog.filters.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

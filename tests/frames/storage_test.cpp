@@ -118,6 +118,47 @@ TEST(Storage, AnUnchangedEntryIsWrittenBackAsReadAndAnEditedOneIsMadeAnew)
     EXPECT_EQ(listing(edited), listing(file));
 }
 
+std::uint16_t u16At(const Bytes& file, std::size_t at)
+{
+    return static_cast<std::uint16_t>(file[at] | file[at + 1] << 8);
+}
+
+// A kept entry's planes and bit count fields belong to the file being written: a cursor's hold each frame's
+// hotspot as it is now, an icon's 1 and the depth. A cursor holds no PNG; opened and saved unchanged, it is
+// the same file.
+TEST(Storage, KeptEntriesTakeTheFieldsOfTheFileTheyAreWrittenTo)
+{
+    support::ScratchFolder folder;
+    ASSERT_TRUE(writeFramesAsIcon(mixedFrames(), folder / "mixed.ico").ok());
+    FrameList frames = opened(folder / "mixed.ico");
+    for (Frame& frame : frames)
+        frame = frame.withHotspot({ 3, 5 });
+    ASSERT_TRUE(writeFramesAsIcon(frames, folder / "mixed.cur", { .cursor = true }).ok());
+    const Bytes cursor = readAll(folder / "mixed.cur");
+    EXPECT_EQ(listing(cursor),
+        (std::vector<Listed> {
+            { 16, 4, false }, { 32, 8, false }, { 32, 1, false }, { 48, 32, false }, { 256, 32, false } }));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(u16At(cursor, 6 + 16 * i + 4), 3) << "entry " << i;
+        EXPECT_EQ(u16At(cursor, 6 + 16 * i + 6), 5) << "entry " << i;
+    }
+
+    const FrameList again = opened(folder / "mixed.cur");
+    for (const Frame& frame : again)
+        EXPECT_EQ(frame.hotspot(), (Hotspot { 3, 5 }));
+    ASSERT_TRUE(writeFramesAsIcon(again, folder / "again.cur", { .cursor = true }).ok());
+    EXPECT_TRUE(readAll(folder / "again.cur") == cursor);
+
+    ASSERT_TRUE(writeFramesAsIcon(again, folder / "icon.ico").ok());
+    const Bytes icon = readAll(folder / "icon.ico");
+    const std::vector<Listed> entries = listing(icon);
+    ASSERT_EQ(entries.size(), frames.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(u16At(icon, 6 + 16 * i + 4), 1) << "entry " << i;
+        EXPECT_EQ(u16At(icon, 6 + 16 * i + 6), entries[i].bitsPerPixel) << "entry " << i;
+    }
+}
+
 TEST(Storage, FramesReadFromOneIconKeepItsOrderAroundNewFrames)
 {
     support::ScratchFolder folder;

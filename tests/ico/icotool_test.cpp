@@ -1,5 +1,6 @@
 // A reader nobody here wrote: icoutils' icotool must list every entry of what we write.
 #include "codecs/decode_image_file.h"
+#include "codecs/icon_file_reader.h"
 #include "ico/icon_file_writer.h"
 #include "ico_test_support.h"
 
@@ -74,6 +75,50 @@ TEST(Icotool, ListsAndExtractsPngEntriesWithTheirExactPixels)
         EXPECT_TRUE(extracted.image() == images[i]) << png;
     }
     fs::remove_all(folder);
+}
+
+// A cursor: type 2, each entry's hotspot where an icon has planes and bit count, and bitmaps only even
+// where PNG is asked for; icotool and our reader both find the hotspots and our reader the exact pixels.
+TEST(Icotool, ReadsTheHotspotsOfACursor)
+{
+    const std::vector<imaging::Image> images { patternedImage(16, 16), patternedImage(256, 256) };
+    const std::vector<codecs::Hotspot> hotspots { { 3, 15 }, { 255, 0 } };
+    std::vector<IconSlot> slots;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        slots.push_back(makeIcon(images[i]));
+        slots.back()->hotspot = hotspots[i];
+    }
+    const LayoutResult layout = layoutIconFile(slots, LayoutOptions { .pngFromWidth = 16, .cursor = true });
+    ASSERT_TRUE(layout.ok());
+    const std::vector<std::uint8_t>& bytes = layout.value();
+    EXPECT_EQ(test::getU16(bytes, 2), 2);
+    const auto data = std::as_bytes(std::span(bytes));
+    const codecs::IconFramesResult frames = codecs::decodeIconFrames(data, {});
+    ASSERT_TRUE(frames.ok()) << frames.detail();
+    ASSERT_EQ(frames.frames().size(), 2u);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        EXPECT_FALSE(frames.frames()[i].entry.isPng);
+        EXPECT_EQ(frames.frames()[i].entry.hotspot, hotspots[i]);
+        EXPECT_TRUE(frames.frames()[i].image.image() == images[i]);
+    }
+    // The same fields in an icon are its planes and depth, never a hotspot.
+    const auto icon = layoutIconFile(slots).value();
+    const codecs::IconDirectoryResult iconDirectory
+        = codecs::readIconDirectory(std::as_bytes(std::span(icon)));
+    ASSERT_TRUE(iconDirectory.ok());
+    EXPECT_EQ(iconDirectory.entries()[0].hotspot, codecs::Hotspot {});
+
+    if (std::system("command -v icotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "icotool is not installed (scripts/install-deps installs icoutils)";
+    const fs::path file
+        = fs::temp_directory_path() / ("tessarine-icotool-" + std::to_string(::getpid()) + ".cur");
+    ASSERT_TRUE(replaceFileAtomically(file, bytes).ok());
+    EXPECT_EQ(run("icotool -l '" + file.string() + "'"),
+        "--cursor --index=1 --width=16 --height=16 --bit-depth=32 --palette-size=0 --hotspot-x=3 "
+        "--hotspot-y=15\n"
+        "--cursor --index=2 --width=256 --height=256 --bit-depth=32 --palette-size=0 --hotspot-x=255 "
+        "--hotspot-y=0\n");
+    fs::remove(file);
 }
 
 } // namespace

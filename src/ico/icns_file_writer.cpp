@@ -1,0 +1,166 @@
+// The .icns layout: "icns" and the file's length, then each element's type, length and payload, all
+// lengths big-endian u32 that count their own 8-byte header.
+#include "ico/icns_file_writer.h"
+
+#include "ico/png_entry.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <string>
+
+namespace tessarine::ico {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 8; // of the file and of each element: type, then length
+constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kMaxLiteral = 128;
+constexpr std::size_t kMaxRun = 130;
+constexpr std::size_t kMinRun = 3; // shorter repeats cost less as literals
+
+void putU32be(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        out[at + i] = static_cast<std::uint8_t>((value >> (8 * (3 - i))) & 0xFF);
+}
+
+void putType(std::vector<std::uint8_t>& out, std::size_t at, std::string_view type)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        out[at + i] = static_cast<std::uint8_t>(type[i]);
+}
+
+// "ARGB" and the four planes, each packed on its own (a run never spans two planes).
+std::vector<std::uint8_t> argbPayload(const imaging::Image& image)
+{
+    const std::size_t pixels
+        = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
+    std::vector<std::uint8_t> out { 'A', 'R', 'G', 'B' };
+    std::vector<std::uint8_t> plane(pixels);
+    const std::span<const std::uint8_t> bgra = image.pixels();
+    // The image holds B, G, R, A: the planes are taken at these byte offsets.
+    for (const std::size_t channel : { 3u, 2u, 1u, 0u }) {
+        for (std::size_t i = 0; i < pixels; ++i)
+            plane[i] = bgra[i * imaging::Image::kBytesPerPixel + channel];
+        const std::vector<std::uint8_t> packed = packIcnsRunLength(plane);
+        out.insert(out.end(), packed.begin(), packed.end());
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<int> icnsSides()
+{
+    std::vector<int> sides;
+    for (const IcnsSlot& slot : kIcnsSlots)
+        sides.push_back(slot.side);
+    std::sort(sides.begin(), sides.end());
+    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    return sides;
+}
+
+std::vector<std::uint8_t> packIcnsRunLength(std::span<const std::uint8_t> bytes)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(bytes.size() + bytes.size() / kMaxLiteral + 1);
+    const auto runAt = [&](std::size_t at) {
+        std::size_t run = 1;
+        while (at + run < bytes.size() && run < kMaxRun && bytes[at + run] == bytes[at])
+            ++run;
+        return run;
+    };
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t run = runAt(at);
+        if (run >= kMinRun) {
+            out.push_back(static_cast<std::uint8_t>(run + 125));
+            out.push_back(bytes[at]);
+            at += run;
+            continue;
+        }
+        // Literals up to the next run worth packing.
+        const std::size_t start = at;
+        while (at < bytes.size() && at - start < kMaxLiteral && runAt(at) < kMinRun)
+            ++at;
+        out.push_back(static_cast<std::uint8_t>(at - start - 1));
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
+            bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return out;
+}
+
+namespace {
+
+struct IcnsLayout {
+    std::vector<std::uint8_t> bytes;
+    int elements = 0;
+};
+
+imaging::Result<IcnsLayout, WriteError> layout(std::span<const IcnsPicture> pictures)
+{
+    std::vector<std::uint8_t> out(kHeaderSize, 0);
+    putType(out, 0, "icns");
+    int elements = 0;
+    // 256 and 512 each fill two slots with the same PNG: encoded once.
+    std::map<int, std::vector<std::uint8_t>> pngs;
+    for (const IcnsSlot& slot : kIcnsSlots) {
+        const auto picture = std::find_if(pictures.begin(), pictures.end(),
+            [&](const IcnsPicture& p) { return p.side == slot.side && p.image != nullptr; });
+        if (picture == pictures.end())
+            continue;
+        const imaging::Image& image = *picture->image;
+        // A payload of another size is what makes Finder draw the wrong picture: never written.
+        if (image.width() != slot.side || image.height() != slot.side)
+            continue;
+        std::vector<std::uint8_t> argb;
+        if (slot.payload == IcnsPayload::Argb) {
+            argb = argbPayload(image);
+        } else if (!pngs.contains(slot.side)) {
+            EncodedPng png = encodePng(image);
+            if (!png)
+                return { WriteError::CannotWrite,
+                    std::string(slot.type) + ": " + std::string(describe(png.error())) };
+            pngs.emplace(slot.side, std::move(png).value());
+        }
+        const std::vector<std::uint8_t>& payload
+            = slot.payload == IcnsPayload::Argb ? argb : pngs.at(slot.side);
+        if (out.size() + kHeaderSize + payload.size() > kMaxFileSize)
+            return WriteError::FileTooLarge;
+        const std::size_t at = out.size();
+        out.resize(at + kHeaderSize);
+        putType(out, at, slot.type);
+        putU32be(out, at + 4, static_cast<std::uint32_t>(kHeaderSize + payload.size()));
+        out.insert(out.end(), payload.begin(), payload.end());
+        ++elements;
+    }
+    if (elements == 0)
+        return WriteError::NothingUsable;
+    putU32be(out, 4, static_cast<std::uint32_t>(out.size()));
+    return IcnsLayout { std::move(out), elements };
+}
+
+} // namespace
+
+LayoutResult layoutIcnsFile(std::span<const IcnsPicture> pictures)
+{
+    auto file = layout(pictures);
+    if (!file)
+        return file.failure();
+    return std::move(file).value().bytes;
+}
+
+WriteResult writeIcnsFile(
+    std::span<const IcnsPicture> pictures, const std::filesystem::path& path, const ChunkWriter& write)
+{
+    const auto file = layout(pictures);
+    if (!file)
+        return file.failure();
+    const ReplaceResult replaced = replaceFileAtomically(path, file.value().bytes, write);
+    if (!replaced.ok())
+        return { WriteError::CannotWrite, replaced.detail() };
+    return file.value().elements;
+}
+
+} // namespace tessarine::ico
