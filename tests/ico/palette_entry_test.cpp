@@ -57,6 +57,8 @@ TEST(PaletteEntry, HidesWhatIsBelowHalfAlphaOverBlackAndKeepsItsTableWithinTheDe
 // pillow_test.cpp).
 TEST(PaletteEntry, OtherReadersSeeThePixelsWeMeant)
 {
+    if (std::system("command -v icotool >/dev/null 2>&1") != 0)
+        GTEST_FAIL() << "icotool is not installed (scripts/install-deps installs icoutils)";
     const std::vector<IconSlot> slots = test::paletteIcons();
     const fs::path folder = fs::temp_directory_path() / ("tessarine-palette-" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -68,29 +70,22 @@ TEST(PaletteEntry, OtherReadersSeeThePixelsWeMeant)
     const auto directory = codecs::readIconDirectory(data);
     ASSERT_TRUE(directory.ok());
 
-    const bool haveIcotool = std::system("command -v icotool >/dev/null 2>&1") == 0;
-    if (haveIcotool) {
-        EXPECT_EQ(run("icotool -x -o '" + folder.string() + "' '" + file.string() + "'"), "");
-    }
+    EXPECT_EQ(run("icotool -x -o '" + folder.string() + "' '" + file.string() + "'"), "");
     for (std::size_t i = 0; i < slots.size(); ++i) {
         SCOPED_TRACE(i);
         const imaging::Image meant = test::pixelsOf(*slots[i]);
         const auto ours = codecs::decodeIconEntry(data, directory.entries()[i], { 4096, 4096 });
         ASSERT_TRUE(ours.ok());
         EXPECT_TRUE(ours.image() == meant);
-        if (haveIcotool) {
-            const fs::path png = folder
-                / ("palette_" + std::to_string(i + 1) + "_" + std::to_string(meant.width()) + "x"
-                    + std::to_string(meant.height()) + "x" + std::to_string(slots[i]->bitsPerPixel) + ".png");
-            const auto extracted = codecs::decodeImageFile(png, { 4096, 4096 });
-            ASSERT_TRUE(extracted.ok()) << png;
-            // icotool keeps the colour under the mask, which is black here anyway.
-            EXPECT_TRUE(extracted.image() == meant) << "icotool";
-        }
+        const fs::path png = folder
+            / ("palette_" + std::to_string(i + 1) + "_" + std::to_string(meant.width()) + "x"
+                + std::to_string(meant.height()) + "x" + std::to_string(slots[i]->bitsPerPixel) + ".png");
+        const auto extracted = codecs::decodeImageFile(png, { 4096, 4096 });
+        ASSERT_TRUE(extracted.ok()) << png;
+        // icotool keeps the colour under the mask, which is black here anyway.
+        EXPECT_TRUE(extracted.image() == meant) << "icotool";
     }
     fs::remove_all(folder);
-    if (!haveIcotool)
-        GTEST_SKIP() << "icotool is not installed (scripts/install-deps installs icoutils)";
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST(Pillow, ReadsEveryEntryWithItsExactPixels)
 TEST(Pillow, ReadsPaletteEntriesAsWeMeantThem)
 {
     if (std::system((std::string(kPython) + " -c 'import PIL' >/dev/null 2>&1").c_str()) != 0)
-        GTEST_SKIP() << "Pillow is not installed (scripts/install-deps installs python3-pil)";
+        GTEST_FAIL() << "Pillow is not installed (scripts/install-deps installs python3-pil)";
 
     const std::vector<IconSlot> slots = test::paletteIcons();
     const fs::path folder
