@@ -33,6 +33,10 @@ public:
     {
         return std::nullopt;
     }
+    std::optional<frames::Storage> chooseStorage(const frames::Storage&, int, int) override
+    {
+        return std::nullopt;
+    }
     std::optional<frames::SetOptions> chooseSetOptions(
         editor::AssetSetKind, const frames::SetOptions&) override
     {

@@ -1,10 +1,13 @@
 /* Loads an icon or cursor file through the Windows loader (LoadImage) and prints what the loader made of
  * it: the hotspot, the size, and the colour and mask of chosen pixels, for checking our files under Wine.
+ * It can also draw the image as programs do (DrawIconEx) on a white and on a black ground, to compare
+ * every pixel the loader shows with the pixels we wrote.
  *
- * Usage: wine-load-icon.exe icon|cursor FILE [SIZE [X,Y]...]
+ * Usage: wine-load-icon.exe icon|cursor FILE [SIZE [X,Y]...] [--draw OUT]
  *   SIZE 0 (the default) takes the first image at its own size; another asks the loader for that size.
  *   Each X,Y prints "pixel X,Y: AARRGGBB mask M" from GetDIBits (32 bits, top row first).
- * Exit status 0 when the file loaded, 1 when not, 2 for wrong arguments. */
+ *   --draw OUT writes the image drawn on white to OUT-white.ppm and on black to OUT-black.ppm (binary PPM).
+ * Exit status 0 when the file loaded (and was drawn), 1 when not, 2 for wrong arguments. */
 #include <windows.h>
 
 #include <stdio.h>
@@ -13,7 +16,7 @@
 
 static int usage(void)
 {
-    fprintf(stderr, "usage: wine-load-icon.exe icon|cursor FILE [SIZE [X,Y]...]\n");
+    fprintf(stderr, "usage: wine-load-icon.exe icon|cursor FILE [SIZE [X,Y]...] [--draw OUT]\n");
     return 2;
 }
 
@@ -38,8 +41,57 @@ static DWORD* readPixels(HDC dc, HBITMAP bitmap, int width, int height)
     return pixels;
 }
 
+/* Draws icon at width x height over ground with DrawIconEx and writes the result to path as binary PPM;
+ * whether it was drawn and written. */
+static int drawOnGround(HICON icon, int width, int height, COLORREF ground, const char* path)
+{
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; /* top-down */
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = NULL;
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    ReleaseDC(NULL, screen);
+    if (dc == NULL || target == NULL)
+        return 0;
+    HGDIOBJ old = SelectObject(dc, target);
+    RECT all = { 0, 0, width, height };
+    HBRUSH brush = CreateSolidBrush(ground);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    const BOOL drawn = DrawIconEx(dc, 0, 0, icon, width, height, 0, NULL, DI_NORMAL);
+    GdiFlush();
+    FILE* out = fopen(path, "wb");
+    if (drawn && out != NULL) {
+        fprintf(out, "P6\n%d %d\n255\n", width, height);
+        const unsigned char* p = (const unsigned char*)bits;
+        for (int i = 0; i < width * height; ++i, p += 4) {
+            const unsigned char rgb[3] = { p[2], p[1], p[0] };
+            fwrite(rgb, 1, 3, out);
+        }
+    }
+    if (out != NULL)
+        fclose(out);
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    return drawn && out != NULL;
+}
+
 int main(int argc, char** argv)
 {
+    /* --draw OUT, when given, comes last. */
+    const char* drawTo = NULL;
+    if (argc >= 2 && strcmp(argv[argc - 2], "--draw") == 0) {
+        drawTo = argv[argc - 1];
+        argc -= 2;
+    }
     if (argc < 3)
         return usage();
     const int cursor = strcmp(argv[1], "cursor") == 0;
@@ -80,5 +132,23 @@ int main(int argc, char** argv)
     free(colour);
     free(andMask);
     ReleaseDC(NULL, dc);
-    return 0;
+
+    int drawn = 1;
+    if (drawTo != NULL) {
+        char white[MAX_PATH], black[MAX_PATH];
+        snprintf(white, sizeof white, "%s-white.ppm", drawTo);
+        snprintf(black, sizeof black, "%s-black.ppm", drawTo);
+        drawn = drawOnGround((HICON)handle, width, height, RGB(255, 255, 255), white)
+            && drawOnGround((HICON)handle, width, height, RGB(0, 0, 0), black);
+        if (!drawn)
+            printf("DrawIconEx failed: error %lu\n", (unsigned long)GetLastError());
+    }
+    if (info.hbmColor != NULL)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    if (cursor)
+        DestroyCursor((HCURSOR)handle);
+    else
+        DestroyIcon((HICON)handle);
+    return drawn ? 0 : 1;
 }

@@ -35,6 +35,8 @@ enum class Command {
     ZoomOut,
     ZoomActualSize,
     ZoomFit,
+    Storage,
+    AddLegacyCopies,
     Count, // not a command: how many there are
 };
 

@@ -107,6 +107,8 @@ constexpr std::array<CommandEntry, kCommandCount> kCommandTable { {
         .shortcut = "Ctrl+0",
         .name = "ZoomActualSize" },
     { .command = Command::ZoomFit, .text = "&Fit\tF", .shortcut = "F", .name = "ZoomFit" },
+    { .command = Command::Storage, .text = "S&torage..." },
+    { .command = Command::AddLegacyCopies, .text = "Add &Legacy Copies" },
 } };
 
 constexpr bool coversEveryCommand()
@@ -145,6 +147,7 @@ const MenuSpec kMenus[] = {
         { Command::Undo, Command::Redo, kLine, Command::Delete, kLine, Command::PasteFromFile,
             Command::SetAlphaFromColor } },
     { "&Transform", { Command::Shift, Command::Scale } },
+    { "F&rame", { Command::Storage, Command::AddLegacyCopies } },
     { "&View",
         { Command::ZoomIn, Command::ZoomOut, Command::ZoomActualSize, Command::ZoomFit, kLine,
             Command::WindowsPreview } },
@@ -218,6 +221,7 @@ CommandSet::CommandSet(QWidget* window)
         m_actions[static_cast<std::size_t>(entry.command)] = action;
     }
     m_frameContextMenu.addAction(action(Command::Delete));
+    m_frameContextMenu.addAction(action(Command::Storage));
 }
 
 void CommandSet::fillMenuBar(QMenuBar* bar) const

@@ -31,7 +31,7 @@ public:
     void fillMenuBar(QMenuBar* bar) const;
     // The toolbar's buttons and separators, with zoomBox and makerLink in their slots.
     void fillToolbar(QToolBar* toolBar, QWidget* zoomBox, QWidget* makerLink) const;
-    // The strip's right-click menu: the Delete command.
+    // The strip's right-click menu: Delete and Storage....
     QMenu* frameContextMenu() { return &m_frameContextMenu; }
 
     // Undo and Redo name the step they take back or do again ("&Undo Scale\tCtrl+Z"); empty: none.

@@ -149,6 +149,8 @@ void MainWindow::connectCommands()
         { Command::About, [this] { openAboutWindow(); } },
         { Command::Shift, [&s] { s.edits.shiftFrame(); } },
         { Command::Scale, [&s] { s.scaler.scaleSelected(); } },
+        { Command::Storage, [&s] { s.storage.chooseStorage(); } },
+        { Command::AddLegacyCopies, [&s] { s.storage.addLegacyCopies(); } },
         { Command::Undo, [&s] { s.editor.undo(); } },
         { Command::Redo, [&s] { s.editor.redo(); } },
         { Command::ExportFrame, [&s] { s.exporter.exportSelected(); } },
@@ -169,9 +171,12 @@ void MainWindow::connectCommands()
     const bool on = m_settings.value(kCompressKey, false).toBool();
     compress->setChecked(on);
     m_session.saver.setCompressLargeFrames(on);
+    m_strip->setPngFromWidth(m_session.saver.pngFromWidth());
     connect(compress, &QAction::toggled, this, [this](bool checked) {
         m_session.saver.setCompressLargeFrames(checked);
         m_settings.setValue(kCompressKey, checked);
+        // Frames that follow the default change storage with it, and their labels may say so.
+        m_strip->setPngFromWidth(m_session.saver.pngFromWidth());
     });
 
     const auto keys

@@ -8,6 +8,7 @@
 #include "app/asset_set_dialog.h"
 #include "app/scale_dialog.h"
 #include "app/shift_dialog.h"
+#include "app/storage_dialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -232,6 +233,15 @@ std::optional<editor::ShiftChoice> QtPrompter::chooseShift(
 {
     ShiftDialog dialog(width, height, preview, QApplication::activeWindow());
     placeBesidePreview(dialog, m_canvas.canvas());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}
+
+std::optional<frames::Storage> QtPrompter::chooseStorage(
+    const frames::Storage& current, int width, int height)
+{
+    StorageDialog dialog(current, width, height, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();

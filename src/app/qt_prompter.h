@@ -47,6 +47,8 @@ public:
     std::optional<int> choose(std::string_view text, std::span<const std::string_view> choices) override;
     std::optional<editor::AlphaChoice> chooseAlphaFromColor(const editor::AlphaChoice& initial,
         const editor::PreviewFunction<editor::AlphaChoice>& preview) override;
+    std::optional<frames::Storage> chooseStorage(
+        const frames::Storage& current, int width, int height) override;
     std::optional<frames::SetOptions> chooseSetOptions(
         editor::AssetSetKind kind, const frames::SetOptions& initial) override;
     std::optional<editor::ShiftChoice> chooseShift(

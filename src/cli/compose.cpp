@@ -58,6 +58,11 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
         // Only what the frames so far leave of the job's budget: three huge icons are refused, not held.
         const imaging::Limits limits = frames::limitsLeft(frames::kFrameLimits, frames);
         frames::DecodedFile file = frames::decodeForImport(path, limits);
+        // The entries of an icon given first are the icon as it was, depths side by side; after other
+        // images, each of its sizes is one more image.
+        const bool wholeIcon = frames.empty();
+        if (!wholeIcon)
+            frames::keepDeepestPerSize(file);
         for (std::size_t i = 0; i < file.images.size(); ++i) {
             imaging::DecodeResult& decoded = file.images[i];
             const frames::ImportJudgement judgement = frames::judgeImport(decoded, frames);
@@ -65,14 +70,17 @@ int composeIcon(const std::filesystem::path& out, std::span<const std::string> i
             if (reportRefusal(judgement, decoded, path, err, Oversize::Refuse))
                 return kExitFailure;
             // The program asks here; a build script keeps the file and is told.
-            if (judgement.verdict == frames::ImportVerdict::DuplicateSize)
+            const bool sizeMayRepeat = wholeIcon && !file.entries.empty();
+            if (judgement.verdict == frames::ImportVerdict::DuplicateSize && !sizeMayRepeat)
                 err << editor::duplicateWarning(judgement.width, judgement.height) << '\n';
-            imaging::Image image = std::move(decoded).image();
-            if (transparent)
+            frames::Frame frame = frames::frameOf(file, i, path);
+            if (transparent) {
+                imaging::Image image = frame.picture();
                 imaging::setAlphaFromColor(image, *transparent, 0);
-            frames.push_back(
-                frames::Frame(std::move(image), path)
-                    .withHotspot(i < file.hotspots.size() ? file.hotspots[i] : frames::Hotspot {}));
+                if (image != frame.picture())
+                    frame = frame.withPicture(std::move(image));
+            }
+            frames.push_back(std::move(frame));
         }
     }
     frames::sortFramesByArea(frames);
@@ -110,7 +118,9 @@ int writeIconReporting(frames::FrameList frames, const std::filesystem::path& ou
             placeHotspots(frames, *options.hotspot);
         }
     }
-    const ico::WriteResult written = frames::writeFramesAsIcon(frames, out, layout);
+    const ico::WriteResult written = frames::writeFramesAsIcon(
+        options.depths.empty() ? frames : frames::atDepths(frames, options.depths, layout.pngFromWidth), out,
+        layout);
     if (!written.ok()) {
         reportWriteFailure(out, err, written.failure());
         return kExitFailure;

@@ -25,13 +25,16 @@ struct OutputOptions {
     // For a cursor: the hotspot of the largest frame; each other frame's is scaled from it, rounded.
     // Without it each frame keeps its own (a cursor's, else 0,0).
     std::optional<frames::Hotspot> hotspot;
+    // For an icon or cursor: each frame once at each listed depth (frames::atDepths), empty for as stored.
+    std::vector<int> depths;
     std::vector<int> icnsSides; // for a macOS icon: the sides to fill, empty for all it has
     imaging::ScaleOptions scale; // for a macOS icon's sides made from other frames
 };
 
 // Decodes every image (at most 512 x 512), orders them by area (stable) and writes them to out as
 // outputFormat says, atomically. The first refused image stops everything and out is left untouched.
-// Pixels of exactly the colour transparent, when given, become transparent first. An exit code.
+// Pixels of exactly the colour transparent, when given, become transparent first. An icon or cursor given
+// first gives every entry, stored as it was; after other images, one frame per size. An exit code.
 int composeIcon(const std::filesystem::path& out, std::span<const std::string> images, std::ostream& err,
     const OutputOptions& options = {}, const std::optional<imaging::Rgb>& transparent = std::nullopt);
 

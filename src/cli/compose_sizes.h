@@ -29,7 +29,8 @@ bool fitsTheJob(std::span<const int> sizes);
 // given, else the smallest image at least that large scaled down, else the largest scaled up (with a
 // warning). Images may be up to 4096 x 4096. The first refused image stops everything and out is left
 // untouched. Laid out with layout. Pixels of exactly the colour transparent, when given, become
-// transparent before any scaling. options.scale.crisp places hard edges on whole pixels. A macOS icon is
+// transparent before any scaling. options.scale.crisp places hard edges on whole pixels; with
+// options.depths each size is written once at each depth. A macOS icon is
 // never enlarged: a size only enlarging could make is left out, with a warning; its sides above 512 are
 // made at save time, from the vector or a larger picture, and never held as frames. An exit code.
 int composeIconAtSizes(const std::filesystem::path& out, std::span<const int> sizes,

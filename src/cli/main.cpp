@@ -30,6 +30,7 @@ constexpr std::string_view kUsage
       "       tessarine-cli -o OUT.ico --sizes N,N... IMAGE...\n"
       "       tessarine-cli -o OUT.ico --sizes windows|windows-all [--crisp] IMAGE...\n"
       "       tessarine-cli -o OUT.ico --png-from SIZE IMAGE...\n"
+      "       tessarine-cli -o OUT.ico --depths 32,8,4 IMAGE...\n"
       "       tessarine-cli -o OUT.icns [--sizes macos] IMAGE...\n"
       "       tessarine-cli -o OUT.cur [--hotspot X,Y] IMAGE...\n"
       "       tessarine-cli --list ICON.ico\n"
@@ -59,7 +60,9 @@ std::string helpText()
           "and\n"
           "                            only when it is a regular file (or a link to one).\n"
           "                            Images of a size already given are kept, with a warning. An icon or\n"
-          "                            cursor file gives one frame per distinct size it holds. Arguments "
+          "                            cursor file given first gives every entry, each stored as it was; "
+          "after\n"
+          "                            other images, one frame per distinct size it holds. Arguments "
           "after\n"
           "                            -- are images, even when they begin with '-'. Options may also "
           "follow\n"
@@ -103,6 +106,12 @@ std::string helpText()
         + ") wide are stored as PNG, the\n"
           "                            others as bitmaps; 256 is the usual choice. Without it, all are "
           "bitmaps.\n"
+          "  --depths D,D...           with -o (not .icns): each frame once at each listed depth, 32, 8, 4 "
+          "or 1\n"
+          "                            bits per pixel (e.g. 32,8,4 for older Windows); 8, 4 and 1 take a "
+          "palette\n"
+          "                            made from the visible pixels, alpha 128 and up opaque. 32 follows\n"
+          "                            --png-from (a cursor's 32 is always a bitmap).\n"
           "  --transparent '#RRGGBB'   with -o: pixels of exactly that colour become transparent in every "
           "image\n"
           "                            before composing (for artwork without transparency, such as BMP).\n"
@@ -212,6 +221,28 @@ std::optional<int> parsePngFrom(const std::string& text)
     return value;
 }
 
+// A --depths list: 32, 8, 4 or 1, each at most once, at least one.
+std::optional<std::vector<int>> parseDepths(const std::string& text)
+{
+    std::vector<int> depths;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        int value = 0;
+        const char* first = text.data() + start;
+        const char* last = text.data() + comma;
+        const auto [stop, error] = std::from_chars(first, last, value);
+        const auto& allowed = tessarine::frames::kBitmapDepths;
+        if (first == last || error != std::errc() || stop != last
+            || std::find(std::begin(allowed), std::end(allowed), value) == std::end(allowed)
+            || std::find(depths.begin(), depths.end(), value) != depths.end())
+            return std::nullopt;
+        depths.push_back(value);
+        start = comma + 1;
+    }
+    return depths;
+}
+
 // A plain decimal number from 0 up.
 std::optional<int> parseNumber(const std::string& text)
 {
@@ -250,8 +281,8 @@ std::optional<tessarine::imaging::Rgb> parseColor(const std::string& text)
         static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value) };
 }
 
-// -o OUT.ico, --sizes LIST, --crisp, --png-from SIZE and --transparent COLOUR in any order, before, among or
-// after the images; "--" ends the options.
+// -o OUT, --sizes LIST, --crisp, --png-from SIZE, --depths LIST, --hotspot X,Y and --transparent COLOUR in
+// any order, before, among or after the images; "--" ends the options.
 int compose(const std::vector<std::string>& args)
 {
     std::optional<std::string> out;
@@ -274,8 +305,6 @@ int compose(const std::vector<std::string>& args)
                 return usageError("-o needs an output file");
             if (out)
                 return usageError("-o is given twice");
-            if (out)
-                return usageError("-o is given twice");
             out = args[++i];
         } else if (arg == "--sizes") {
             if (!hasValue)
@@ -292,6 +321,11 @@ int compose(const std::vector<std::string>& args)
                     "--png-from needs a width from 1 to " + std::to_string(tessarine::frames::kMaxFrameSide));
             output.layout.pngFromWidth = *width;
             pngFromGiven = true;
+        } else if (arg == "--depths") {
+            const std::optional<std::vector<int>> listed = hasValue ? parseDepths(args[++i]) : std::nullopt;
+            if (!listed)
+                return usageError("--depths needs a list of 32, 8, 4 or 1, each at most once");
+            output.depths = *listed;
         } else if (arg == "--crisp")
             output.scale.crisp = true;
         else if (arg == "--transparent") {
@@ -320,6 +354,8 @@ int compose(const std::vector<std::string>& args)
         return usageError("--hotspot is for a cursor (-o OUT.cur)");
     if (pngFromGiven && format != OutputFormat::Ico)
         return usageError("--png-from is for an icon (-o OUT.ico): a cursor holds bitmaps, a .icns chooses");
+    if (!output.depths.empty() && format == OutputFormat::Icns)
+        return usageError("--depths is for an icon or cursor (-o OUT.ico or OUT.cur)");
     if (output.scale.crisp && !sizes)
         return usageError("--crisp needs --sizes");
     // Decided from the arguments alone, before any file is read.

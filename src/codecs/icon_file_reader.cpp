@@ -200,8 +200,9 @@ DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& e
     }
 }
 
-IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits& limits)
+IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits& limits, IconEntries which)
 {
+    const bool every = which == IconEntries::Every;
     const auto directory = scanIconDirectory(data);
     if (!directory.ok())
         return DecodeFailure { directory.error(), directory.detail() };
@@ -216,9 +217,11 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
         const auto [rank, added] = sizeRank.try_emplace({ entry.width, entry.height }, sizeRank.size());
         candidates.emplace_back(rank->second, entry);
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.bitsPerPixel > b.second.bitsPerPixel;
-    });
+    if (!every) {
+        std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second.bitsPerPixel > b.second.bitsPerPixel;
+        });
+    }
 
     std::vector<IconFrame> frames;
     std::optional<DecodeFailure> firstFailure;
@@ -227,9 +230,10 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
     // bytes that failed once are not decoded again for the next entry of their size.
     std::int64_t pixelsLeft = std::min(kMaxPixels, limits.maxPixels);
     std::set<std::pair<std::uint32_t, std::uint32_t>> failedBytes;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> takenBytes;
     std::uint64_t bytesLeft = std::max<std::uint64_t>(kMaxEntryBytesRead, data.size());
     for (const auto& [rank, entry] : candidates) {
-        if (!frames.empty() && frames.back().entry.width == entry.width
+        if (!every && !frames.empty() && frames.back().entry.width == entry.width
             && frames.back().entry.height == entry.height)
             continue; // this size already has its frame
         if (auto tooLarge = checkDimensions(entry.width, entry.height, limits)) {
@@ -237,6 +241,9 @@ IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits&
             continue;
         }
         if (failedBytes.contains({ entry.offset, entry.bytes }))
+            continue;
+        // Entries that point at the same bytes as one taken already add nothing but a copy.
+        if (every && !takenBytes.insert({ entry.offset, entry.bytes }).second)
             continue;
         const std::int64_t pixels = std::int64_t { entry.width } * entry.height;
         if (pixels > pixelsLeft)

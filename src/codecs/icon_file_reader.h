@@ -57,9 +57,10 @@ DecodeResult decodeIconEntry(std::span<const std::byte> data, const IconEntry& e
 // else, unreadable entries included.
 bool drawnBlackByWindows(std::span<const std::byte> data, const IconEntry& entry);
 
-// One frame of an icon file: the entry chosen for one distinct size, and its pixels.
+// One frame of an icon file: an entry, and its pixels.
 struct IconFrame {
-    IconEntry entry; // the deepest readable entry of this size (then the first)
+    IconEntry
+        entry; // with IconEntries::DeepestPerSize the deepest readable entry of its size (then the first)
     DecodeResult image; // TooLarge, without decoding, when the size is above the limits
 };
 
@@ -73,12 +74,16 @@ public:
     std::vector<IconFrame>&& frames() && { return std::move(*this).value(); }
 };
 
-// Decodes an ICO or CUR file into one image per distinct size: for each size the entry with the most
-// bits per pixel (then the first); when that entry does not decode, the next one of its size. Sizes
-// above the limits are checked from the headers and come back as TooLarge, each on its own, without
+// Which entries of an icon become frames: each that decodes, in directory order, or one per distinct size.
+enum class IconEntries { Every, DeepestPerSize };
+
+// Decodes an ICO or CUR file into images: with DeepestPerSize one per distinct size, for each size the entry
+// with the most bits per pixel (then the first); when that entry does not decode, the next one of its size.
+// Sizes above the limits are checked from the headers and come back as TooLarge, each on its own, without
 // decoding. Entries that cannot be read are skipped; fails when no entry decodes or is too large, and
 // with OverBudget when the entries tried together would hold more than limits.maxPixels (or kMaxPixels);
 // an entry that fails is charged too, and bytes that failed once are not decoded again.
-IconFramesResult decodeIconFrames(std::span<const std::byte> data, const Limits& limits);
+IconFramesResult decodeIconFrames(
+    std::span<const std::byte> data, const Limits& limits, IconEntries which = IconEntries::DeepestPerSize);
 
 } // namespace tessarine::codecs

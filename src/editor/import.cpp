@@ -145,31 +145,40 @@ std::optional<frames::Document> Importer::load(frames::Document doc, const std::
             vectorAdded = vectorAdded || added == VectorFrames::Added;
             continue;
         }
+        // An icon opened into an empty document is taken as it is: every entry, several depths of a size
+        // side by side, without asking about sizes it repeats. Added to frames there are, each of its
+        // sizes is one more picture.
+        const bool wholeIcon = !file.entries.empty() && doc.empty();
+        if (!wholeIcon)
+            frames::keepDeepestPerSize(file);
         for (std::size_t i = 0; i < file.images.size(); ++i) {
             imaging::DecodeResult& decoded = file.images[i];
             // A decoder may give no hotspots: then every frame points at 0,0.
             frames::Hotspot hotspot = i < file.hotspots.size() ? file.hotspots[i] : frames::Hotspot {};
-            Verdict verdict = judge(path, decoded, doc);
+            Verdict verdict = judge(path, decoded, doc, wholeIcon);
             if (verdict == Verdict::Abandon)
                 return std::nullopt;
+            bool fitted = false; // no longer the entry it was read from
             if (verdict == Verdict::ScaleDown) {
                 const int side = frames::kMaxFrameSide;
-                imaging::ScaleResult fitted
+                imaging::ScaleResult scaled
                     = imaging::scaleToFit(decoded.image(), side, side, { .limits = frames::kScaleLimits });
-                if (fitted) {
+                if (scaled) {
                     hotspot = frames::scaledHotspot(hotspot, decoded.image().width(),
-                        decoded.image().height(), fitted.value().width(), fitted.value().height());
-                    decoded = std::move(fitted).value();
+                        decoded.image().height(), scaled.value().width(), scaled.value().height());
+                    decoded = std::move(scaled).value();
+                    fitted = true;
                     // The fitted frame may be a size already in the list.
-                    verdict = judge(path, decoded, doc);
+                    verdict = judge(path, decoded, doc, false);
                 } else {
                     m_editor.prompter().tell(
-                        kScaleFailedMessage, MessageIcon::Error, scaleReason(fitted.failure()));
+                        kScaleFailedMessage, MessageIcon::Error, scaleReason(scaled.failure()));
                     verdict = Verdict::Skip;
                 }
             }
             if (verdict == Verdict::Accept)
-                doc.append(frames::Frame(std::move(decoded).image(), path).withHotspot(hotspot));
+                doc.append(fitted ? frames::Frame(std::move(decoded).image(), path).withHotspot(hotspot)
+                                  : frames::frameOf(file, i, path));
         }
     }
     // Also after refused files, as long as there are frames; a load that added none changes nothing.
@@ -178,8 +187,8 @@ std::optional<frames::Document> Importer::load(frames::Document doc, const std::
     return doc;
 }
 
-Importer::Verdict Importer::judge(
-    const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc)
+Importer::Verdict Importer::judge(const std::string& path, const imaging::DecodeResult& decoded,
+    const frames::Document& doc, bool sizesMayRepeat)
 {
     Prompter& prompter = m_editor.prompter();
     const frames::ImportJudgement judgement = frames::judgeImport(decoded, doc.frames());
@@ -187,6 +196,8 @@ Importer::Verdict Importer::judge(
     case frames::ImportVerdict::Accept:
         return Verdict::Accept;
     case frames::ImportVerdict::DuplicateSize: {
+        if (sizesMayRepeat)
+            return Verdict::Accept;
         // Every frame of the same size asks, frames added by this import included; one No skips.
         bool skip = false;
         for (int i = 0; i < judgement.duplicates; ++i) {

@@ -51,7 +51,9 @@ private:
     // fitted into the frame limit first. Skip: refused (told why) or declined, and the load goes on.
     // Abandon: no frame may be added at all (told why), so the load adds nothing.
     enum class Verdict { Accept, ScaleDown, Skip, Abandon };
-    Verdict judge(const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc);
+    // sizesMayRepeat: the entries of one icon, which may hold a size at several depths.
+    Verdict judge(const std::string& path, const imaging::DecodeResult& decoded, const frames::Document& doc,
+        bool sizesMayRepeat);
 
     Editor& m_editor;
     Saver& m_saver;

@@ -44,6 +44,8 @@ std::string_view folderPart(std::string_view path)
 // " (name)", the way every refusal ends.
 std::string nameInParentheses(std::string_view path)
 {
+    if (path.empty())
+        return {};
     return " (" + std::string(fileNamePart(path)) + ")";
 }
 

@@ -20,6 +20,9 @@ inline constexpr std::string_view kSelectFrameToPasteMessage = "Select a frame t
 inline constexpr std::string_view kSelectFrameToSetAlphaMessage
     = "Select a frame to set its alpha from a color.";
 inline constexpr std::string_view kSelectFrameToShiftMessage = "Select a frame to shift.";
+inline constexpr std::string_view kSelectFrameToStoreMessage = "Select a frame to choose its storage.";
+inline constexpr std::string_view kNoLegacyCopiesMessage
+    = "Every size up to 48x48 already has 8-bit and 4-bit frames.";
 // Told when memory runs out during a change; the document stays as it was.
 inline constexpr std::string_view kOutOfMemoryMessage = "Not enough memory. Nothing was changed.";
 // Scale's OK when every chosen size is in the list already (and not to be replaced).

@@ -3,6 +3,7 @@
 
 #include "editor/asset_export.h"
 #include "editor/scale_offer.h"
+#include "frames/storage.h"
 
 #include "imaging/pixel_ops.h"
 
@@ -73,6 +74,10 @@ public:
     // The modal "Set Alpha from Color" dialog, opened with initial; nullopt when cancelled.
     virtual std::optional<AlphaChoice> chooseAlphaFromColor(
         const AlphaChoice& initial, const PreviewFunction<AlphaChoice>& preview)
+        = 0;
+    // The modal "Storage" dialog for a width x height frame stored as current; nullopt when cancelled.
+    virtual std::optional<frames::Storage> chooseStorage(
+        const frames::Storage& current, int width, int height)
         = 0;
     // The modal options dialog of a favicon set or Windows Store assets (titled setTitle(kind)), opened
     // with initial; nullopt when cancelled.

@@ -34,6 +34,8 @@ public:
     // Compress Large Frames: whether later saves store wide frames as PNG. Off until the shell says.
     bool compressLargeFrames() const { return m_compressLargeFrames; }
     void setCompressLargeFrames(bool on) { m_compressLargeFrames = on; }
+    // The width from which frames that follow the default storage are PNG: 0 while that is off.
+    int pngFromWidth() const { return m_compressLargeFrames ? kCompressFromWidth : 0; }
 
     // Asks question about unsaved changes before they would be dropped, saving on Yes; false when the
     // command must stop (cancelled, or the save did not happen).

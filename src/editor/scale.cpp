@@ -39,8 +39,8 @@ imaging::ScaledImages makeSizes(
     return imaging::scaleToSizes(frame.picture(), sizes, options);
 }
 
-// The frames that stay and new ones of sizes must fit one icon and one job, as an import's must: the rule
-// that refuses them (told, with path's name), or nullopt when they fit.
+} // namespace
+
 std::optional<frames::ImportVerdict> refuseNewFrames(Prompter& prompter, const frames::FrameList& kept,
     std::span<const imaging::PixelSize> sizes, const std::string& path)
 {
@@ -56,8 +56,6 @@ std::optional<frames::ImportVerdict> refuseNewFrames(Prompter& prompter, const f
     }
     return std::nullopt;
 }
-
-} // namespace
 
 std::optional<ScaleChoice> Scaler::remembered() const
 {

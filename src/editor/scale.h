@@ -4,9 +4,11 @@
 #include "codecs/svg_renderer.h"
 #include "editor/editor.h"
 #include "editor/scale_offer.h"
+#include "frames/import_rules.h"
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace tessarine::editor {
@@ -21,6 +23,11 @@ struct ScaleMemory {
 // What adding an SVG's frames came to. TooManyFrames: refused (told why) because they would pass the most
 // frames an icon holds, which no later file of the load can help.
 enum class VectorFrames { Added, Skipped, Refused, TooManyFrames };
+
+// The frames that stay and new ones of sizes must fit one icon and one job, as an import's must: the rule
+// that refuses them (told, with path's name when there is one), or nullopt when they fit.
+std::optional<frames::ImportVerdict> refuseNewFrames(Prompter& prompter, const frames::FrameList& kept,
+    std::span<const imaging::PixelSize> sizes, const std::string& path);
 
 class Scaler {
 public:

@@ -9,6 +9,7 @@
 #include "editor/paint.h"
 #include "editor/save.h"
 #include "editor/scale.h"
+#include "editor/storage.h"
 
 #include <utility>
 
@@ -31,6 +32,7 @@ struct Session {
     Importer importer;
     FrameEdits edits { editor };
     Painter painter { editor };
+    StorageEdits storage { editor, saver };
 };
 
 } // namespace tessarine::editor

@@ -20,9 +20,41 @@ Frame::Frame(SharedPicture picture, std::string sourcePath)
     assert(m_picture != nullptr);
 }
 
+Frame Frame::fromIconEntry(imaging::Image picture, std::string sourcePath, IconOrigin origin)
+{
+    Frame frame(std::move(picture), std::move(sourcePath));
+    frame.m_storage = origin.storage;
+    frame.m_origin = std::make_shared<const IconOrigin>(std::move(origin));
+    frame.m_originPicture = frame.m_picture;
+    return frame;
+}
+
+bool Frame::isAsRead() const
+{
+    // Compared by owner, so that pixels freed and others made at the same address never pass.
+    return m_origin && m_storage == m_origin->storage && !m_originPicture.owner_before(m_picture)
+        && !m_picture.owner_before(m_originPicture);
+}
+
 Frame Frame::withPicture(imaging::Image picture) const
 {
-    return Frame(std::move(picture), m_sourcePath).withHotspot(m_hotspot);
+    return withPicture(std::make_shared<const imaging::Image>(std::move(picture)));
+}
+
+Frame Frame::withPicture(SharedPicture picture) const
+{
+    Frame frame(std::move(picture), m_sourcePath);
+    frame.m_storage = m_storage;
+    frame.m_origin = m_origin;
+    frame.m_originPicture = m_originPicture;
+    return frame.withHotspot(m_hotspot);
+}
+
+Frame Frame::withStorage(const Storage& storage) const
+{
+    Frame frame = *this;
+    frame.m_storage = storage;
+    return frame;
 }
 
 Frame Frame::withHotspot(Hotspot hotspot) const
@@ -97,7 +129,16 @@ bool Document::replacePicture(int position, SharedPicture picture)
     if (position < 0 || position >= count() || picture->isNull())
         return false;
     Frame& frame = m_frames[static_cast<std::size_t>(position)];
-    frame = Frame(std::move(picture), frame.sourcePath()).withHotspot(frame.hotspot());
+    frame = frame.withPicture(std::move(picture));
+    return true;
+}
+
+bool Document::setStorage(int position, const Storage& storage)
+{
+    if (position < 0 || position >= count() || !storage.isValid())
+        return false;
+    Frame& frame = m_frames[static_cast<std::size_t>(position)];
+    frame = frame.withStorage(storage);
     return true;
 }
 
@@ -128,7 +169,7 @@ bool Document::operator==(const Document& other) const
     for (std::size_t i = 0; i < m_frames.size(); ++i) {
         const Frame& a = m_frames[i];
         const Frame& b = other.m_frames[i];
-        if (a.sourcePath() != b.sourcePath() || a.hotspot() != b.hotspot())
+        if (a.sourcePath() != b.sourcePath() || a.storage() != b.storage() || a.hotspot() != b.hotspot())
             return false;
         if (a.sharedPicture() != b.sharedPicture() && a.picture() != b.picture())
             return false;

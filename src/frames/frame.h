@@ -3,11 +3,15 @@
 
 #include "codecs/icon_file_reader.h"
 #include "codecs/svg_renderer.h"
+#include "frames/storage.h"
 #include "imaging/image.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,24 @@ namespace tessarine::frames {
 using SharedPicture = std::shared_ptr<const imaging::Image>;
 
 using Hotspot = codecs::Hotspot;
+
+// The entry of an icon file a frame was read from: enough to write it back byte for byte while the frame
+// is unchanged, and to keep the file's order of entries.
+struct IconOrigin {
+    std::shared_ptr<const std::vector<std::byte>> file; // the whole file, shared by the frames read from it
+    int index = 0; // position in its directory
+    std::uint32_t offset = 0; // the entry's image data in file
+    std::uint32_t bytes = 0;
+    std::array<std::uint8_t, 8> directory {}; // sizes, colour count, reserved, planes and bit count, as read
+    Storage storage; // as the entry stores its image
+    int width = 0; // the entry's real size, from its own header
+    int height = 0;
+    int bitsPerPixel = 0; // as its header gives it: 32 for PNG, 24 for a 24-bit bitmap
+    bool cursor = false; // read from a cursor, whose directory holds hotspots in place of planes and depth
+
+    // The entry's image data as the file holds it.
+    std::span<const std::byte> data() const { return std::span(*file).subspan(offset, bytes); }
+};
 
 // One frame: its size is its picture's, so the two cannot disagree. A frame rendered from a vector picture
 // keeps the vector, so other sizes can be rendered from it rather than scaled from its pixels; once its
@@ -29,6 +51,8 @@ public:
         std::optional<codecs::VectorSource> vector = std::nullopt);
     // A frame sharing picture, which must not be null.
     Frame(SharedPicture picture, std::string sourcePath);
+    // The frame of an icon entry: picture is the entry's pixels; the storage is the entry's.
+    static Frame fromIconEntry(imaging::Image picture, std::string sourcePath, IconOrigin origin);
 
     const imaging::Image& picture() const { return *m_picture; }
     const SharedPicture& sharedPicture() const { return m_picture; }
@@ -40,14 +64,28 @@ public:
     const std::optional<codecs::VectorSource>& vector() const { return m_vector; }
     Hotspot hotspot() const { return m_hotspot; }
 
-    // The same frame (source path and hotspot included) showing picture instead, which no vector made.
-    // A hotspot beyond the new picture's edges moves onto its last column or row.
+    // How the frame is stored; nullopt while it follows the document's default (defaultStorage).
+    const std::optional<Storage>& storage() const { return m_storage; }
+    // The icon entry the frame was read from, kept through edits for its place in the file; or nullptr.
+    const IconOrigin* origin() const { return m_origin.get(); }
+    // Read from an icon entry and unchanged since, pixels and storage: it is written back as it was read.
+    bool isAsRead() const;
+
+    // The same frame (source path, storage, origin and hotspot included) showing picture instead, which no
+    // vector made. A hotspot beyond the new picture's edges moves onto its last column or row.
     Frame withPicture(imaging::Image picture) const;
+    Frame withPicture(SharedPicture picture) const;
+    // The same frame stored as storage.
+    Frame withStorage(const Storage& storage) const;
     // The same frame pointing at hotspot, moved inside the picture when it lies outside.
     Frame withHotspot(Hotspot hotspot) const;
 
 private:
     SharedPicture m_picture;
+    std::optional<Storage> m_storage;
+    std::shared_ptr<const IconOrigin> m_origin;
+    // The pixels as the entry held them: the frame is as read only while it still shows these.
+    std::weak_ptr<const imaging::Image> m_originPicture;
     std::string m_sourcePath;
     std::optional<codecs::VectorSource> m_vector;
     Hotspot m_hotspot;
@@ -85,6 +123,9 @@ public:
     bool replacePicture(int position, imaging::Image picture);
     // The same, sharing picture (which must not be null) rather than taking a copy.
     bool replacePicture(int position, SharedPicture picture);
+    // The frame at position is stored as storage; false (and nothing changed) for a position outside the
+    // list or a storage that is not valid.
+    bool setStorage(int position, const Storage& storage);
     // The frame at position points at hotspot; false (and nothing changed) for a position outside the
     // list or a hotspot outside its picture.
     bool setHotspot(int position, Hotspot hotspot);
@@ -92,9 +133,8 @@ public:
     // and changes nothing when the list is empty.
     bool finishImport();
 
-    // Same frames (pixel for pixel, in order, from the same files, with the same hotspots) and the same
-    // selection; shared pictures
-    // compare without reading their pixels.
+    // Same frames (pixel for pixel, in order, from the same files, stored alike, with the same hotspots) and
+    // the same selection; shared pictures compare without reading their pixels.
     bool operator==(const Document& other) const;
 
 private:

@@ -4,21 +4,149 @@
 #include "frames/size_rules.h"
 #include "ico/icon_image.h"
 
+#include <algorithm>
+#include <map>
+
 namespace tessarine::frames {
+
+Storage storageOf(const Frame& frame, int pngFromWidth)
+{
+    return frame.storage().value_or(defaultStorage(frame.width(), pngFromWidth));
+}
 
 namespace {
 
-// One icon image at a time: the save holds the frames, the file's bytes and the entry being made.
-ico::IconSequence iconSequence(const FrameList& frames)
+bool sameSize(const Frame& a, const Frame& b)
+{
+    return a.width() == b.width() && a.height() == b.height();
+}
+
+} // namespace
+
+bool showsStorage(const FrameList& frames, std::size_t position, int pngFromWidth)
+{
+    const Frame& frame = frames.at(position);
+    const Storage own = storageOf(frame, pngFromWidth);
+    return std::any_of(frames.begin(), frames.end(),
+        [&](const Frame& other) { return sameSize(other, frame) && storageOf(other, pngFromWidth) != own; });
+}
+
+FrameList atDepths(const FrameList& frames, std::span<const int> depths, int pngFromWidth)
+{
+    FrameList copies;
+    for (const Frame& frame : frames) {
+        for (const int depth : depths) {
+            const Storage storage = depth == 32 ? storageOf(frame, pngFromWidth) : Storage::bitmap(depth);
+            copies.push_back(frame.storage() == storage ? frame : frame.withStorage(storage));
+        }
+    }
+    return copies;
+}
+
+FrameList legacyCopies(const FrameList& frames, int pngFromWidth)
+{
+    FrameList copies;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Frame& frame = frames[i];
+        if (frame.width() > kLegacyCopiesUpTo || frame.height() > kLegacyCopiesUpTo)
+            continue;
+        // The first of the deepest frames of its size makes the copies.
+        bool chosen = true;
+        for (std::size_t k = 0; k < frames.size() && chosen; ++k) {
+            if (k == i || !sameSize(frames[k], frame))
+                continue;
+            const int mine = storageOf(frame, pngFromWidth).bitsPerPixel;
+            const int theirs = storageOf(frames[k], pngFromWidth).bitsPerPixel;
+            chosen = theirs < mine || (theirs == mine && k > i);
+        }
+        if (!chosen)
+            continue;
+        for (const int depth : { 8, 4 }) {
+            const bool present = std::any_of(frames.begin(), frames.end(), [&](const Frame& other) {
+                const Storage storage = storageOf(other, pngFromWidth);
+                return sameSize(other, frame) && !storage.png && storage.bitsPerPixel == depth;
+            });
+            if (!present)
+                copies.push_back(frame.withStorage(Storage::bitmap(depth)));
+        }
+    }
+    return copies;
+}
+
+std::vector<std::size_t> saveOrder(const FrameList& frames)
+{
+    std::vector<std::size_t> order(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        order[i] = i;
+    // The places each file's frames hold in the list, refilled with them in directory order.
+    std::map<const std::vector<std::byte>*, std::vector<std::size_t>> places;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (const IconOrigin* origin = frames[i].origin())
+            places[origin->file.get()].push_back(i);
+    }
+    for (const auto& [file, positions] : places) {
+        std::vector<std::size_t> sorted = positions;
+        std::stable_sort(sorted.begin(), sorted.end(), [&frames](std::size_t a, std::size_t b) {
+            return frames[a].origin()->index < frames[b].origin()->index;
+        });
+        for (std::size_t k = 0; k < positions.size(); ++k)
+            order[positions[k]] = sorted[k];
+    }
+    return order;
+}
+
+namespace {
+
+// Whether frame is written as the entry it was read from: unchanged, and no PNG in a cursor.
+bool writtenAsRead(const Frame& frame, bool cursor)
+{
+    return frame.isAsRead() && !(cursor && frame.origin()->storage.png);
+}
+
+} // namespace
+
+ico::IconSlot makeStoredIcon(const Frame& frame, int pngFromWidth, bool cursor)
+{
+    const Storage storage = storageOf(frame, pngFromWidth);
+    ico::IconSlot icon;
+    if (writtenAsRead(frame, cursor)) {
+        const IconOrigin& origin = *frame.origin();
+        icon.emplace();
+        icon->width = frame.width();
+        icon->height = frame.height();
+        icon->bitsPerPixel = origin.storage.bitsPerPixel;
+        icon->kept = ico::KeptEntry { origin.directory, origin.data(), origin.cursor };
+    } else if (storage.hasPalette())
+        icon = ico::makePaletteIcon(
+            frame.picture(), { storage.bitsPerPixel, storage.dither, storage.standardColours });
+    else {
+        icon = ico::makeIcon(frame.picture());
+        if (icon)
+            icon->png = storage.png;
+    }
+    if (icon)
+        icon->hotspot = frame.hotspot();
+    return icon;
+}
+
+namespace {
+
+// One icon image at a time, each as stored, in the save order: a save holds the frames, the file's bytes and
+// the entry being made.
+ico::IconSequence storedSequence(
+    const FrameList& frames, const std::vector<std::size_t>& order, int pngFrom, bool cursor)
 {
     return { frames.size(),
-        [&frames](std::size_t i) { return ico::bitmapEntryBytes(frames[i].width(), frames[i].height(), 32); },
-        [&frames](std::size_t i, ico::IconSlot& scratch) -> const ico::IconImage* {
-            scratch = ico::makeIcon(frames[i].picture());
-            if (!scratch)
-                return nullptr;
-            scratch->hotspot = frames[i].hotspot();
-            return &*scratch;
+        [&frames, &order, pngFrom, cursor](std::size_t i) -> std::uint64_t {
+            const Frame& frame = frames[order[i]];
+            if (writtenAsRead(frame, cursor))
+                return frame.origin()->bytes;
+            return ico::bitmapEntryBytes(
+                frame.width(), frame.height(), storageOf(frame, pngFrom).bitsPerPixel);
+        },
+        [&frames, &order, pngFrom, cursor](std::size_t i, ico::IconSlot& scratch) -> const ico::IconImage* {
+            scratch = makeStoredIcon(frames[order[i]], pngFrom, cursor);
+            return scratch ? &*scratch : nullptr;
         } };
 }
 
@@ -28,7 +156,10 @@ ico::LayoutResult layoutFramesAsIcon(const FrameList& frames, const ico::LayoutO
 {
     if (frames.size() > kMaxFrames)
         return ico::WriteError::TooManyImages;
-    return ico::layoutIconSequence(iconSequence(frames), layout);
+    const std::vector<std::size_t> order = saveOrder(frames);
+    // Each frame's storage already says which are PNG.
+    return ico::layoutIconSequence(storedSequence(frames, order, layout.pngFromWidth, layout.cursor),
+        ico::LayoutOptions { .cursor = layout.cursor });
 }
 
 ico::WriteResult writeFramesAsIcon(
@@ -37,7 +168,10 @@ ico::WriteResult writeFramesAsIcon(
     // Checked before the icon images are made: 65,536 frames would cost their memory for nothing.
     if (frames.size() > kMaxFrames)
         return ico::WriteError::TooManyImages;
-    return ico::writeIconSequence(iconSequence(frames), path, layout);
+    const std::vector<std::size_t> order = saveOrder(frames);
+    // Each frame's storage already says which are PNG.
+    return ico::writeIconSequence(storedSequence(frames, order, layout.pngFromWidth, layout.cursor), path,
+        ico::LayoutOptions { .cursor = layout.cursor });
 }
 
 } // namespace tessarine::frames

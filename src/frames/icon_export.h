@@ -4,13 +4,40 @@
 #include "frames/frame.h"
 #include "ico/icon_file_writer.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <span>
+#include <vector>
 
 namespace tessarine::frames {
 
-// Every frame as a 32-bit image with its mask (or as PNG where layout says so), in list order, replacing
-// path atomically; with layout.cursor a cursor with each frame's hotspot. An empty list gives
-// WriteError::NothingUsable and touches no file.
+// How frame is written: its own storage, or the default for frames at least pngFromWidth wide.
+Storage storageOf(const Frame& frame, int pngFromWidth);
+
+// Whether the frame at position shares its size with a frame stored otherwise: its label then names its
+// storage.
+bool showsStorage(const FrameList& frames, std::size_t position, int pngFromWidth);
+
+// Each frame once for each depth in depths (32: as it is stored, else a bitmap of that depth), a frame's
+// copies in the order of depths, in list order.
+FrameList atDepths(const FrameList& frames, std::span<const int> depths, int pngFromWidth);
+
+// What Add Legacy Copies adds: for each size up to kLegacyCopiesUpTo on both sides, copies of its deepest
+// frame at 8 and at 4 bits, where no frame of that size is stored so yet. In list order.
+FrameList legacyCopies(const FrameList& frames, int pngFromWidth);
+
+// The list positions in the order the file holds them: list order, except that the frames read from one
+// icon file keep that file's order of entries among the places they hold.
+std::vector<std::size_t> saveOrder(const FrameList& frames);
+
+// The icon image of frame as stored, with its hotspot: the entry as read while the frame is unchanged, else
+// made from its pixels (a palette depth quantized now). In a cursor every entry is a bitmap, so a PNG is
+// made anew as one. An empty slot when it cannot be made.
+ico::IconSlot makeStoredIcon(const Frame& frame, int pngFromWidth, bool cursor = false);
+
+// Every frame as stored (storageOf, with layout.pngFromWidth for frames that follow the default), in
+// saveOrder, replacing path atomically; with layout.cursor a cursor with each frame's hotspot. An empty list
+// gives WriteError::NothingUsable and touches no file.
 ico::WriteResult writeFramesAsIcon(
     const FrameList& frames, const std::filesystem::path& path, const ico::LayoutOptions& layout = {});
 

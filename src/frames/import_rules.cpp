@@ -89,6 +89,28 @@ imaging::Limits limitsLeft(const imaging::Limits& limits, const FrameList& frame
 
 namespace {
 
+Storage storageOf(const codecs::IconEntry& entry)
+{
+    if (entry.isPng)
+        return Storage::pngEntry();
+    // 24- and 16-bit entries are kept as they are while unchanged, and become 32-bit when edited.
+    const int bpp = entry.bitsPerPixel;
+    return Storage::bitmap(bpp <= 1 ? 1 : bpp <= 4 ? 4 : bpp <= 8 ? 8 : 32);
+}
+
+IconOrigin originOf(const std::shared_ptr<const std::vector<std::byte>>& file, const codecs::IconEntry& entry)
+{
+    constexpr std::size_t kDirectoryStart = 6;
+    constexpr std::size_t kEntrySize = 16;
+    constexpr std::byte kTypeCursor { 2 };
+    IconOrigin origin { file, entry.index, entry.offset, entry.bytes, {}, storageOf(entry), entry.width,
+        entry.height, entry.bitsPerPixel, (*file)[2] == kTypeCursor };
+    const std::size_t at = kDirectoryStart + kEntrySize * static_cast<std::size_t>(entry.index);
+    for (std::size_t i = 0; i < origin.directory.size(); ++i)
+        origin.directory[i] = static_cast<std::uint8_t>((*file)[at + i]);
+    return origin;
+}
+
 DecodedFile readForImport(const std::filesystem::path& path, const imaging::Limits& limits, SvgAs svg)
 {
     DecodedFile file;
@@ -122,13 +144,16 @@ DecodedFile readForImport(const std::filesystem::path& path, const imaging::Limi
         file.images.push_back(codecs::decodeInputBytes(input, limits));
         return file;
     }
-    // An icon is a set of frames already: one per size, each judged as if it were a file of its own.
-    codecs::IconFramesResult icon = codecs::decodeIconFrames(input.bytes, limits);
+    // An icon is a set of frames already: each entry judged as if it were a file of its own, and kept
+    // with the bytes it was read from.
+    codecs::IconFramesResult icon = codecs::decodeIconFrames(input.bytes, limits, codecs::IconEntries::Every);
     if (!icon.ok()) {
         file.images.emplace_back(icon.error(), icon.detail());
         return file;
     }
+    const auto bytes = std::make_shared<const std::vector<std::byte>>(input.bytes);
     for (codecs::IconFrame& frame : std::move(icon).frames()) {
+        file.entries.push_back(originOf(bytes, frame.entry));
         file.images.push_back(std::move(frame.image));
         file.hotspots.push_back(frame.entry.hotspot);
     }
@@ -142,6 +167,42 @@ DecodedFile decodeForImport(const std::filesystem::path& path, const imaging::Li
     DecodedFile file = readForImport(path, limits, svg);
     file.hotspots.resize(file.images.size());
     return file;
+}
+
+void keepDeepestPerSize(DecodedFile& file)
+{
+    if (file.entries.empty())
+        return;
+    // For each size, by first appearance: the position of its deepest entry.
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < file.entries.size(); ++i) {
+        const imaging::DecodeResult& image = file.images[i];
+        const IconOrigin& entry = file.entries[i];
+        const auto sameSize = std::find_if(kept.begin(), kept.end(), [&](std::size_t k) {
+            return file.entries[k].width == entry.width && file.entries[k].height == entry.height;
+        });
+        if (sameSize == kept.end())
+            kept.push_back(i);
+        else if (image.ok() && file.entries[*sameSize].bitsPerPixel < entry.bitsPerPixel)
+            *sameSize = i;
+    }
+    DecodedFile reduced;
+    for (const std::size_t k : kept) {
+        reduced.images.push_back(std::move(file.images[k]));
+        reduced.hotspots.push_back(file.hotspots[k]);
+        reduced.entries.push_back(std::move(file.entries[k]));
+    }
+    file = std::move(reduced);
+}
+
+Frame frameOf(DecodedFile& file, std::size_t i, std::string sourcePath)
+{
+    imaging::Image image = std::move(file.images[i]).image();
+    const Hotspot hotspot = i < file.hotspots.size() ? file.hotspots[i] : Hotspot {};
+    if (i < file.entries.size())
+        return Frame::fromIconEntry(std::move(image), std::move(sourcePath), file.entries[i])
+            .withHotspot(hotspot);
+    return Frame(std::move(image), std::move(sourcePath)).withHotspot(hotspot);
 }
 
 } // namespace tessarine::frames

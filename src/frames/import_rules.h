@@ -45,14 +45,23 @@ struct ImportJudgement {
 // Judges decoded against the frames already in the list.
 ImportJudgement judgeImport(const imaging::DecodeResult& decoded, const FrameList& frames);
 
-// What one file offers as frames, each image judged on its own: one image for most formats, one per
-// distinct size for an icon, cursor or macOS icon; a single failed result when the file cannot be read at
-// all. An SVG read for its vector gives that and no image.
+// What one file offers as frames, each image judged on its own: one image for most formats, one per entry
+// that decodes for an icon or cursor, one per distinct size for a macOS icon; a single failed result when
+// the file cannot be read at all. An SVG read for its vector gives that and no image.
 struct DecodedFile {
     std::vector<imaging::DecodeResult> images;
     std::vector<Hotspot> hotspots; // one for each image: a cursor's own, 0,0 for every other file
     std::optional<codecs::VectorSource> vector;
+    // For an icon or cursor, the entry each image came from (one per image); otherwise empty.
+    std::vector<IconOrigin> entries;
 };
+
+// An icon's entries reduced to one per distinct size, for adding to frames there are: for each size the
+// deepest entry (then the first), sizes in the order they first appear. Other files stay as they are.
+void keepDeepestPerSize(DecodedFile& file);
+
+// The frame made of image i of file, with its hotspot (and its entry's storage when it came from an icon).
+Frame frameOf(DecodedFile& file, std::size_t i, std::string sourcePath);
 
 // How an SVG is read: as a picture at the size it declares, or as the vector to render chosen sizes from.
 enum class SvgAs { Picture, Vector };

@@ -65,6 +65,15 @@ struct Measured {
     std::vector<std::uint8_t> png; // the whole entry when it is stored as PNG
 };
 
+// An entry kept as read: its bytes as they are.
+std::optional<Measured> measureKept(const IconImage& image)
+{
+    const std::size_t size = image.kept->bytes.size();
+    if (size == 0 || size > kMaxFileSize)
+        return std::nullopt;
+    return Measured { &image, 0, static_cast<std::uint32_t>(size), {} };
+}
+
 // Header, colour table, colour bits and mask bits of a bitmap entry; 0 for sizes no entry can have.
 std::uint64_t bitmapBytes(std::int64_t width, std::int64_t height, int bpp)
 {
@@ -84,6 +93,8 @@ std::uint64_t bitmapBytes(std::int64_t width, std::int64_t height, int bpp)
 
 std::optional<Measured> measure(const IconImage& image)
 {
+    if (image.kept)
+        return measureKept(image);
     const int bpp = image.bitsPerPixel;
     const std::uint64_t total = bitmapBytes(image.width, image.height, bpp);
     if (total == 0 || total > kMaxFileSize)
@@ -101,18 +112,35 @@ std::optional<Measured> measure(const IconImage& image)
     return Measured { &image, static_cast<std::uint32_t>(tableBytes), static_cast<std::uint32_t>(total), {} };
 }
 
-// A usable 32-bpp image wide enough becomes a PNG entry; a PNG that cannot be made leaves it a bitmap.
+// A usable 32-bpp image marked PNG, or wide enough, becomes a PNG entry; a PNG that cannot be made leaves
+// it a bitmap.
 void compressIfWide(Measured& m, const LayoutOptions& options)
 {
     const IconImage& image = *m.image;
-    if (options.cursor || options.pngFromWidth <= 0 || image.bitsPerPixel != 32
-        || image.width < options.pngFromWidth)
+    const bool wide = options.pngFromWidth > 0 && image.width >= options.pngFromWidth;
+    if (options.cursor || image.kept || image.bitsPerPixel != 32 || !(image.png || wide))
         return;
     EncodedPng png = encodePngEntry(image);
     if (png && png.value().size() <= kMaxFileSize) {
         m.png = std::move(png).value();
         m.tableBytes = 0;
         m.bytesInRes = static_cast<std::uint32_t>(m.png.size());
+    }
+}
+
+// The directory entry's planes and bit count fields: in a cursor its hotspot's x and y, in an icon 1 and the
+// image's depth.
+void putPlanesAndBitCount(
+    std::vector<std::uint8_t>& out, std::size_t entryAt, const IconImage& image, bool cursor)
+{
+    if (cursor) {
+        putU16le(
+            out, entryAt + kEntryPlanes, static_cast<std::uint16_t>(std::clamp(image.hotspot.x, 0, 0xFFFF)));
+        putU16le(out, entryAt + kEntryBitCount,
+            static_cast<std::uint16_t>(std::clamp(image.hotspot.y, 0, 0xFFFF)));
+    } else {
+        putU16le(out, entryAt + kEntryPlanes, 1);
+        putU16le(out, entryAt + kEntryBitCount, static_cast<std::uint16_t>(image.bitsPerPixel));
     }
 }
 
@@ -124,18 +152,23 @@ void appendImage(std::vector<std::uint8_t>& out, std::size_t entryAt, const Meas
     const auto bpp = static_cast<std::uint16_t>(image.bitsPerPixel);
     const std::size_t imageAt = out.size();
 
+    if (image.kept) {
+        std::copy(image.kept->directory.begin(), image.kept->directory.end(),
+            out.begin() + static_cast<std::ptrdiff_t>(entryAt));
+        // An icon's entry keeps its own planes and bit count; a cursor's, or one that was a cursor's, takes
+        // what the file being written holds there.
+        if (cursor || image.kept->fromCursor)
+            putPlanesAndBitCount(out, entryAt, image, cursor);
+        putU32le(out, entryAt + kEntryBytesInRes, m.bytesInRes);
+        putU32le(out, entryAt + kEntryImageOffset, static_cast<std::uint32_t>(imageAt));
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.kept->bytes.data());
+        out.insert(out.end(), bytes, bytes + image.kept->bytes.size());
+        return;
+    }
     // The directory keeps only the low 8 bits of each size: 256 and 512 become 0.
     out[entryAt + kEntryWidth] = static_cast<std::uint8_t>(image.width & 0xFF);
     out[entryAt + kEntryHeight] = static_cast<std::uint8_t>(image.height & 0xFF);
-    if (cursor) {
-        putU16le(
-            out, entryAt + kEntryPlanes, static_cast<std::uint16_t>(std::clamp(image.hotspot.x, 0, 0xFFFF)));
-        putU16le(out, entryAt + kEntryBitCount,
-            static_cast<std::uint16_t>(std::clamp(image.hotspot.y, 0, 0xFFFF)));
-    } else {
-        putU16le(out, entryAt + kEntryPlanes, 1);
-        putU16le(out, entryAt + kEntryBitCount, bpp);
-    }
+    putPlanesAndBitCount(out, entryAt, image, cursor);
     putU32le(out, entryAt + kEntryBytesInRes, m.bytesInRes);
     putU32le(out, entryAt + kEntryImageOffset, static_cast<std::uint32_t>(imageAt));
     if (!m.png.empty()) {

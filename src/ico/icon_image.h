@@ -5,11 +5,20 @@
 #include "imaging/image.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tessarine::ico {
+
+// An entry written back exactly as a file held it.
+struct KeptEntry {
+    std::array<std::uint8_t, 8> directory {}; // its directory entry up to the bit count
+    std::span<const std::byte> bytes; // its image data; must outlive the layout
+    bool fromCursor = false; // its planes and bit count fields held a hotspot
+};
 
 struct IconImage {
     int width = 0;
@@ -18,6 +27,8 @@ struct IconImage {
     std::vector<std::array<std::uint8_t, 4>> colourTable; // B, G, R, 0; 2^bpp entries at 8 bpp or less
     std::vector<std::uint8_t> colourBits; // bottom row first, rows padded to 4 bytes
     std::vector<std::uint8_t> maskBits; // 1 bpp, bottom row first, rows padded to 4 bytes; 1 = transparent
+    bool png = false; // a 32-bpp image written as a PNG entry (a bitmap when no PNG can be made)
+    std::optional<KeptEntry> kept; // written as it is in place of everything but the sizes above
     codecs::Hotspot hotspot; // written only in a cursor
 };
 
@@ -27,5 +38,19 @@ using IconSlot = std::optional<IconImage>;
 // The frame's exact pixels at 32 bpp (straight alpha, colour of transparent pixels kept) and a mask bit
 // set wherever alpha is 0. An empty image gives an empty slot.
 IconSlot makeIcon(const imaging::Image& image);
+
+// Frames this small are never dithered: each pixel is seen on its own and a pattern is only noise.
+inline constexpr int kDitherFromSide = 48;
+
+struct PaletteOptions {
+    int bitsPerPixel = 8; // 8, 4 or 1
+    bool dither = false; // only from kDitherFromSide on both sides
+    bool standardColours = false; // 4 bpp: the standard 16 colours
+};
+
+// The image at a palette depth: colours chosen from its visible pixels (1 bpp: black and white), a mask
+// bit set where alpha is below 128, and black under the mask so the screen shows through unchanged. An
+// empty slot for an empty image or another depth.
+IconSlot makePaletteIcon(const imaging::Image& image, const PaletteOptions& options);
 
 } // namespace tessarine::ico

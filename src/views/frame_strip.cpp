@@ -121,12 +121,20 @@ const std::vector<QImage>& FrameStrip::thumbnails(const frames::FrameList& frame
     return m_thumbnails;
 }
 
+void FrameStrip::setPngFromWidth(int width)
+{
+    if (width == m_pngFromWidth)
+        return;
+    m_pngFromWidth = width;
+    viewport()->update();
+}
+
 void FrameStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const frames::FrameList& frames = shownFrames();
     const StripState state { &frames, m_doc.selectedIndex(), m_hoverRow, m_clickedRow, m_selectedBeforeClick,
-        scrollOffset(), &thumbnails(frames) };
+        scrollOffset(), &thumbnails(frames), m_pngFromWidth };
     paintFrameStrip(painter, viewport()->size(), state, m_look);
     if (hasFocus()) {
         paintFocusFrame(painter,

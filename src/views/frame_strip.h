@@ -27,6 +27,8 @@ public:
 
     // The menu a right click on a thumbnail, the Menu key or Shift+F10 opens (not owned).
     void setContextMenu(QMenu* menu) { m_contextMenu = menu; }
+    // Frames that follow the default storage are PNG from this width (0: never), as their labels say.
+    void setPngFromWidth(int width);
 
     // Repaints from the document with no hover: for changes the strip did not cause (Delete, New,
     // import, edits, pane sizes). Thumbnails are made again from the pictures as they are now.
@@ -84,6 +86,7 @@ private:
     frames::FrameList m_shown; // the frames with the overlay, while there is one
     const Look& m_look;
     QMenu* m_contextMenu = nullptr;
+    int m_pngFromWidth = 0;
     int m_hoverRow;
     int m_clickedRow; // the row whose click changed the selection, until the next strip event
     std::optional<int> m_selectedBeforeClick;

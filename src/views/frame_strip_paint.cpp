@@ -1,6 +1,8 @@
 // Painting the frame strip.
 #include "views/frame_strip_paint.h"
 
+#include "frames/icon_export.h"
+
 #include "views/canvas_drawing.h"
 
 #include <QImage>
@@ -198,8 +200,13 @@ void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, con
             if (rowLook != nullptr)
                 outlineHighlight(painter, box, *rowLook);
             const QSize own = sizeOf(frame);
-            const QString label
-                = QString::number(own.width()) + QLatin1Char('x') + QString::number(own.height());
+            QString label = QString::number(own.width()) + QLatin1Char('x') + QString::number(own.height());
+            // Several depths of one size tell themselves apart by it.
+            if (frames::showsStorage(*frames, index, state.pngFromWidth)) {
+                label += QLatin1Char(' ')
+                    + QString::fromStdString(
+                        frames::storageLabel(frames::storageOf(frame, state.pngFromWidth)));
+            }
             drawTextFromTop(
                 painter, QPoint(cx - textWidth(painter, label) / 2, top + drawn.height() + kLabelGap), label);
             return true;

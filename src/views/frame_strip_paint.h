@@ -63,6 +63,7 @@ struct StripState {
     int scrollOffset = 0; // the content row drawn at the canvas's top edge
     // One per frame, as makeThumbnail gives them; a missing or mis-sized one is made while painting.
     const std::vector<QImage>* thumbnails = nullptr;
+    int pngFromWidth = 0; // frames that follow the default are PNG from this width (0: never)
 };
 
 // Paints the whole canvas (0, 0, size) from state, the rows moved up by state.scrollOffset; look gives

@@ -88,6 +88,11 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithImagesStatesAndDistinctMnem
                 { Command::Shift, true, false },
                 { Command::Scale, true, false },
             } },
+        { "F&rame",
+            {
+                { Command::Storage, true, false },
+                { Command::AddLegacyCopies, true, false },
+            } },
         { "&View",
             {
                 { Command::ZoomIn, true, false },
@@ -254,7 +259,8 @@ TEST_F(MainWindowTest, ToolbarButtonsDeliverTheSameCommandsAsTheMenu)
         EXPECT_EQ(button->defaultAction(), window.action(command));
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
     }
-    EXPECT_EQ(window.frameContextMenu()->actions(), QList<QAction*> { window.action(Command::Delete) });
+    EXPECT_EQ(window.frameContextMenu()->actions(),
+        (QList<QAction*> { window.action(Command::Delete), window.action(Command::Storage) }));
 }
 
 TEST_F(MainWindowTest, ToolbarHostStaysFixedAndNarrowWindowsCutItOff)

@@ -148,6 +148,16 @@ protected:
         return copy;
     }
 
+    // -o out, the images, then options.
+    CliRun composeWith(
+        const fs::path& out, const std::vector<std::string>& images, const std::vector<std::string>& options)
+    {
+        std::vector<std::string> args { "-o", out.string() };
+        args.insert(args.end(), images.begin(), images.end());
+        args.insert(args.end(), options.begin(), options.end());
+        return run(args);
+    }
+
     // args with "@name" standing for m_dir / name.
     std::vector<std::string> inFolder(const std::vector<std::string>& args) const
     {
@@ -782,15 +792,9 @@ TEST_F(Cli, PngFromStoresFramesAtLeastThatWideAsPng)
         { { "--png-from" }, 2, {} }, // its value missing: the last argument
     };
     for (const auto& c : cases) {
-        std::string name;
-        for (const auto& option : c.options)
-            name += "[" + option + "]";
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(::testing::PrintToString(c.options));
         writeBytes(out, oldBytes);
-        std::vector<std::string> args { "-o", out.string() };
-        args.insert(args.end(), images.begin(), images.end());
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const CliRun r = run(args);
+        const CliRun r = composeWith(out, images, c.options);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         if (c.exitCode != 0) {
             EXPECT_NE(r.err.find("--png-from needs a width from 1 to 512\n" + std::string(kUsageLine)),
@@ -812,6 +816,58 @@ TEST_F(Cli, PngFromStoresFramesAtLeastThatWideAsPng)
     EXPECT_EQ(run({ "--png-from", "256", "-o", out.string(), images[1] }).exitCode, 0);
     EXPECT_EQ(run({ "--png-from", "256", images[1] }).exitCode, 2); // no -o
     EXPECT_NE(run({ "--help" }).out.find("--png-from SIZE"), std::string::npos);
+}
+
+// Each size at each listed depth, the 32-bit ones following --png-from; an icon given alone comes back as
+// it was, byte for byte, several depths of a size and all.
+TEST_F(Cli, DepthsWriteEachSizeAtEachDepthAndAnIconAloneComesBackAsItWas)
+{
+    const std::vector<std::string> images { png("a16.png", 16, 16, 1).string(),
+        png("b256.png", 256, 256, 2).string() };
+    const fs::path out = m_dir / "out.ico";
+    const std::vector<std::uint8_t> oldBytes(99, 0x5A);
+    const struct {
+        std::vector<std::string> options;
+        int exitCode;
+        std::string listing; // --list of what was written, or the complaint
+    } cases[] = {
+        { { "--depths", "32,8,4" }, 0,
+            "0: 16x16, 32 bpp, 1128 bytes at offset 102\n1: 16x16, 8 bpp, 1384 bytes at offset 1230\n"
+            "2: 16x16, 4 bpp, 296 bytes at offset 2614\n3: 256x256, 32 bpp, 270376 bytes at offset 2910\n"
+            "4: 256x256, 8 bpp, 74792 bytes at offset 273286\n"
+            "5: 256x256, 4 bpp, 41064 bytes at offset 348078\n" },
+        { { "--depths", "1", "--png-from", "256" }, 0,
+            "0: 16x16, 1 bpp, 176 bytes at offset 38\n1: 256x256, 1 bpp, 16432 bytes at offset 214\n" },
+        { { "--depths", "8,32", "--png-from", "256" }, 0,
+            "~1: 16x16, 32 bpp, 1128 bytes at offset 1454\n2: 256x256, 8 bpp, 74792 bytes at offset 2582\n"
+            "3: 256x256, 32 bpp, " },
+        { { "--depths", "24" }, 2, "" }, { { "--depths", "8,8" }, 2, "" }, { { "--depths", "8," }, 2, "" },
+        { { "--depths" }, 2, "" }, // its value missing: the last argument
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        writeBytes(out, oldBytes);
+        const CliRun r = composeWith(out, images, c.options);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (c.exitCode != 0) {
+            EXPECT_NE(r.err.find("--depths needs a list of 32, 8, 4 or 1, each at most once\n"
+                          + std::string(kUsageLine)),
+                std::string::npos)
+                << r.err;
+            EXPECT_EQ(readFileBytes(out), oldBytes);
+            continue;
+        }
+        expectText(run({ "--list", out.string() }).out, c.listing);
+    }
+    EXPECT_NE(run({ "--help" }).out.find("--depths D,D..."), std::string::npos);
+
+    // The icon of the first case, given alone, is written again as it was.
+    ASSERT_EQ(run({ "-o", out.string(), "--depths", "32,8,4", images[0], images[1] }).exitCode, 0);
+    const fs::path again = m_dir / "again.ico";
+    const CliRun copied = run({ "-o", again.string(), out.string() });
+    EXPECT_EQ(copied.exitCode, 0) << copied.err;
+    EXPECT_EQ(copied.err, ""); // the depths of one icon are no repeated sizes
+    EXPECT_TRUE(readFileBytes(again) == readFileBytes(out));
 }
 
 // Artwork without transparency: the ground colour, exactly, becomes transparent; a colour one step away

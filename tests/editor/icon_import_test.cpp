@@ -117,7 +117,7 @@ TEST_P(IconImport, EverySizeBecomesAFrameJudgedOnItsOwn)
     EXPECT_TRUE(prompter.drained());
     EXPECT_EQ(sidesOf(editor.document()), c.frames);
     for (const frames::Frame& frame : editor.document().frames()) {
-        if (frame.sourcePath() == path) {
+        if (frame.sourcePath() == path && frame.origin()->bitsPerPixel == 32) {
             EXPECT_TRUE(frame.picture() == artwork(frame.width()))
                 << "pixels of the " << frame.width() << " frame";
         }
@@ -126,7 +126,10 @@ TEST_P(IconImport, EverySizeBecomesAFrameJudgedOnItsOwn)
 
 INSTANTIATE_TEST_SUITE_P(Editor, IconImport,
     ::testing::Values(IconCase { "SizesInAreaOrder", { { 48 }, { 16 }, { 32 } }, {}, {}, {}, { 16, 32, 48 } },
-        IconCase { "DeepestEntryOfASize", { { 32, 24 }, { 32 }, { 16 } }, {}, {}, {}, { 16, 32 } },
+        IconCase {
+            "EveryDepthOfASizeWhenOpened", { { 32, 24 }, { 32 }, { 16 } }, {}, {}, {}, { 16, 32, 32 } },
+        IconCase {
+            "DeepestEntryOfASizeWhenAdded", { { 32, 24 }, { 32 }, { 16 } }, { 8 }, {}, {}, { 8, 16, 32 } },
         IconCase { "PngEntries", { { 16 }, { 256 }, { 512 } }, {}, {}, {}, { 16, 256, 512 }, 256 },
         IconCase { "BrokenEntrySkipped", { { 16 }, { 32, 32, true } }, {}, {}, {}, { 16 } },
         IconCase { "NoEntryDecodes", { { 16, 32, true }, { 32, 32, true } }, { 8 }, {},

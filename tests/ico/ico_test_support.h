@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tessarine::ico::test {
 
@@ -65,6 +66,45 @@ inline imaging::Image patternedImage(int width, int height)
     for (std::size_t i = 3; i < pixels.size(); i += 20)
         pixels[i] = 0;
     return image;
+}
+
+// The pixels the entry stands for, as B, G, R, A rows top-down: the colour of its index where the mask is
+// clear, transparent black where it is set.
+inline imaging::Image pixelsOf(const IconImage& icon)
+{
+    imaging::Image image(icon.width, icon.height);
+    const auto width = static_cast<std::size_t>(icon.width);
+    const std::size_t colourRow = (width * static_cast<std::size_t>(icon.bitsPerPixel) + 31) / 32 * 4;
+    const std::size_t maskRow = (width + 31) / 32 * 4;
+    for (int y = 0; y < icon.height; ++y) {
+        const auto fileRow = static_cast<std::size_t>(icon.height - 1 - y);
+        for (std::size_t x = 0; x < width; ++x) {
+            std::uint8_t* p = image.row(y) + x * 4;
+            if (icon.maskBits[fileRow * maskRow + x / 8] & (0x80u >> (x % 8)))
+                continue;
+            const std::size_t bit = x * static_cast<std::size_t>(icon.bitsPerPixel);
+            const std::uint8_t byte = icon.colourBits[fileRow * colourRow + bit / 8];
+            const auto shift = 8 - icon.bitsPerPixel - static_cast<int>(bit % 8);
+            const auto index = static_cast<std::size_t>((byte >> shift) & ((1 << icon.bitsPerPixel) - 1));
+            const auto colour
+                = index < icon.colourTable.size() ? icon.colourTable[index] : std::array<std::uint8_t, 4> {};
+            p[0] = colour[0];
+            p[1] = colour[1];
+            p[2] = colour[2];
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+// 8-, 4- and 1-bit entries, small and dithered, own palettes and the standard one, of every size's pattern.
+inline std::vector<IconSlot> paletteIcons()
+{
+    return { makePaletteIcon(patternedImage(16, 16), { 8, false, false }),
+        makePaletteIcon(patternedImage(32, 32), { 4, false, false }),
+        makePaletteIcon(patternedImage(24, 24), { 4, false, true }),
+        makePaletteIcon(patternedImage(48, 48), { 8, true, false }),
+        makePaletteIcon(patternedImage(33, 7), { 1, false, false }) };
 }
 
 // Everything the command prints, stdout and stderr together.

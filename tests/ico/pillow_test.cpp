@@ -70,5 +70,32 @@ TEST(Pillow, ReadsEveryEntryWithItsExactPixels)
     fs::remove_all(folder);
 }
 
+// Palette entries as Pillow reads them: the colours of their table where the mask is clear, transparent
+// where it is set.
+TEST(Pillow, ReadsPaletteEntriesAsWeMeantThem)
+{
+    if (std::system((std::string(kPython) + " -c 'import PIL' >/dev/null 2>&1").c_str()) != 0)
+        GTEST_FAIL() << "Pillow is not installed (scripts/install-deps installs python3-pil)";
+
+    const std::vector<IconSlot> slots = test::paletteIcons();
+    const fs::path folder
+        = fs::temp_directory_path() / ("tessarine-pillow-palette-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "palette.ico";
+    ASSERT_EQ(imagesWritten(writeIconFile(slots, file)), 5);
+    const fs::path script = folder / "dump.py";
+    std::ofstream(script) << kDumpEntries;
+    EXPECT_EQ(run(std::string(kPython) + " '" + script.string() + "' '" + file.string() + "' '"
+                  + folder.string() + "'"),
+        "48x48\n32x32\n24x24\n16x16\n33x7\n");
+    for (const IconSlot& slot : slots) {
+        const auto size = std::to_string(slot->width) + "x" + std::to_string(slot->height);
+        std::ifstream in(folder / (size + ".rgba"), std::ios::binary);
+        const std::vector<std::uint8_t> theirs { std::istreambuf_iterator<char>(in), {} };
+        EXPECT_TRUE(theirs == rgbaOf(test::pixelsOf(*slot))) << size;
+    }
+    fs::remove_all(folder);
+}
+
 } // namespace
 } // namespace tessarine::ico

@@ -58,11 +58,13 @@ public:
     std::deque<std::optional<editor::ScaleChoice>> scaleChoices;
     std::deque<ScriptedDialog<editor::AlphaChoice>> alphaDialogs;
     std::deque<ScriptedDialog<editor::ShiftChoice>> shiftDialogs;
+    std::deque<std::optional<frames::Storage>> storageChoices; // nullopt for Cancel
     std::deque<std::optional<frames::SetOptions>> setDialogs; // OK with these options, or Cancel
     std::vector<Prompt> log;
     // What the last edit dialog was opened with.
     editor::AlphaChoice alphaInitial;
     std::pair<int, int> shiftFrameSize;
+    frames::Storage storageInitial;
     frames::SetOptions setInitial;
     // Called after each scripted preview, e.g. to look at the document while the dialog is open.
     std::function<void()> afterPreview;
@@ -161,6 +163,16 @@ public:
         return runDialog(shiftDialogs, "Shift", preview);
     }
 
+    std::optional<frames::Storage> chooseStorage(
+        const frames::Storage& current, int width, int height) override
+    {
+        storageInitial = current;
+        const std::string title = "Storage " + std::to_string(width) + "x" + std::to_string(height);
+        log.push_back(
+            { Prompt::Kind::EditDialog, title, editor::MessageIcon::None, false, {}, {}, {}, {}, {} });
+        return take(storageChoices, std::nullopt, "storage dialog", title);
+    }
+
     std::optional<frames::SetOptions> chooseSetOptions(
         editor::AssetSetKind kind, const frames::SetOptions& initial) override
     {
@@ -214,7 +226,7 @@ public:
     {
         return answers.empty() && filesToOpen.empty() && filesToSave.empty() && folders.empty()
             && choices.empty() && scaleChoices.empty() && alphaDialogs.empty() && shiftDialogs.empty()
-            && setDialogs.empty();
+            && storageChoices.empty() && setDialogs.empty();
     }
 
 private:

@@ -1,0 +1,128 @@
+// Storage in the window: icons opened and saved unchanged through the real window, the Frame menu and the
+// strip's menu, and the Storage dialog.
+#include "app/storage_dialog.h"
+#include "app_fixture.h"
+#include "frames/icon_export.h"
+#include "support/scratch_folder.h"
+
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QRadioButton>
+
+#include <fstream>
+#include <iterator>
+
+namespace tessarine::app {
+namespace {
+
+using frames::Storage;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
+// Pixels that differ everywhere, some transparent, so every depth has work to do.
+imaging::Image art(int side)
+{
+    imaging::Image image(side, side);
+    auto pixels = image.pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 29 + i / 7);
+    return image;
+}
+
+class StorageWindowTest : public MainWindowTest {
+protected:
+    // Open and Save As from the menu items, as the user goes.
+    void openThenSaveAs(const std::filesystem::path& from, const std::filesystem::path& to)
+    {
+        prompter.filesToOpen.push_back({ from.string() });
+        window.action(Command::Open)->trigger();
+        prompter.filesToSave.push_back(to.string());
+        window.action(Command::SaveAs)->trigger();
+    }
+
+    support::ScratchFolder folder;
+};
+
+TEST_F(StorageWindowTest, AMixedIconAndOurDefaultOutputComeBackByteForByte)
+{
+    const frames::FrameList mixed { frames::Frame(art(256), "a.png").withStorage(Storage::pngEntry()),
+        frames::Frame(art(48), "a.png").withStorage(Storage::bitmap(32)),
+        frames::Frame(art(32), "a.png").withStorage(Storage::bitmap(8)),
+        frames::Frame(art(16), "a.png").withStorage(Storage::bitmap(4)),
+        frames::Frame(art(32), "a.png").withStorage(Storage::bitmap(1)) };
+    ASSERT_TRUE(frames::writeFramesAsIcon(mixed, folder / "mixed.ico").ok());
+    openThenSaveAs(folder / "mixed.ico", folder / "mixed-again.ico");
+    EXPECT_EQ(editor.document().count(), 5);
+    EXPECT_TRUE(readAll(folder / "mixed-again.ico") == readAll(folder / "mixed.ico"));
+
+    // Frames saved with the defaults, then opened and saved again.
+    putFrames({ 16, 32, 48, 256 });
+    prompter.filesToSave.push_back((folder / "default.ico").string());
+    window.action(Command::SaveAs)->trigger();
+    openThenSaveAs(folder / "default.ico", folder / "default-again.ico");
+    EXPECT_TRUE(readAll(folder / "default-again.ico") == readAll(folder / "default.ico"));
+    EXPECT_TRUE(prompter.drained());
+}
+
+TEST_F(StorageWindowTest, TheFrameMenuAndTheStripMenuOfferStorage)
+{
+    QMenu* frameMenu = nullptr;
+    for (QAction* item : window.menuBar()->actions()) {
+        if (item->text() == QStringLiteral("F&rame"))
+            frameMenu = item->menu();
+    }
+    ASSERT_NE(frameMenu, nullptr);
+    EXPECT_EQ(frameMenu->actions(),
+        (QList<QAction*> { window.action(Command::Storage), window.action(Command::AddLegacyCopies) }));
+    EXPECT_EQ(window.action(Command::Storage)->text(), QStringLiteral("S&torage..."));
+    putFrames({ 16, 32 });
+    prompter.storageChoices.push_back(Storage::bitmap(8));
+    window.action(Command::Storage)->trigger();
+    EXPECT_EQ(editor.document().at(0).storage(), Storage::bitmap(8));
+    window.action(Command::AddLegacyCopies)->trigger();
+    EXPECT_EQ(editor.document().count(), 5); // 16 at 4 bits, 32 at 8 and 4 bits
+    EXPECT_EQ(editor.undoName(), "Add Legacy Copies");
+}
+
+struct DialogCase {
+    const char* name;
+    int side;
+    const char* kind; // the radio button's object name
+    bool dither;
+    bool standard;
+    Storage expected;
+    bool ditherEnabled;
+    bool standardEnabled;
+};
+
+TEST(StorageDialog, OffersEachDepthsOptionsOnlyWhereTheyApply)
+{
+    const DialogCase cases[] = {
+        { "png", 256, "Png", true, true, Storage::pngEntry(), false, false },
+        { "eight bits dithered", 48, "Bitmap8", true, false, { false, 8, true, false }, true, false },
+        { "small frames are not dithered", 32, "Bitmap8", true, false, Storage::bitmap(8), false, false },
+        { "standard colours", 16, "Bitmap4", false, true, { false, 4, false, true }, false, true },
+        { "one bit", 64, "Bitmap1", true, true, { false, 1, true, false }, true, false },
+    };
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageDialog dialog(Storage::bitmap(32), c.side, c.side, nullptr);
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>(QStringLiteral("Bitmap32"))->isChecked());
+        dialog.findChild<QRadioButton*>(QLatin1String(c.kind))->setChecked(true);
+        auto* dither = dialog.findChild<QCheckBox*>(QStringLiteral("Dither"));
+        auto* standard = dialog.findChild<QCheckBox*>(QStringLiteral("StandardColours"));
+        dither->setChecked(c.dither);
+        standard->setChecked(c.standard);
+        EXPECT_EQ(dither->isEnabled(), c.ditherEnabled);
+        EXPECT_EQ(standard->isEnabled(), c.standardEnabled);
+        EXPECT_EQ(dialog.choice(), c.expected);
+    }
+}
+
+} // namespace
+} // namespace tessarine::app
