@@ -151,7 +151,8 @@ TEST_F(StorageFlow, LegacyCopiesPastTheMostFramesAreRefusedAndChangeNothing)
     editor.resetDocument(frames::Document(std::move(full)), true);
     session.storage.addLegacyCopies();
     EXPECT_EQ(prompter.transcript(), Lines { "warning: Too many frames." });
-    EXPECT_EQ(prompter.log.back().detail, tooManyFramesReason());
+    EXPECT_EQ(prompter.log.back().detail,
+        refusalDetail(frames::ImportVerdict::TooManyFrames, tooManyFramesReason(), ""));
     EXPECT_EQ(editor.document().count(), static_cast<int>(frames::kMaxFrames));
     EXPECT_FALSE(editor.canUndo());
 }
