@@ -177,6 +177,7 @@ void MainWindow::connectCommands()
         m_settings.setValue(kCompressKey, checked);
         // Frames that follow the default change storage with it, and their labels may say so.
         m_strip->setPngFromWidth(m_session.saver.pngFromWidth());
+        widenStripForLabels();
     });
 
     const auto keys
@@ -275,6 +276,18 @@ void MainWindow::setStripWidth(int width)
     fitPanes();
 }
 
+// Labels that tell depths apart need their room however small the frames are; the strip only widens for
+// them, so a width the user chose stays otherwise.
+void MainWindow::widenStripForLabels()
+{
+    const int room
+        = views::stripLabelRoom(m_session.editor.document().frames(), m_session.saver.pngFromWidth(), m_look);
+    if (room <= m_stripWidth)
+        return;
+    m_stripWidth = room;
+    applyStripWidth();
+}
+
 void MainWindow::applyStripWidth()
 {
     // The strip keeps the width the user gave it, never narrower than its thumbnails need.
@@ -331,6 +344,7 @@ void MainWindow::documentChanged(const editor::DocumentChange& change)
         m_stripWidth = views::stripWidthFor(editor.document().frames());
         applyStripWidth();
     }
+    widenStripForLabels();
     if (change.loaded) {
         {
             const QSignalBlocker quiet(m_zoomBox);

@@ -92,6 +92,7 @@ private:
 
     // What fitPanes does that an import also needs: the first pane's minimum and the separator.
     void applyStripWidth();
+    void widenStripForLabels();
     void applyZoomChoice(int index);
     // The ZoomBox shows the zoom the preview uses: its item, "Fit" while fitting, or the zoom's text.
     void showZoom();

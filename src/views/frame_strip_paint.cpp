@@ -5,6 +5,7 @@
 
 #include "views/canvas_drawing.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -130,6 +131,35 @@ int stripWidthFor(const frames::FrameList& frames)
     return largest == nullptr ? kInitialStripWidth : thumbnailSize(*largest).width() + kStripMargin;
 }
 
+QFont stripLabelFontOf(const Look& look)
+{
+    // The labels read like the menus: the label font no smaller than theirs.
+    return look.stripLabelFont.pixelSize() > 0 ? look.stripLabelFont : look.labelFont;
+}
+
+QString stripLabel(const frames::FrameList& frames, std::size_t index, int pngFromWidth)
+{
+    const frames::Frame& frame = frames.at(index);
+    const QSize own = sizeOf(frame);
+    QString label = QString::number(own.width()) + QLatin1Char('x') + QString::number(own.height());
+    // Several depths of one size tell themselves apart by it.
+    if (frames::showsStorage(frames, index, pngFromWidth))
+        label += QLatin1Char(' ')
+            + QString::fromStdString(frames::storageLabel(frames::storageOf(frame, pngFromWidth)));
+    return label;
+}
+
+int stripLabelRoom(const frames::FrameList& frames, int pngFromWidth, const Look& look)
+{
+    const QFontMetrics metrics(stripLabelFontOf(look));
+    int widest = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames::showsStorage(frames, i, pngFromWidth))
+            widest = std::max(widest, metrics.horizontalAdvance(stripLabel(frames, i, pngFromWidth)));
+    }
+    return widest == 0 ? 0 : widest + kStripMargin;
+}
+
 int frameStripContentHeight(const frames::FrameList& frames)
 {
     int bottom = 0;
@@ -167,8 +197,7 @@ void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, con
     painter.fillRect(canvas, background);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-    // The labels read like the menus: the label font no smaller than theirs, in their text colour.
-    painter.setFont(look.stripLabelFont.pixelSize() > 0 ? look.stripLabelFont : look.labelFont);
+    painter.setFont(stripLabelFontOf(look));
     painter.setPen(look.stripLabelColor.isValid() ? look.stripLabelColor : look.shadowColor);
     const frames::FrameList* frames = state.frames;
     if (frames == nullptr || frames->empty()) {
@@ -199,14 +228,7 @@ void paintFrameStrip(QPainter& painter, QSize size, const StripState& state, con
                 given ? (*state.thumbnails)[index] : makeThumbnail(frame));
             if (rowLook != nullptr)
                 outlineHighlight(painter, box, *rowLook);
-            const QSize own = sizeOf(frame);
-            QString label = QString::number(own.width()) + QLatin1Char('x') + QString::number(own.height());
-            // Several depths of one size tell themselves apart by it.
-            if (frames::showsStorage(*frames, index, state.pngFromWidth)) {
-                label += QLatin1Char(' ')
-                    + QString::fromStdString(
-                        frames::storageLabel(frames::storageOf(frame, state.pngFromWidth)));
-            }
+            const QString label = stripLabel(*frames, index, state.pngFromWidth);
             drawTextFromTop(
                 painter, QPoint(cx - textWidth(painter, label) / 2, top + drawn.height() + kLabelGap), label);
             return true;

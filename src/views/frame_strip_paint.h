@@ -4,9 +4,11 @@
 #include "frames/frame.h"
 #include "views/look.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 
 #include <optional>
 #include <vector>
@@ -40,6 +42,16 @@ QImage makeThumbnail(const frames::Frame& frame);
 // The strip's width for frames: the largest-area frame's thumbnail width plus the margin; the initial
 // width for none.
 int stripWidthFor(const frames::FrameList& frames);
+
+// The font the strip's labels are drawn in.
+QFont stripLabelFontOf(const Look& look);
+
+// A row's label: its size, and its depth where its size has several.
+QString stripLabel(const frames::FrameList& frames, std::size_t index, int pngFromWidth);
+
+// The strip width the widest label that names a depth needs, with the same margin as the thumbnails; 0 when
+// no label names one (a size label always fits its thumbnail's width).
+int stripLabelRoom(const frames::FrameList& frames, int pngFromWidth, const Look& look);
 
 // The height every row needs, from the top margin to below the last row's label; 0 for no frames.
 int frameStripContentHeight(const frames::FrameList& frames);

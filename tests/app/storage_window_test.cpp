@@ -4,8 +4,12 @@
 #include "app_fixture.h"
 #include "frames/icon_export.h"
 #include "support/scratch_folder.h"
+#include "views/frame_strip.h"
+#include "views/frame_strip_paint.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QRadioButton>
 
@@ -67,6 +71,29 @@ TEST_F(StorageWindowTest, AMixedIconAndOurDefaultOutputComeBackByteForByte)
     openThenSaveAs(folder / "default.ico", folder / "default-again.ico");
     EXPECT_TRUE(readAll(folder / "default-again.ico") == readAll(folder / "default.ico"));
     EXPECT_TRUE(prompter.drained());
+}
+
+// Labels that name a depth fit the strip however small the frames are: it widens for them.
+TEST_F(StorageWindowTest, DepthLabelsFitTheStrip)
+{
+    const frames::FrameList small { frames::Frame(art(16), "a.png").withStorage(Storage::bitmap(32)),
+        frames::Frame(art(16), "a.png").withStorage(Storage::bitmap(8)),
+        frames::Frame(art(32), "a.png").withStorage(Storage::bitmap(32)),
+        frames::Frame(art(32), "a.png").withStorage(Storage::bitmap(4)) };
+    ASSERT_TRUE(frames::writeFramesAsIcon(small, folder / "small.ico").ok());
+    prompter.filesToOpen.push_back({ (folder / "small.ico").string() });
+    window.action(Command::Open)->trigger();
+    ASSERT_EQ(editor.document().count(), 4);
+    QApplication::processEvents();
+
+    const auto* strip = window.findChild<views::FrameStrip*>();
+    ASSERT_NE(strip, nullptr);
+    const QFontMetrics metrics(views::stripLabelFontOf(look));
+    for (std::size_t i = 0; i < small.size(); ++i) {
+        const QString label = views::stripLabel(editor.document().frames(), i, session.saver.pngFromWidth());
+        EXPECT_TRUE(label.endsWith(QStringLiteral("-bit"))) << label.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(label), strip->viewport()->width()) << label.toStdString();
+    }
 }
 
 TEST_F(StorageWindowTest, TheFrameMenuAndTheStripMenuOfferStorage)
