@@ -79,12 +79,14 @@ std::string confine()
     // GIO would look for desktop services over D-Bus; the drawing needs none.
     ::setenv("GIO_USE_VFS", "local", 1);
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
-    for (const std::string& failed : {
-             setLimit(RLIMIT_AS, kAddressSpaceBytes, kAddressSpaceBytes, "address space"),
-             setLimit(RLIMIT_CPU, kCpuSeconds, kCpuSeconds + 1, "CPU time"),
-             setLimit(RLIMIT_CORE, 0, 0, "core dumps"),
-             setLimit(RLIMIT_FSIZE, 0, 0, "file size"),
-         }) {
+    for (const std::string& failed :
+        {
+            kLimitsAddressSpace ? setLimit(RLIMIT_AS, kAddressSpaceBytes, kAddressSpaceBytes, "address space")
+                                : std::string(),
+            setLimit(RLIMIT_CPU, kCpuSeconds, kCpuSeconds + 1, "CPU time"),
+            setLimit(RLIMIT_CORE, 0, 0, "core dumps"),
+            setLimit(RLIMIT_FSIZE, 0, 0, "file size"),
+        }) {
         if (!failed.empty())
             return failed;
     }

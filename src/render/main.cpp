@@ -59,6 +59,13 @@ int refuse(std::string_view reason)
 
 } // namespace
 
+// In a sanitizer build the address space stays unlimited (confinement.h); the resident size is bounded
+// instead, at the same figure.
+extern "C" const char* __asan_default_options()
+{
+    return "hard_rss_limit_mb=320";
+}
+
 int main(int argc, char**)
 {
     if (argc != 1) {

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Attempts, ConfinedHelper,
                 rlimit limit {};
                 int wrong = 0;
                 ::getrlimit(RLIMIT_AS, &limit);
-                wrong += limit.rlim_cur != kAddressSpaceBytes;
+                wrong += kLimitsAddressSpace && limit.rlim_cur != kAddressSpaceBytes;
                 ::getrlimit(RLIMIT_CORE, &limit);
                 wrong += limit.rlim_max != 0;
                 ::getrlimit(RLIMIT_FSIZE, &limit);
