@@ -60,10 +60,11 @@ int refuse(std::string_view reason)
 } // namespace
 
 // In a sanitizer build the address space stays unlimited (confinement.h); the resident size is bounded
-// instead, at the same figure.
+// instead, at the same figure. The leak check stops the process as a debugger would, which the system-call
+// filter refuses.
 extern "C" const char* __asan_default_options()
 {
-    return "hard_rss_limit_mb=320";
+    return "hard_rss_limit_mb=320:detect_leaks=0";
 }
 
 int main(int argc, char**)
