@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 #include <new>
 #include <unistd.h>
@@ -67,7 +68,9 @@ extern "C" const char* __asan_default_options()
     return "hard_rss_limit_mb=320:detect_leaks=0";
 }
 
-int main(int argc, char**)
+namespace {
+
+int run(int argc)
 {
     if (argc != 1) {
         std::fputs(
@@ -103,4 +106,14 @@ int main(int argc, char**)
         return refuse("the drawing needs more memory than a drawing may use");
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char**)
+{
+    // Ends without the exit handlers: every reply is written with write(2), so nothing waits to be flushed,
+    // and a sanitizer build's leak check at exit (asked for by whoever started us) would stop the process as
+    // a debugger does, which the filter refuses.
+    std::_Exit(run(argc));
 }
