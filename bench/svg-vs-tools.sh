@@ -1,9 +1,11 @@
 #!/bin/sh
 # shellcheck source-path=SCRIPTDIR
 # Renders one SVG icon drawing to the 15 sizes of "windows-all" with tessarine-cli --sizes windows-all,
-# ImageMagick (one process, -density high enough for 256) and rsvg-convert once per size (15 processes), in
-# one hyperfine run, whole processes; prints the times and how close each tool's 16, 32 and 256 come to an
-# exact area-coverage rendering (PSNR over premultiplied RGBA, drawn by a 16x16-sample rsvg-convert render).
+# ImageMagick (one process, -density high enough for 256, then each size scaled from it) and rsvg-convert
+# once per size (15 processes), in one hyperfine run, whole processes. Prints the times (the aim: at least as
+# fast as rsvg-convert once per size; ImageMagick is shown for comparison, its drawing further from exact)
+# and how close each tool's 16, 32 and 256 come to an exact area-coverage rendering (PSNR over premultiplied
+# RGBA, drawn by a 16x16-sample rsvg-convert render).
 # Usage: bench/svg-vs-tools.sh path/to/tessarine-cli [runs]
 # Needs scripts/install-deps bench (hyperfine, imagemagick, python3-pil, librsvg2-bin).
 set -eu
@@ -26,9 +28,12 @@ sizes="16 20 24 30 32 36 40 48 60 64 72 80 96 128 256"
 cat >rsvg-each.sh <<SH
 for s in $sizes; do rsvg-convert -w \$s -h \$s -o rsvg-\$s.png icon.svg || exit 1; done
 SH
-# 256 / 48 * 96 dpi = 512 dpi draws the 48-unit drawing at 256 pixels.
+# 256 / 48 * 96 dpi = 512 dpi draws the 48-unit drawing at 256 pixels, which is then scaled to each size.
+# One clone per size: ImageMagick 6's icon:auto-resize writes only the first 11 sizes of this list.
+clones=""
+for s in $sizes; do clones="$clones ( -clone 0 -resize ${s}x$s )"; done
 cmd_cli="$cli -o cli.ico --sizes windows-all icon.svg"
-cmd_magick="$convert -background none -density 512 icon.svg -define icon:auto-resize=256,128,96,80,72,64,60,48,40,36,32,30,24,20,16 magick.ico"
+cmd_magick="$convert -background none -density 512 icon.svg$clones -delete 0 magick.ico"
 cmd_rsvg="sh rsvg-each.sh"
 
 # shellcheck disable=SC2086 # the commands are split on spaces on purpose
@@ -46,7 +51,7 @@ hyperfine -N --warmup 2 --runs "$runs" --style basic --export-csv times.csv \
 
 awk -F, 'NR > 1 { print $2, $5 + $6 }' times.csv \
     | report "one SVG to the 15 sizes of windows-all, mean of $runs runs in $BENCH_DIR:" \
-        "imagemagick=1" "rsvg-convert-x15=1"
+        "imagemagick" "rsvg-convert-x15=1"
 
 # Closeness: the exact rendering is rsvg-convert at 16 times the size, averaged 16 x 16 (area coverage).
 icotool -x -o . cli.ico

@@ -24,10 +24,10 @@ artwork() {
         -alpha off -compose CopyOpacity -composite "PNG32:$2"
 }
 
-# report TITLE NAME=TARGET...: reads one "wall-seconds cpu-seconds" line per tool on stdin, tessarine-cli's
+# report TITLE NAME[=TARGET]...: reads one "wall-seconds cpu-seconds" line per tool on stdin, tessarine-cli's
 # first, and prints each tool's times and how many times faster tessarine-cli is than the NAMEd tool that
-# follows (TARGET, the aim, is given as a factor). On a busy machine the wall times include waiting for a
-# core; the CPU times do not.
+# follows (TARGET, the aim, is given as a factor; a NAME without one is shown for comparison only). On a busy
+# machine the wall times include waiting for a core; the CPU times do not.
 report() {
     title=$1
     shift
@@ -39,8 +39,9 @@ report() {
         printf "  %-13s %8.2f %8.2f\n", "tessarine-cli", wall[1] * 1000, cpu[1] * 1000
         for (i = 1; i <= count; ++i) {
             split(tool[i], part, "=")
-            printf "  %-13s %8.2f %8.2f   %.1fx, %.1fx (target >= %sx)\n", part[1], wall[i + 1] * 1000,
-                cpu[i + 1] * 1000, wall[i + 1] / wall[1], cpu[i + 1] / cpu[1], part[2]
+            target = part[2] == "" ? "" : sprintf(" (target >= %sx)", part[2])
+            printf "  %-13s %8.2f %8.2f   %.1fx, %.1fx%s\n", part[1], wall[i + 1] * 1000,
+                cpu[i + 1] * 1000, wall[i + 1] / wall[1], cpu[i + 1] / cpu[1], target
         }
     }'
 }
