@@ -15,6 +15,7 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
 #include <span>
 #include <string>
@@ -474,6 +475,11 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    // One run decodes a few pictures, lays out one file and ends. Buffers it frees are kept for the next
+    // picture instead of being handed back and faulted in afresh, which took a sixth of composing seven
+    // PNGs; only allocations above 32 MiB (a 4096 x 4096 source's pixels) are mapped on their own.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     const std::vector<std::string> args(argv + 1, argv + argc);
     return run(args);
 }

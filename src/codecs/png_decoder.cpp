@@ -1,14 +1,20 @@
 // PNG decoder over libpng: every colour type and bit depth to 8-bit BGRA, pixels as stored (no gamma).
+// The layout nearly every icon picture has is read straight, over libdeflate (see decodeCommonLayout).
 #include "codecs/decoders.h"
+#include "codecs/png_filters.h"
 #include "imaging/bytes.h"
 #include "imaging/dimensions.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace tessarine::codecs {
@@ -133,6 +139,217 @@ bool hasSignature(Bytes data)
         && png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, kSignatureSize) == 0;
 }
 
+// The common layout read straight: 8-bit RGB or RGBA, not interlaced, no tRNS, one run of IDAT chunks.
+// libpng inflates row by row through zlib, which took three quarters of the time an icon of seven PNGs
+// took to compose; libdeflate inflates the whole stream in one call, into a buffer of exactly the size the
+// rows need, so a stream that holds more fails at once. Only a file that is regular throughout is read
+// here: anything else (another layout, a damaged checksum, a chunk out of place, a stream of the wrong
+// length) returns nullopt and libpng reads the file, so its verdict and its pixels stay the ones it gives.
+// Ancillary chunks are skipped unchecked: libpng skips them here too, and discards one with a bad checksum.
+constexpr std::uint32_t chunkType(const char (&name)[5])
+{
+    return std::uint32_t { static_cast<std::uint8_t>(name[0]) } << 24
+        | std::uint32_t { static_cast<std::uint8_t>(name[1]) } << 16
+        | std::uint32_t { static_cast<std::uint8_t>(name[2]) } << 8 | static_cast<std::uint8_t>(name[3]);
+}
+
+class CommonLayout {
+public:
+    explicit CommonLayout(Bytes data)
+        : m_data(reinterpret_cast<const std::uint8_t*>(data.data()))
+        , m_size(data.size())
+    {
+    }
+
+    // nullopt also when memory runs short: libpng, which holds a row at a time, needs a little less.
+    std::optional<Image> decode()
+    {
+        if (!readHeader() || !gatherStream())
+            return std::nullopt;
+        try {
+            return decodeRows();
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::optional<Image> decodeRows() const
+    {
+        const std::size_t length = std::size_t { m_width } * m_channels;
+        const std::size_t stride = 1 + length;
+        const std::size_t rawSize = stride * m_height;
+        const std::size_t pictureStride = std::size_t { m_width } * Image::kBytesPerPixel;
+        // RGBA rows are inflated into the picture's own buffer, one byte a row larger, and each row once
+        // undone is written back as a picture row: a picture row ends before the next inflated row starts,
+        // so nothing is overwritten unread. RGB rows are shorter than the picture's and are inflated apart.
+        std::vector<std::uint8_t> buffer(m_channels == 4 ? rawSize : pictureStride * m_height);
+        std::vector<std::uint8_t> apart;
+        if (m_channels == 3) {
+            if (rawSize > kMaxRawBytes)
+                return std::nullopt;
+            apart.resize(rawSize);
+        }
+        std::uint8_t* const raw = m_channels == 4 ? buffer.data() : apart.data();
+        if (!inflateInto(raw, rawSize))
+            return std::nullopt;
+        std::vector<std::uint8_t> rows(2 * length); // the row being undone and the one above it, undone
+        std::uint8_t* current = rows.data();
+        std::uint8_t* above = rows.data() + length;
+        for (std::uint32_t y = 0; y < m_height; ++y) {
+            const std::uint8_t* inflated = raw + stride * y;
+            std::memcpy(current, inflated + 1, length);
+            if (!undoPngFilter(inflated[0], current, above, m_width, m_channels))
+                return std::nullopt; // libpng names the bad filter
+            toBgra(current, buffer.data() + pictureStride * y);
+            std::swap(current, above);
+        }
+        return Image(static_cast<int>(m_width), static_cast<int>(m_height), std::move(buffer));
+    }
+
+    struct Chunk {
+        std::uint32_t length;
+        std::uint32_t type;
+        std::size_t at; // of its data
+    };
+
+    static constexpr std::uint32_t kIhdr = chunkType("IHDR");
+    static constexpr std::uint32_t kIdat = chunkType("IDAT");
+    static constexpr std::uint32_t kIend = chunkType("IEND");
+    static constexpr std::uint32_t kTrns = chunkType("tRNS");
+    // RGB rows are held inflated beside the picture: past a 4096 x 4096 picture's worth, libpng, which
+    // holds a row at a time, keeps the peak lower.
+    static constexpr std::size_t kMaxRawBytes = (4 * 4096 + 1) * 4096;
+
+    // The chunk at m_position, whole within the data and with a well-formed name; nullopt otherwise.
+    std::optional<Chunk> chunkAt() const
+    {
+        if (m_size - m_position < 12)
+            return std::nullopt;
+        const Chunk chunk { word(m_position), word(m_position + 4), m_position + 8 };
+        if (chunk.length > PNG_UINT_31_MAX || m_size - chunk.at - 4 < chunk.length)
+            return std::nullopt;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const auto letter = static_cast<char>(chunk.type >> shift);
+            if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')))
+                return std::nullopt;
+        }
+        return chunk;
+    }
+
+    bool checksumHolds(const Chunk& chunk) const
+    {
+        const std::uint32_t crc = static_cast<std::uint32_t>(
+            libdeflate_crc32(0, m_data + chunk.at - 4, std::size_t { chunk.length } + 4));
+        return crc == word(chunk.at + chunk.length);
+    }
+
+    static bool isCritical(const Chunk& chunk) { return (chunk.type >> 24 & 0x20) == 0; }
+
+    bool readHeader()
+    {
+        m_position = kSignatureSize;
+        const auto header = chunkAt();
+        if (!header || header->type != kIhdr || header->length != 13 || !checksumHolds(*header))
+            return false;
+        m_width = word(header->at);
+        m_height = word(header->at + 4);
+        const std::uint8_t* fields = m_data + header->at + 8; // depth, colour, compression, filter, interlace
+        if (m_width == 0 || m_height == 0 || m_width > PNG_UINT_31_MAX || m_height > PNG_UINT_31_MAX
+            || fields[0] != 8 || (fields[1] != PNG_COLOR_TYPE_RGB && fields[1] != PNG_COLOR_TYPE_RGB_ALPHA)
+            || fields[2] != 0 || fields[3] != 0 || fields[4] != 0)
+            return false;
+        m_channels = fields[1] == PNG_COLOR_TYPE_RGB ? 3 : 4;
+        m_position = header->at + header->length + 4;
+        return true;
+    }
+
+    // Walks the chunks to IEND, keeping where each IDAT's data lies: one run of IDATs, checksums sound
+    // in every critical chunk, nothing critical but those, and no tRNS.
+    bool gatherStream()
+    {
+        bool rowsEnded = false; // another chunk came after the IDATs
+        while (true) {
+            const auto chunk = chunkAt();
+            if (!chunk)
+                return false;
+            if (chunk->type == kIdat) {
+                if (rowsEnded || !checksumHolds(*chunk))
+                    return false;
+                m_idat.push_back({ chunk->at, chunk->length });
+            } else if (chunk->type == kIend) {
+                return !m_idat.empty() && chunk->length == 0 && checksumHolds(*chunk);
+            } else if (isCritical(*chunk) || chunk->type == kTrns) {
+                return false; // PLTE, a second IHDR, an unknown critical chunk
+            } else {
+                rowsEnded = !m_idat.empty();
+            }
+            m_position = chunk->at + chunk->length + 4;
+        }
+    }
+
+    bool inflateInto(std::uint8_t* raw, std::size_t size) const
+    {
+        std::vector<std::uint8_t> joined;
+        const std::uint8_t* stream = m_data + m_idat.front().first;
+        std::size_t streamSize = m_idat.front().second;
+        if (m_idat.size() > 1) {
+            for (const auto& [at, length] : m_idat)
+                joined.insert(joined.end(), m_data + at, m_data + at + length);
+            stream = joined.data();
+            streamSize = joined.size();
+        }
+        const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
+            libdeflate_alloc_decompressor());
+        if (!inflater)
+            return false;
+        std::size_t consumed = 0;
+        return libdeflate_zlib_decompress_ex(
+                   inflater.get(), stream, streamSize, raw, size, &consumed, nullptr)
+            == LIBDEFLATE_SUCCESS
+            && consumed == streamSize;
+    }
+
+    struct DecompressorDeleter {
+        void operator()(libdeflate_decompressor* inflater) const { libdeflate_free_decompressor(inflater); }
+    };
+
+    void toBgra(const std::uint8_t* from, std::uint8_t* to) const
+    {
+        if (m_channels == 4) {
+            // R and B trade places within each pixel's word, which the compiler does many words at a time.
+            static_assert(std::endian::native == std::endian::little);
+            for (std::uint32_t x = 0; x < m_width; ++x, from += 4, to += 4) {
+                std::uint32_t rgba = 0;
+                std::memcpy(&rgba, from, 4);
+                const std::uint32_t bgra = (rgba & 0xff00ff00u) | (rgba >> 16 & 0xffu) | (rgba & 0xffu) << 16;
+                std::memcpy(to, &bgra, 4);
+            }
+            return;
+        }
+        for (std::uint32_t x = 0; x < m_width; ++x, from += 3, to += 4) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = 0xff;
+        }
+    }
+
+    std::uint32_t word(std::size_t at) const
+    {
+        return std::uint32_t { m_data[at] } << 24 | std::uint32_t { m_data[at + 1] } << 16
+            | std::uint32_t { m_data[at + 2] } << 8 | m_data[at + 3];
+    }
+
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_position = 0;
+    std::uint32_t m_width = 0;
+    std::uint32_t m_height = 0;
+    std::size_t m_channels = 0;
+    std::vector<std::pair<std::size_t, std::uint32_t>> m_idat;
+};
+
 } // namespace
 
 std::optional<ImageSize> readPngSize(Bytes data)
@@ -154,6 +371,8 @@ DecodeResult decodePng(Bytes data, const Limits& limits)
     if (const auto size = readPngSize(data)) {
         if (auto failure = checkDimensions(size->width, size->height, limits))
             return *std::move(failure);
+        if (auto image = CommonLayout(data).decode())
+            return *std::move(image);
     }
 
     PngSource source {};

@@ -1,6 +1,9 @@
 // Image storage.
 #include "imaging/image.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace tessarine::imaging {
 
 Image::Image(int width, int height)
@@ -8,6 +11,18 @@ Image::Image(int width, int height)
     , m_height(height)
     , m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kBytesPerPixel, 0)
 {
+}
+
+Image::Image(int width, int height, std::vector<std::uint8_t> pixels)
+    : m_width(width)
+    , m_height(height)
+    , m_pixels(std::move(pixels))
+{
+    const std::size_t size
+        = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kBytesPerPixel;
+    if (m_pixels.size() < size)
+        throw std::length_error("Image: fewer pixels than its size");
+    m_pixels.resize(size);
 }
 
 bool hasNonZeroAlpha(const Image& image)

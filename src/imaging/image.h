@@ -16,6 +16,9 @@ public:
     // A width x height image with every byte 0 (transparent black). Both sizes must be >= 1;
     // callers check sizes against their limits before asking for pixels.
     Image(int width, int height);
+    // A width x height image of the rows at the start of pixels, which must hold at least that many; the
+    // bytes beyond are dropped. For a decoder that fills a larger buffer and compacts the rows in place.
+    Image(int width, int height, std::vector<std::uint8_t> pixels);
 
     int width() const { return m_width; }
     int height() const { return m_height; }

@@ -97,6 +97,10 @@ bool writePng(png_structp png, png_infop info, const PngSpec& spec, ByteVector* 
     png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
         spec.bitDepth, spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (spec.filters != 0)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, spec.filters);
+    if (spec.idatBytes != 0)
+        png_set_compression_buffer_size(png, spec.idatBytes);
     if (paletteSize > 0)
         png_set_PLTE(png, info, palette, paletteSize);
     if (!spec.paletteAlpha.empty())

@@ -50,6 +50,8 @@ struct PngSpec {
     std::vector<std::array<std::uint8_t, 3>> palette; // RGB, for colour type 3
     std::vector<std::uint8_t> paletteAlpha; // tRNS for colour type 3
     std::optional<std::array<std::uint16_t, 3>> transparentColour; // tRNS for grey (first) and RGB
+    int filters = 0; // PNG_FILTER_* libpng may choose from for each row; 0 leaves it libpng's default
+    std::size_t idatBytes = 0; // the most bytes an IDAT chunk holds; 0 leaves it libpng's default
 };
 
 // Channels per pixel of a PNG colour type (1 for a palette index).

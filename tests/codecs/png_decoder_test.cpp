@@ -2,9 +2,18 @@
 #include "codecs/decode_image_file.h"
 #include "codecs/decoders.h"
 #include "fixtures.h"
+#include "inflate_probe.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace tessarine::codecs {
 namespace {
@@ -159,6 +168,201 @@ TEST(PngDecoder, SixteenBitSamplesRoundToNearestNotTruncate)
     EXPECT_EQ(result.image().row(0)[0], 1);
     EXPECT_EQ(result.image().row(0)[4], 254);
     EXPECT_EQ(result.image().row(0)[8], 127);
+}
+
+// 8-bit RGB and RGBA without interlacing, the layout of nearly every icon picture, is read without libpng:
+// every filter, a stream spread over many IDAT chunks and a width that is no multiple of anything.
+TEST(PngCommonLayout, EveryFilterAndChunkingDecodesToTheSamples)
+{
+    const std::pair<const char*, int> filters[]
+        = { { "None", PNG_FILTER_NONE }, { "Sub", PNG_FILTER_SUB }, { "Up", PNG_FILTER_UP },
+              { "Average", PNG_FILTER_AVG }, { "Paeth", PNG_FILTER_PAETH }, { "Mixed", PNG_ALL_FILTERS } };
+    for (const int colourType : { PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA }) {
+        for (const auto& [name, filter] : filters) {
+            for (const std::size_t idatBytes : { std::size_t { 0 }, std::size_t { 7 } }) {
+                PngSpec spec;
+                spec.width = 37;
+                spec.height = 9;
+                spec.colourType = colourType;
+                spec.filters = filter;
+                spec.idatBytes = idatBytes;
+                const auto samples = testing::noiseSamples(spec, static_cast<std::uint32_t>(filter));
+                const auto file = testing::encodePng(spec, samples);
+                const auto inflatedBefore = testing::inflatedBytes();
+                const DecodeResult result = decodePng(file, {});
+                ASSERT_TRUE(result.ok()) << name << ": " << result.detail();
+                EXPECT_EQ(testing::inflatedBytes(), inflatedBefore) << name << ": libpng was not needed";
+                EXPECT_EQ(testing::firstDifference(result.image(), expectedPixels(spec, samples)), "")
+                    << name << (colourType == PNG_COLOR_TYPE_RGB ? " RGB" : " RGBA") << ", IDAT of "
+                    << idatBytes;
+            }
+        }
+    }
+}
+
+// A PNG as its chunks, to be taken apart and put together again with one thing wrong.
+struct Chunk {
+    std::string type;
+    std::vector<std::uint8_t> data;
+    bool damaged = false; // its checksum is wrong
+};
+
+std::vector<Chunk> chunksOf(const ByteVector& png)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(png.data());
+    std::vector<Chunk> chunks;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::size_t { bytes[at] } << 24 | std::size_t { bytes[at + 1] } << 16
+            | std::size_t { bytes[at + 2] } << 8 | bytes[at + 3];
+        chunks.push_back({ std::string(reinterpret_cast<const char*>(bytes + at + 4), 4),
+            { bytes + at + 8, bytes + at + 8 + length } });
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+ByteVector pngOf(const std::vector<Chunk>& chunks)
+{
+    std::vector<std::uint8_t> out { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    const auto put32 = [&](std::uint32_t value) {
+        for (const int shift : { 24, 16, 8, 0 })
+            out.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    for (const Chunk& chunk : chunks) {
+        put32(static_cast<std::uint32_t>(chunk.data.size()));
+        const std::size_t typeAt = out.size();
+        out.insert(out.end(), chunk.type.begin(), chunk.type.end());
+        out.insert(out.end(), chunk.data.begin(), chunk.data.end());
+        const auto crc
+            = static_cast<std::uint32_t>(::crc32(0, &out[typeAt], static_cast<uInt>(out.size() - typeAt)));
+        put32(chunk.damaged ? ~crc : crc);
+    }
+    ByteVector png(out.size());
+    std::memcpy(png.data(), out.data(), out.size());
+    return png;
+}
+
+// The rows with their filter bytes, from the one IDAT chunk of a fixture.
+std::vector<std::uint8_t> rowsOf(const Chunk& idat, std::size_t size)
+{
+    std::vector<std::uint8_t> rows(size);
+    uLongf length = static_cast<uLongf>(size);
+    if (::uncompress(rows.data(), &length, idat.data.data(), static_cast<uLong>(idat.data.size())) != Z_OK
+        || length != size)
+        throw std::runtime_error("the fixture's stream does not hold its rows");
+    return rows;
+}
+
+std::vector<std::uint8_t> streamOf(const std::vector<std::uint8_t>& rows)
+{
+    std::vector<std::uint8_t> stream(::compressBound(static_cast<uLong>(rows.size())));
+    uLongf length = static_cast<uLongf>(stream.size());
+    ::compress(stream.data(), &length, rows.data(), static_cast<uLong>(rows.size()));
+    stream.resize(length);
+    return stream;
+}
+
+// Files that are not regular throughout are read by libpng, so they fare as they always did: each case
+// is what libpng makes of it.
+TEST(PngCommonLayout, IrregularFilesFareAsLibpngDecides)
+{
+    PngSpec spec;
+    spec.width = 6;
+    spec.height = 4;
+    const auto samples = testing::noiseSamples(spec, 99);
+    const Image expected = expectedPixels(spec, samples);
+    const std::vector<Chunk> regular = chunksOf(testing::encodePng(spec, samples));
+    ASSERT_EQ(regular.size(), 3u); // IHDR, IDAT, IEND
+    const std::size_t rowBytes = (6 * 4 + 1) * 4;
+    const std::vector<std::uint8_t> rows = rowsOf(regular[1], rowBytes);
+    const Chunk text { "tEXt", { 'a', 0, 'b' } };
+
+    using Change = std::function<void(std::vector<Chunk>&)>;
+    struct Case {
+        const char* name;
+        Change change;
+        std::optional<DecodeError> error; // none: it decodes to the samples
+        bool byLibpng = true; // read by libpng, not straight
+    };
+    const Case cases[] = {
+        { "RegularThroughout", [](auto&) {}, {}, false },
+        { "AStreamHoldingMoreThanTheRows",
+            [&](auto& c) {
+                auto more = rows;
+                more.resize(rows.size() + 64);
+                c[1].data = streamOf(more);
+            },
+            {} },
+        { "AStreamShortOfTheRows",
+            [&](auto& c) {
+                c[1].data = streamOf({ rows.begin(), rows.end() - 25 });
+            },
+            DecodeError::Truncated },
+        { "AnUndefinedFilter",
+            [&](auto& c) {
+                auto bad = rows;
+                bad[25 * 2] = 5;
+                c[1].data = streamOf(bad);
+            },
+            DecodeError::Corrupt },
+        { "TheStreamsOwnChecksumWrong", [](auto& c) { c[1].data.back() ^= 1; }, DecodeError::Truncated },
+        { "AnIdatChecksumWrong", [](auto& c) { c[1].damaged = true; }, DecodeError::Corrupt },
+        { "AnIhdrChecksumWrong", [](auto& c) { c[0].damaged = true; }, DecodeError::Corrupt },
+        { "AnAncillaryChunkWithAWrongChecksum",
+            [&](auto& c) {
+                Chunk damaged = text;
+                damaged.damaged = true;
+                c.insert(c.begin() + 1, damaged);
+            },
+            {}, false },
+        { "AChunkBetweenTwoIdats",
+            [&](auto& c) {
+                const auto& data = c[1].data;
+                Chunk second { "IDAT", { data.begin() + 10, data.end() } };
+                c[1].data.resize(10);
+                c.insert(c.begin() + 2, { text, second });
+            },
+            DecodeError::Corrupt },
+        { "ASuggestedPalette",
+            [](auto& c) {
+                c.insert(c.begin() + 1, Chunk { "PLTE", { 1, 2, 3 } });
+            },
+            {} },
+        { "AnUnknownCriticalChunk",
+            [](auto& c) {
+                c.insert(c.begin() + 1, Chunk { "ZZZZ", { 1 } });
+            },
+            DecodeError::Corrupt },
+        { "NoEndChunk", [](auto& c) { c.pop_back(); }, {} },
+        { "GarbageAfterTheRows",
+            [](auto& c) {
+                c.back() = Chunk { "I\x01ND", {} };
+            },
+            DecodeError::Corrupt },
+        { "AnEndChunkWithAWrongChecksum", [](auto& c) { c.back().damaged = true; }, DecodeError::Corrupt },
+        { "AnAncillaryChunkAfterTheRows", [&](auto& c) { c.insert(c.end() - 1, text); }, {}, false },
+    };
+    for (const Case& c : cases) {
+        std::vector<Chunk> chunks = regular;
+        c.change(chunks);
+        const auto inflatedBefore = testing::inflatedBytes();
+        const DecodeResult result = decodePng(pngOf(chunks), {});
+        // Only a file libpng reads as far as its rows inflates anything through zlib.
+        if (!c.error || *c.error != DecodeError::Corrupt) {
+            EXPECT_EQ(testing::inflatedBytes() != inflatedBefore, c.byLibpng) << c.name;
+        }
+        if (c.error) {
+            EXPECT_FALSE(result.ok()) << c.name;
+            if (!result.ok()) {
+                EXPECT_EQ(result.error(), *c.error) << c.name << ": " << result.detail();
+            }
+        } else {
+            EXPECT_TRUE(result.ok()) << c.name << ": " << result.detail();
+            if (result.ok()) {
+                EXPECT_EQ(testing::firstDifference(result.image(), expected), "") << c.name;
+            }
+        }
+    }
 }
 
 } // namespace
