@@ -15,8 +15,8 @@ alpha="( +clone -alpha extract -fx i/w ) -alpha off -compose copy_opacity -compo
 im() { convert -define png:exclude-chunk=date,time "$@"; }
 
 # PNG: colour types and depths, palettes with tRNS, interlacing.
-im $src -depth 8 "$out/png/rgb8.png"
-im $src $alpha -depth 8 "$out/png/rgba8.png"
+im $src -depth 8 "PNG24:$out/png/rgb8.png"
+im $src $alpha -depth 8 "PNG32:$out/png/rgba8.png"
 im $src $alpha -depth 16 "$out/png/rgba16.png"
 im $src -colorspace gray -depth 1 "$out/png/grey1.png"
 im $src -colorspace gray -depth 16 "$out/png/grey16.png"

@@ -146,6 +146,13 @@ bool hasSignature(Bytes data)
 // here: anything else (another layout, a damaged checksum, a chunk out of place, a stream of the wrong
 // length) returns nullopt and libpng reads the file, so its verdict and its pixels stay the ones it gives.
 // Ancillary chunks are skipped unchecked: libpng skips them here too, and discards one with a bad checksum.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// Mutated files go past the checksums and into the decoding, as libpng is told below.
+constexpr bool kFuzzing = true;
+#else
+constexpr bool kFuzzing = false;
+#endif
+
 constexpr std::uint32_t chunkType(const char (&name)[5])
 {
     return std::uint32_t { static_cast<std::uint8_t>(name[0]) } << 24
@@ -239,6 +246,8 @@ private:
 
     bool checksumHolds(const Chunk& chunk) const
     {
+        if (kFuzzing)
+            return true;
         const std::uint32_t crc = static_cast<std::uint32_t>(
             libdeflate_crc32(0, m_data + chunk.at - 4, std::size_t { chunk.length } + 4));
         return crc == word(chunk.at + chunk.length);
@@ -304,6 +313,14 @@ private:
         if (!inflater)
             return false;
         std::size_t consumed = 0;
+        if (kFuzzing) {
+            // The deflate stream inside the zlib wrapper, its checksum unread.
+            constexpr std::size_t kZlibHeader = 2;
+            return streamSize > kZlibHeader
+                && libdeflate_deflate_decompress_ex(inflater.get(), stream + kZlibHeader,
+                       streamSize - kZlibHeader, raw, size, &consumed, nullptr)
+                == LIBDEFLATE_SUCCESS;
+        }
         return libdeflate_zlib_decompress_ex(
                    inflater.get(), stream, streamSize, raw, size, &consumed, nullptr)
             == LIBDEFLATE_SUCCESS
