@@ -1,5 +1,5 @@
 // PNG decoder over libpng: every colour type and bit depth to 8-bit BGRA, pixels as stored (no gamma).
-// The layout nearly every icon picture has is read straight, over libdeflate (see decodeCommonLayout).
+// The layout nearly every icon picture has is read straight, over libdeflate (see CommonLayout).
 #include "codecs/decoders.h"
 #include "codecs/png_filters.h"
 #include "imaging/bytes.h"
@@ -139,13 +139,6 @@ bool hasSignature(Bytes data)
         && png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, kSignatureSize) == 0;
 }
 
-// The common layout read straight: 8-bit RGB or RGBA, not interlaced, no tRNS, one run of IDAT chunks.
-// libpng inflates row by row through zlib, which took three quarters of the time an icon of seven PNGs
-// took to compose; libdeflate inflates the whole stream in one call, into a buffer of exactly the size the
-// rows need, so a stream that holds more fails at once. Only a file that is regular throughout is read
-// here: anything else (another layout, a damaged checksum, a chunk out of place, a stream of the wrong
-// length) returns nullopt and libpng reads the file, so its verdict and its pixels stay the ones it gives.
-// Ancillary chunks are skipped unchecked: libpng skips them here too, and discards one with a bad checksum.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 // Mutated files go past the checksums and into the decoding, as libpng is told below.
 constexpr bool kFuzzing = true;
@@ -160,10 +153,18 @@ constexpr std::uint32_t chunkType(const char (&name)[5])
         | std::uint32_t { static_cast<std::uint8_t>(name[2]) } << 8 | static_cast<std::uint8_t>(name[3]);
 }
 
+// The common layout read straight: 8-bit RGB or RGBA, not interlaced, no tRNS, one run of IDAT chunks.
+// libpng inflates row by row through zlib, which took three quarters of the time an icon of seven PNGs
+// took to compose; libdeflate inflates the whole stream in one call, into a buffer of exactly the size the
+// rows need, so a stream that holds more fails at once. Only a file that is regular throughout is read
+// here: anything else (another layout, a damaged checksum, a chunk out of place, a stream of the wrong
+// length) returns nullopt and libpng reads the file, so its verdict and its pixels stay the ones it gives.
+// Ancillary chunks are skipped unchecked: libpng skips them here too, and discards one with a bad checksum.
 class CommonLayout {
 public:
     explicit CommonLayout(Bytes data)
-        : m_data(reinterpret_cast<const std::uint8_t*>(data.data()))
+        : m_bytes(data)
+        , m_data(reinterpret_cast<const std::uint8_t*>(data.data()))
         , m_size(data.size())
     {
     }
@@ -352,12 +353,9 @@ private:
         }
     }
 
-    std::uint32_t word(std::size_t at) const
-    {
-        return std::uint32_t { m_data[at] } << 24 | std::uint32_t { m_data[at + 1] } << 16
-            | std::uint32_t { m_data[at + 2] } << 8 | m_data[at + 3];
-    }
+    std::uint32_t word(std::size_t at) const { return u32be(m_bytes, at); }
 
+    Bytes m_bytes;
     const std::uint8_t* m_data;
     std::size_t m_size;
     std::size_t m_position = 0;

@@ -13,8 +13,8 @@ namespace tessarine::codecs {
 bool undoPngFilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above, std::size_t width,
     std::size_t bytesPerPixel);
 
-// The same, one sample at a time as the PNG specification states it: the reference the other is checked
-// against, and what it does where there is no SSE2.
+// The same, one sample at a time, each filter written as its plain definition: the reference the other is
+// checked against, and what it does where there is no SSE2.
 bool undoPngFilterPlain(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above, std::size_t width,
     std::size_t bytesPerPixel);
 

@@ -1,5 +1,5 @@
-// Undoing PNG's row filters: the vector form against the form the PNG specification states, sample by
-// sample, on noise and on the values where Paeth's predictor ties or a sum would leave eight bits.
+// Undoing PNG's row filters: the vector form against the plain one, sample by sample, on noise and on
+// the values where Paeth's predictor ties or a sum would leave eight bits.
 #include "codecs/png_filters.h"
 #include "fixtures.h"
 
@@ -40,7 +40,7 @@ Rows edgeRows(std::size_t length, std::uint32_t seed)
     return rows;
 }
 
-TEST(PngFilters, EveryFilterUndoesAsTheSpecificationStatesIt)
+TEST(PngFilters, EveryFilterUndoesAsThePlainFormDoes)
 {
     for (const std::size_t bytesPerPixel : { 3u, 4u }) {
         for (const std::size_t width : { 1u, 2u, 37u }) {
