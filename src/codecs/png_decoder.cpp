@@ -188,17 +188,12 @@ private:
         const std::size_t stride = 1 + length;
         const std::size_t rawSize = stride * m_height;
         const std::size_t pictureStride = std::size_t { m_width } * Image::kBytesPerPixel;
-        // RGBA rows are inflated into the picture's own buffer, one byte a row larger, and each row once
-        // undone is written back as a picture row: a picture row ends before the next inflated row starts,
-        // so nothing is overwritten unread. RGB rows are shorter than the picture's and are inflated apart.
-        std::vector<std::uint8_t> buffer(m_channels == 4 ? rawSize : pictureStride * m_height);
-        std::vector<std::uint8_t> apart;
-        if (m_channels == 3) {
-            if (rawSize > kMaxRawBytes)
-                return std::nullopt;
-            apart.resize(rawSize);
-        }
-        std::uint8_t* const raw = m_channels == 4 ? buffer.data() : apart.data();
+        // The rows are inflated into the end of the picture's own buffer (one byte a row larger for RGBA,
+        // the picture's size for RGB), and each row once undone is written back as a picture row from the
+        // start: a picture row ends before the next inflated row begins, so nothing is overwritten unread,
+        // and the peak is the picture's.
+        std::vector<std::uint8_t> buffer(std::max(rawSize, pictureStride * m_height));
+        std::uint8_t* const raw = buffer.data() + (buffer.size() - rawSize);
         if (!inflateInto(raw, rawSize))
             return std::nullopt;
         std::vector<std::uint8_t> rows(2 * length); // the row being undone and the one above it, undone
@@ -225,10 +220,6 @@ private:
     static constexpr std::uint32_t kIdat = chunkType("IDAT");
     static constexpr std::uint32_t kIend = chunkType("IEND");
     static constexpr std::uint32_t kTrns = chunkType("tRNS");
-    // RGB rows are held inflated beside the picture: past a 4096 x 4096 picture's worth, libpng, which
-    // holds a row at a time, keeps the peak lower.
-    static constexpr std::size_t kMaxRawBytes = (4 * 4096 + 1) * 4096;
-
     // The chunk at m_position, whole within the data and with a well-formed name; nullopt otherwise.
     std::optional<Chunk> chunkAt() const
     {

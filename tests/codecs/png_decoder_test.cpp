@@ -177,11 +177,13 @@ TEST(PngCommonLayout, EveryFilterAndChunkingDecodesToTheSamples)
     const std::pair<const char*, int> filters[]
         = { { "None", PNG_FILTER_NONE }, { "Sub", PNG_FILTER_SUB }, { "Up", PNG_FILTER_UP },
               { "Average", PNG_FILTER_AVG }, { "Paeth", PNG_FILTER_PAETH }, { "Mixed", PNG_ALL_FILTERS } };
-    for (const int colourType : { PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA }) {
+    // One pixel wide, RGB rows are inflated at the very start of the picture's buffer; wider, further in.
+    for (const auto& [colourType, width] : { std::pair { PNG_COLOR_TYPE_RGB, 37 },
+             std::pair { PNG_COLOR_TYPE_RGB, 1 }, std::pair { PNG_COLOR_TYPE_RGB_ALPHA, 37 } }) {
         for (const auto& [name, filter] : filters) {
             for (const std::size_t idatBytes : { std::size_t { 0 }, std::size_t { 7 } }) {
                 PngSpec spec;
-                spec.width = 37;
+                spec.width = width;
                 spec.height = 9;
                 spec.colourType = colourType;
                 spec.filters = filter;
@@ -193,8 +195,8 @@ TEST(PngCommonLayout, EveryFilterAndChunkingDecodesToTheSamples)
                 ASSERT_TRUE(result.ok()) << name << ": " << result.detail();
                 EXPECT_EQ(testing::inflatedBytes(), inflatedBefore) << name << ": libpng was not needed";
                 EXPECT_EQ(testing::firstDifference(result.image(), expectedPixels(spec, samples)), "")
-                    << name << (colourType == PNG_COLOR_TYPE_RGB ? " RGB" : " RGBA") << ", IDAT of "
-                    << idatBytes;
+                    << name << (colourType == PNG_COLOR_TYPE_RGB ? " RGB" : " RGBA") << " " << width
+                    << " wide, IDAT of " << idatBytes;
             }
         }
     }
