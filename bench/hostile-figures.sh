@@ -5,7 +5,7 @@
 #   bench/hostile-figures.sh BIN_DIR [WORK_DIR]
 #
 # BIN_DIR holds tessarine-cli and tessarine (or is a build folder with src/cli and src/app); the files are
-# written by build/default/tests/imaging/write_hostile_files, or taken from WORK_DIR when they are there.
+# written by build/default/tests/codecs/write_hostile_files, or taken from WORK_DIR when they are there.
 # The program runs on the offscreen platform with the files on its command line and has no command to end
 # after loading: it is ended after $GUI_WAIT seconds (default 20), and its time is the CPU it spent (user +
 # system), which stops growing once the load is done or a question waits for an answer.
@@ -22,7 +22,7 @@ gui=$bin/tessarine
 [ -x "$gui" ] || gui=$bin/src/app/tessarine
 
 if [ ! -f "$work/flat.jp2" ]; then
-    "$here/build/default/tests/imaging/write_hostile_files" "$work"
+    "$here/build/default/tests/codecs/write_hostile_files" "$work"
 fi
 cd "$work"
 # The program keeps its settings under HOME; a scratch one leaves the user's alone.
